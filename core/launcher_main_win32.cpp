@@ -1,0 +1,61 @@
+// The entry point: the start-up steps in their fixed order, then the frame loop.
+#include <windows.h>
+#include <objbase.h>
+
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "core/startup_rules.h"
+#include "ui/renderer_win32.h"
+#include "ui/window_win32.h"
+
+static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
+
+int launcher_main(HINSTANCE instance, int show_command) {
+    // 1-2. The port folder, which is also every child's working folder.
+    std::wstring exe = module_path();
+    g_state.root_dir = find_root_dir(exe, path_exists);
+    set_current_folder(g_state.root_dir);
+    // 3-4. COM for WIC and the pickers; DPI awareness. Neither result matters.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // 5. Version.
+    g_state.launcher_version = version_from_text(read_whole_file(root_path(L"VERSION")));
+    // 6. Mode: the file name, or ZB_INSTALLER in its place.
+    std::string name = file_name_of(utf16_to_utf8(module_path()));
+    std::string installer;
+    if (get_env("ZB_INSTALLER", &installer))
+        name = installer;
+    g_state.mode = mode_from_name(name);
+    // 7. The version override.
+    std::string fake_version;
+    if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
+        g_state.launcher_version = fake_version;
+    // 9. A backup left by the self-update.
+    delete_file(old_exe_path(exe));
+    // 10-11. Window, Direct3D, adapter name.
+    if (!open_window(instance))
+        return 1;
+    // 12. Automation variables and the start page, then the window.
+    read_request("ZB_LAUNCHER_SHOT", &g_state.shot_request);
+    read_request("ZB_LAUNCHER_TEST", &g_state.test_request);
+    read_request("ZB_LAUNCHER_INSTALL", &g_state.install_request);
+    read_request("ZB_LAUNCHER_UPDATE_TEST", &g_state.update_test_request);
+    std::string page;
+    if (get_env("ZB_LAUNCHER_PAGE", &page))
+        g_state.page = page_from_text(page);
+    show_window(show_command);
+    // 13. UI library, fonts, theme.
+    set_up_ui_library();
+    // 18. The banner.
+    load_banner(root_path(L"launcher\\banner.jpg"));
+    // 19. The frame loop, then the exit code.
+    run_frame_loop();
+    if (g_state.install_request.set || g_state.update_test_request.set)
+        return g_state.result_code;
+    return 0;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    return launcher_main(instance, show_command);
+}

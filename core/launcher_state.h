@@ -1,0 +1,131 @@
+// The one process-wide launcher record and the shared enums. Every module
+// reads and writes its fields; background threads touch only the atomics and
+// the fields guarded by log_mutex / release_mutex.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "process/child_process.h"
+#include "config/settings_file.h"
+#include "config/mod_list.h"
+#include "config/button_map.h"
+
+struct ImFont;
+struct ID3D11Device;
+struct ID3D11DeviceContext;
+struct IDXGISwapChain;
+struct ID3D11RenderTargetView;
+struct ID3D11ShaderResourceView;
+
+enum LauncherMode : int32_t {
+    Launcher = 0,
+    SwitchInstaller = 1,
+    AndroidInstaller = 2,
+};
+
+enum SetupState : int32_t {
+    Idle = 0,
+    Running = 1,
+    Succeeded = 2,
+    Failed = 3,
+};
+
+// An environment variable as the automation reads it: set (possibly empty) or not.
+struct OptionalText {
+    bool set = false;
+    std::string value;
+};
+
+struct LauncherState {
+    // Identity and paths
+    std::wstring root_dir;
+    std::string launcher_version;
+    LauncherMode mode = Launcher;
+    std::string gpu_name;
+    float ui_scale = 1.0f;
+
+    // User interface
+    int32_t page = 0;
+    std::string status_text;
+    ImFont* font_regular = nullptr;
+    ImFont* font_semibold = nullptr;
+    ImFont* font_bold = nullptr;
+    ImFont* font_subtitle = nullptr;
+    ID3D11ShaderResourceView* banner_texture = nullptr;
+    int32_t banner_width = 0;
+    int32_t banner_height = 0;
+
+    // Folder facts
+    bool game_built = false;
+    bool disc_in_baserom = false;
+    bool save_card_present = false;
+    bool setup_script_present = false;
+    std::wstring baserom_disc_path;
+
+    // Setup inputs
+    std::wstring disc_image_path;
+    std::wstring sd_root;
+    bool copy_disc_to_sd = true;
+    bool install_on_phone = true;
+    bool accept_android_license = false;
+    bool home_icon = false;
+    std::wstring prod_keys_path;
+    bool use_own_icon = false;
+    std::wstring icon_path;
+    std::vector<std::wstring> sd_candidates;
+
+    // Child processes and their outcome
+    ChildProcess setup_process;
+    ChildProcess game_process;
+    ChildProcess apply_process;
+    std::atomic<int32_t> setup_state{Idle};
+    bool game_was_running = false;
+    OutputLog log;
+
+    // Release check and update
+    std::atomic<bool> release_check_done{true};
+    std::mutex release_mutex;
+    std::string latest_version;
+    std::atomic<int32_t> update_state{0};
+    std::string update_message;
+    std::atomic<int64_t> download_bytes{0};
+
+    // Game configuration
+    GameSettings game_settings;
+    std::vector<ModEntry> mod_list;
+    std::string key_bindings[binding_row_count];
+    std::string pad_bindings[binding_row_count];
+    bool settings_dirty = false;
+    bool mods_dirty = false;
+    bool controls_dirty = false;
+    double last_save_time = 0.0;
+
+    // Automation
+    OptionalText shot_request;
+    OptionalText test_request;
+    OptionalText install_request;
+    OptionalText update_test_request;
+    int32_t frame_count = 0;
+    int32_t test_step = 0;
+    double test_play_time = 0.0;
+    std::string test_log;
+    bool update_test_started = false;
+    int32_t result_code = 1;
+
+    // Renderer
+    ID3D11Device* d3d_device = nullptr;
+    ID3D11DeviceContext* d3d_context = nullptr;
+    IDXGISwapChain* swap_chain = nullptr;
+    ID3D11RenderTargetView* render_target = nullptr;
+};
+
+extern LauncherState g_state;
+
+// A child counts as running while it has a handle and has not finished.
+bool setup_is_running();
+bool game_is_running();
+inline bool launcher_busy() { return setup_is_running() || game_is_running(); }

@@ -1,0 +1,37 @@
+// The thin layer between the launcher and the operating system. Each call
+// takes and returns plain values; the build picks platform_win32.cpp or the
+// native stand-in platform_posix.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::string utf16_to_utf8(const std::wstring& text);
+std::wstring utf8_to_utf16(const std::string& text);
+
+// The file's bytes; a file that cannot be opened reads as empty.
+std::string read_whole_file(const std::wstring& path);
+// Writes the bytes to a temporary file beside the target and moves it over the
+// target in one step. On failure the old file is untouched and false returns.
+bool write_file_replacing(const std::wstring& path, const std::string& bytes);
+bool path_exists(const std::wstring& path);       // a file or a folder
+bool folder_exists(const std::wstring& path);
+void create_folder(const std::wstring& path);     // one level; failures ignored
+void delete_file(const std::wstring& path);       // failures ignored
+// Names (not paths) of the entries a pattern such as L"C:\\x\\mods\\*" lists,
+// in the order the system returns them.
+struct FolderEntry {
+    std::wstring name;
+    bool is_folder;
+};
+std::vector<FolderEntry> list_folder(const std::wstring& pattern);
+
+std::wstring module_path();                       // full path of the executable (260 units at most)
+void set_current_folder(const std::wstring& path);
+// Narrow environment lookup: false when the variable is absent.
+bool get_env(const char* name, std::string* value);
+bool get_env_wide(const wchar_t* name, std::wstring* value);
+
+// The Windows folder (GetWindowsDirectoryW), for the system fonts.
+std::wstring windows_folder();

@@ -1,0 +1,148 @@
+// Native stand-in for the platform layer, so the portable modules build and
+// run their tests on Linux. Wide strings hold one code point per unit here.
+#include "core/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+std::string utf16_to_utf8(const std::wstring& text) {
+    std::string out;
+    for (wchar_t w : text) {
+        uint32_t c = (uint32_t)w;
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | (c >> 6));
+            out += (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += (char)(0xE0 | (c >> 12));
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xF0 | (c >> 18));
+            out += (char)(0x80 | ((c >> 12) & 0x3F));
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring utf8_to_utf16(const std::string& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char b = (unsigned char)text[i];
+        int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+        if (extra < 0 || i + extra >= text.size()) {
+            out += (wchar_t)0xFFFD;
+            ++i;
+            continue;
+        }
+        uint32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k)
+            c = (c << 6) | ((unsigned char)text[i + k] & 0x3F);
+        out += (wchar_t)c;
+        i += extra + 1;
+    }
+    return out;
+}
+
+static std::string native(const std::wstring& path) {
+    std::string p = utf16_to_utf8(path);
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    return p;
+}
+
+std::string read_whole_file(const std::wstring& path) {
+    std::string bytes;
+    FILE* file = fopen(native(path).c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
+    std::string target = native(path);
+    std::string temporary = target + ".tmp" + std::to_string(getpid());
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = fclose(file) == 0 && ok;
+    if (ok)
+        ok = rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        remove(temporary.c_str());
+    return ok;
+}
+
+bool path_exists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::exists(native(path), error);
+}
+
+bool folder_exists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(native(path), error);
+}
+
+void create_folder(const std::wstring& path) {
+    std::error_code error;
+    std::filesystem::create_directory(native(path), error);
+}
+
+void delete_file(const std::wstring& path) { remove(native(path).c_str()); }
+
+std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
+    // Only the "folder\*" form is used by the launcher.
+    std::vector<FolderEntry> entries;
+    std::string folder = native(pattern);
+    size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
+         it.increment(error))
+        entries.push_back({utf8_to_utf16(it->path().filename().string()), it->is_directory()});
+    return entries;
+}
+
+std::wstring module_path() {
+    std::error_code error;
+    return utf8_to_utf16(std::filesystem::read_symlink("/proc/self/exe", error).string());
+}
+
+void set_current_folder(const std::wstring& path) {
+    std::error_code error;
+    std::filesystem::current_path(native(path), error);
+}
+
+bool get_env(const char* name, std::string* value) {
+    const char* found = getenv(name);
+    if (!found)
+        return false;
+    *value = found;
+    return true;
+}
+
+bool get_env_wide(const wchar_t* name, std::wstring* value) {
+    std::string text;
+    if (!get_env(utf16_to_utf8(name).c_str(), &text))
+        return false;
+    *value = utf8_to_utf16(text);
+    return true;
+}
+
+std::wstring windows_folder() {
+    std::string folder;
+    return get_env("ZB_WINDOWS_FOLDER", &folder) ? utf8_to_utf16(folder) : std::wstring(L"/nonexistent");
+}

@@ -1,0 +1,121 @@
+// Windows implementation of the platform layer.
+#include "core/platform.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string utf16_to_utf8(const std::wstring& text) {
+    if (text.empty())
+        return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring utf8_to_utf16(const std::string& text) {
+    if (text.empty())
+        return std::wstring();
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring out(size > 0 ? size : 0, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &out[0], size);
+    return out;
+}
+
+std::string read_whole_file(const std::wstring& path) {
+    std::string bytes;
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        return bytes;
+    char chunk[4096];
+    for (;;) {
+        size_t got = fread(chunk, 1, sizeof(chunk), file);
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+    }
+    fclose(file);
+    return bytes;
+}
+
+bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
+    // A read-only target stays as it is (Wine's rename would replace it anyway).
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+    // Same folder as the target, so the final move is a rename on one volume.
+    std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = bytes.empty() ||
+              (WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size());
+    ok = FlushFileBuffers(file) && ok;
+    CloseHandle(file);
+    if (ok)
+        ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok)
+        DeleteFileW(temporary.c_str());
+    return ok;
+}
+
+bool path_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool folder_exists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void create_folder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }
+
+void delete_file(const std::wstring& path) { DeleteFileW(path.c_str()); }
+
+std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+}
+
+std::wstring module_path() {
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return std::wstring(buffer, length < MAX_PATH ? length : MAX_PATH);
+}
+
+void set_current_folder(const std::wstring& path) { SetCurrentDirectoryW(path.c_str()); }
+
+bool get_env(const char* name, std::string* value) {
+    const char* found = getenv(name);
+    if (!found)
+        return false;
+    *value = found;
+    return true;
+}
+
+bool get_env_wide(const wchar_t* name, std::wstring* value) {
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    *value = std::wstring(buffer, length);
+    return true;
+}
+
+std::wstring windows_folder() {
+    wchar_t buffer[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return std::wstring(buffer, length < MAX_PATH ? length : 0);
+}

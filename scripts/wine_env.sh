@@ -1,0 +1,29 @@
+# Sourced by the run and test scripts: a Wine prefix inside the build tree and
+# an X display (a private Xvfb when none is set). Quiet and quick when ready.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"   # no Mono/Gecko prompts
+
+if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 90 120); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+            ZB_XVFB_PID=$!
+            export DISPLAY=":$n"
+            for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+            break
+        fi
+    done
+    [ -n "${DISPLAY:-}" ] || { echo "wine_env: no free display for Xvfb" >&2; return 1; }
+    trap '[ -n "${ZB_XVFB_PID:-}" ] && kill "$ZB_XVFB_PID" 2>/dev/null; wineserver -k 2>/dev/null || true' EXIT
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine_env: creating the Wine prefix in $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || { echo "wine_env: wineboot failed" >&2; return 1; }
+
+fi
+# A persistent wineserver makes each later wine start quick.
+wineserver -p </dev/null >/dev/null 2>&1 || true

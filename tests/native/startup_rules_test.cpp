@@ -1,0 +1,64 @@
+// Folder search, version line, mode by name, start page, screenshot timing.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/automation.h"
+#include "core/startup_rules.h"
+
+TEST(FindRootDir, FirstFolderUpwardsWithTheSetupScript) {
+    struct Case {
+        std::wstring exe;
+        std::set<std::wstring> existing;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        // two folders below the port folder
+        {L"D:\\Port\\build\\launcher\\l.exe", {L"D:\\Port\\setup\\setup.ps1"}, L"D:\\Port"},
+        // the exe's own folder wins; parents are not looked at
+        {L"D:\\Port\\sub\\l.exe", {L"D:\\Port\\sub\\setup\\setup.ps1", L"D:\\Port\\setup\\setup.ps1"}, L"D:\\Port\\sub"},
+        // none anywhere: the exe's folder
+        {L"D:\\Port\\build\\l.exe", {}, L"D:\\Port\\build"},
+        // forward slashes count as separators too
+        {L"D:/Port/build/l.exe", {L"D:/Port\\setup\\setup.ps1"}, L"D:/Port"},
+        {L"l.exe", {}, L"l.exe"},
+    };
+    for (const Case& c : cases) {
+        auto exists = [&](const std::wstring& path) { return c.existing.count(path) > 0; };
+        EXPECT_EQ(find_root_dir(c.exe, exists), c.expected);
+    }
+}
+
+TEST(VersionFromText, FirstLineUntrimmed) {
+    EXPECT_EQ(version_from_text("1.4.2\r\nnotes"), "1.4.2");
+    EXPECT_EQ(version_from_text("1.4.2\nnotes"), "1.4.2");
+    EXPECT_EQ(version_from_text("1.4.2  "), "1.4.2  ");
+    EXPECT_EQ(version_from_text(""), "");
+}
+
+TEST(ModeFromName, SwitchBeforeAndroidAnyCase) {
+    EXPECT_EQ(mode_from_name("ZarvelBrimlet-Switch-Setup.exe"), SwitchInstaller);
+    EXPECT_EQ(mode_from_name("ZB-ANDROID.exe"), AndroidInstaller);
+    EXPECT_EQ(mode_from_name("android-and-switch.exe"), SwitchInstaller);
+    EXPECT_EQ(mode_from_name("ZarvelBrimletLauncher.exe"), Launcher);
+    EXPECT_EQ(mode_from_name("pc"), Launcher);
+    EXPECT_EQ(file_name_of("C:\\a/b\\Switch.exe"), "Switch.exe");
+    EXPECT_EQ(file_name_of("plain.exe"), "plain.exe");
+}
+
+TEST(PageFromText, AtoiThenClamp) {
+    const std::pair<const char*, int> cases[] = {
+        {"9", 6}, {"-2", 0}, {"letters", 0}, {"4", 4}, {"", 0}, {" 3x", 3}, {"99999999999999999999", 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(page_from_text(c.first), c.second) << c.first;
+}
+
+TEST(OldExePath, AppendsToTheWholeName) { EXPECT_EQ(old_exe_path(L"C:\\p\\x.exe"), L"C:\\p\\x.exe.old"); }
+
+TEST(ScreenshotDue, FromFrame20WhenTheCheckIsDoneOrAtFrame600) {
+    EXPECT_FALSE(screenshot_due(19, true));
+    EXPECT_TRUE(screenshot_due(20, true));
+    EXPECT_FALSE(screenshot_due(20, false));
+    EXPECT_FALSE(screenshot_due(599, false));
+    EXPECT_TRUE(screenshot_due(600, false));
+}

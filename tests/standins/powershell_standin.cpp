@@ -1,0 +1,103 @@
+// Test stand-in for powershell.exe running the port's setup script. It keeps
+// the script's contract: the parameters, "== n/7" step markers on standard
+// output, exit code 0 for success, the built game and the disc in baserom\
+// for the PC target, setup.log in the port folder. Knobs (environment):
+//   ZB_STANDIN_EXIT        exit code (default 0)
+//   ZB_STANDIN_NO_GAME=1   the PC target leaves no game exe
+//   ZB_STANDIN_NO_BASEROM=1  the PC target leaves no disc in baserom\
+//   ZB_STANDIN_EXTRA_LINES n ordinary lines after the steps ("line 1".."line n")
+//   ZB_STANDIN_STEP_MS     pause after each step marker
+//   ZB_STANDIN_HANG=1      never ends (for Stop)
+// Every start appends its command line, the working folder and ZB_NOPAUSE to
+// standin_powershell.txt in the working folder.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "standin_common.h"
+
+namespace {
+
+std::string log_text;
+
+void say(const std::string& line) {
+    std::string out = line + "\r\n";
+    DWORD written;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), (DWORD)out.size(), &written, nullptr);
+    log_text += out;
+}
+
+std::wstring argument_after(const std::vector<std::wstring>& args, const wchar_t* name) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (_wcsicmp(args[i].c_str(), name) == 0)
+            return args[i + 1];
+    return L"";
+}
+
+int finish(int code) {
+    write_file(current_folder() + L"\\setup.log", log_text);
+    return code;
+}
+
+}  // namespace
+
+int wmain() {
+    int count = 0;
+    wchar_t** raw = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> args(raw, raw + count);
+    LocalFree(raw);
+
+    std::wstring root = current_folder();
+    append_file(root + L"\\standin_powershell.txt",
+                "command: " + to_utf8(GetCommandLineW()) + "\n" + "folder: " + to_utf8(root) + "\n" +
+                    "ZB_NOPAUSE: " + env_text(L"ZB_NOPAUSE", "(absent)") + "\n");
+    for (size_t i = 1; i < args.size(); ++i)
+        append_file(root + L"\\standin_powershell.txt", "arg: " + to_utf8(args[i]) + "\n");
+
+    std::wstring script = argument_after(args, L"-File");
+    if (script.empty() || GetFileAttributesW(script.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        say("The argument '" + to_utf8(script) + "' to the -File parameter does not exist.");
+        return finish(1);
+    }
+    std::wstring target = argument_after(args, L"-Target");
+    std::wstring iso = argument_after(args, L"-Iso");
+    int pause_ms = env_number(L"ZB_STANDIN_STEP_MS", 0);
+    const char* steps[] = {"Checking the disc image", "Preparing the tools", "Copying files", "Extracting the game",
+                           "Building the game", "Packaging", "Finishing"};
+    say("Zarvel Brimlet setup (stand-in), target " + to_utf8(target));
+    for (int step = 1; step <= 7; ++step) {
+        say("== " + std::to_string(step) + "/7 " + steps[step - 1]);
+        if (pause_ms > 0)
+            Sleep(pause_ms);
+        if (step == 1 && GetFileAttributesW(iso.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            say("ERROR: disc image not found: " + to_utf8(iso));
+            return finish(2);
+        }
+    }
+    for (int i = 1; i <= env_number(L"ZB_STANDIN_EXTRA_LINES", 0); ++i)
+        say("line " + std::to_string(i));
+    while (env_number(L"ZB_STANDIN_HANG", 0) == 1)
+        Sleep(1000);
+
+    if (_wcsicmp(target.c_str(), L"pc") == 0) {
+        if (env_number(L"ZB_STANDIN_NO_BASEROM", 0) != 1) {
+            CreateDirectoryW((root + L"\\baserom").c_str(), nullptr);
+            std::wstring name = iso.substr(iso.find_last_of(L"\\/") + 1);
+            std::wstring copy = root + L"\\baserom\\" + name;
+            if (_wcsicmp(copy.c_str(), iso.c_str()) != 0)
+                CopyFileW(iso.c_str(), copy.c_str(), FALSE);
+        }
+        if (env_number(L"ZB_STANDIN_NO_GAME", 0) != 1) {
+            CreateDirectoryW((root + L"\\build").c_str(), nullptr);
+            CreateDirectoryW((root + L"\\build\\host-mingw").c_str(), nullptr);
+            CopyFileW((own_folder() + L"\\zarvelbrimlet_standin.exe").c_str(),
+                      (root + L"\\build\\host-mingw\\zarvelbrimlet.exe").c_str(), FALSE);
+        }
+    }
+    int code = env_number(L"ZB_STANDIN_EXIT", 0);
+    say(code == 0 ? "Done." : "Failed with exit code " + std::to_string(code));
+    return finish(code);
+}

@@ -1,0 +1,107 @@
+// The Windows platform layer on real files: reading, replacing writes,
+// listing, existence, the UTF-8/UTF-16 conversions.
+#include <gtest/gtest.h>
+
+#include "core/paths.h"
+#include "core/platform.h"
+#include "temp_folder.h"
+
+namespace {
+// "été" and two CJK characters, and one character outside the BMP.
+const std::wstring wide_name = L"\u00e9t\u00e9 \u6587\u5b57 \U0001F600";
+const std::string utf8_name = "\xC3\xA9t\xC3\xA9 \xE6\x96\x87\xE5\xAD\x97 \xF0\x9F\x98\x80";
+}  // namespace
+
+TEST(Platform, Utf8AndUtf16RoundTrip) {
+    EXPECT_EQ(utf8_to_utf16(utf8_name), wide_name);
+    EXPECT_EQ(utf16_to_utf8(wide_name), utf8_name);
+    EXPECT_EQ(utf8_to_utf16(""), L"");
+    EXPECT_EQ(utf16_to_utf8(L""), "");
+}
+
+TEST(Platform, ReadWholeFileAndMissingFile) {
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i)  // several 4096-byte chunks, with NULs
+        bytes += (char)(i % 256);
+    ASSERT_TRUE(write_file_replacing(folder / L"data.bin", bytes));
+    EXPECT_EQ(read_whole_file(folder / L"data.bin"), bytes);
+    EXPECT_EQ(read_whole_file(folder / L"missing.bin"), "");
+    EXPECT_EQ(read_whole_file(folder.path), "");  // a folder reads as empty
+}
+
+TEST(Platform, WriteReplacesWholeAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    std::wstring file = folder / (wide_name + L".ini");
+    ASSERT_TRUE(write_file_replacing(file, "old text that is longer\n"));
+    ASSERT_TRUE(write_file_replacing(file, "new\n"));
+    EXPECT_EQ(read_whole_file(file), "new\n");
+    auto entries = list_folder(folder / L"*");
+    int files = 0;
+    for (const FolderEntry& entry : entries)
+        if (!entry.is_folder)
+            ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Platform, FailedWriteKeepsTheOldFile) {
+    TempFolder folder;
+    std::wstring file = folder / L"settings.ini";
+    ASSERT_TRUE(write_file_replacing(file, "fov=90\n"));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(write_file_replacing(file, "fov=120\n"));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(read_whole_file(file), "fov=90\n");
+    // A file another program holds open without sharing.
+    HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(write_file_replacing(file, "fov=121\n"));
+    CloseHandle(lock);
+    EXPECT_EQ(read_whole_file(file), "fov=90\n");
+    // A folder in the file's place, and a target whose folder does not exist.
+    create_folder(folder / L"taken.ini");
+    EXPECT_FALSE(write_file_replacing(folder / L"taken.ini", "x"));
+    EXPECT_TRUE(folder_exists(folder / L"taken.ini"));
+    EXPECT_FALSE(write_file_replacing(folder / L"no\\such\\folder.ini", "x"));
+}
+
+TEST(Platform, ExistenceListingAndFolders) {
+    TempFolder folder;
+    create_folder(folder / L"mods");
+    create_folder(folder / (L"mods\\" + wide_name));
+    write_file_replacing(folder / L"mods\\file.txt", "x");
+    EXPECT_TRUE(path_exists(folder / L"mods"));
+    EXPECT_TRUE(folder_exists(folder / L"mods"));
+    EXPECT_TRUE(path_exists(folder / L"mods\\file.txt"));
+    EXPECT_FALSE(folder_exists(folder / L"mods\\file.txt"));
+    EXPECT_FALSE(path_exists(folder / L"nothing"));
+    bool found_folder = false, found_file = false;
+    for (const FolderEntry& entry : list_folder(folder / L"mods\\*")) {
+        if (entry.name == wide_name)
+            found_folder = entry.is_folder;
+        if (entry.name == L"file.txt")
+            found_file = !entry.is_folder;
+    }
+    EXPECT_TRUE(found_folder);
+    EXPECT_TRUE(found_file);
+    EXPECT_TRUE(list_folder(folder / L"none\\*").empty());
+    delete_file(folder / L"mods\\file.txt");
+    EXPECT_FALSE(path_exists(folder / L"mods\\file.txt"));
+}
+
+TEST(Platform, RootPathJoinsBelowThePortFolder) {
+    TempFolder folder;
+    EXPECT_EQ(root_path(L"saves\\settings.ini"), folder.path + L"\\saves\\settings.ini");
+}
+
+TEST(Platform, EnvironmentLookup) {
+    SetEnvironmentVariableA("ZB_TEST_VARIABLE", "value");
+    _putenv("ZB_TEST_VARIABLE=value");
+    std::string value;
+    EXPECT_TRUE(get_env("ZB_TEST_VARIABLE", &value));
+    EXPECT_EQ(value, "value");
+    EXPECT_FALSE(get_env("ZB_TEST_VARIABLE_ABSENT", &value));
+    std::wstring wide;
+    EXPECT_TRUE(get_env_wide(L"ZB_TEST_VARIABLE", &wide));
+    EXPECT_EQ(wide, L"value");
+}

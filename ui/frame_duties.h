@@ -1,0 +1,15 @@
+// What the frame loop does around drawing, apart from the window itself:
+// noticing ended runs, the automation duties and the save policy.
+#pragma once
+
+// Before a frame is drawn: the end of a setup or game run.
+void before_frame();
+// On the turns skipped while the window is minimised.
+void before_frame_while_minimised();
+// After the frame is rendered: play self-test, install run, update self-test.
+// True when a run has ended and the loop must stop.
+bool run_automation_duties();
+// After Present: the auto-save pass.
+void after_present();
+// When the loop has ended: dirty files are written.
+void at_exit_before_shutdown();

@@ -1,0 +1,66 @@
+#include "ui/renderer_win32.h"
+
+#include <d3d11.h>
+#include <dxgi1_2.h>
+
+#include "core/launcher_state.h"
+#include "core/platform.h"
+
+bool create_device(HWND window) {
+    DXGI_SWAP_CHAIN_DESC description = {};
+    description.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    description.SampleDesc.Count = 1;
+    description.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    description.BufferCount = 2;
+    description.OutputWindow = window;
+    description.Windowed = TRUE;
+    description.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_0};
+    D3D_FEATURE_LEVEL obtained;
+    const D3D_DRIVER_TYPE drivers[] = {D3D_DRIVER_TYPE_HARDWARE, D3D_DRIVER_TYPE_WARP};
+    bool created = false;
+    for (D3D_DRIVER_TYPE driver : drivers) {
+        HRESULT result = D3D11CreateDeviceAndSwapChain(nullptr, driver, nullptr, 0, levels, 2, D3D11_SDK_VERSION,
+                                                       &description, &g_state.swap_chain, &g_state.d3d_device,
+                                                       &obtained, &g_state.d3d_context);
+        if (SUCCEEDED(result)) {
+            created = true;
+            break;
+        }
+    }
+    if (!created)
+        return false;
+    create_render_target();
+    return true;
+}
+
+void create_render_target() {
+    ID3D11Texture2D* back_buffer = nullptr;
+    if (FAILED(g_state.swap_chain->GetBuffer(0, IID_PPV_ARGS(&back_buffer))))
+        return;
+    g_state.d3d_device->CreateRenderTargetView(back_buffer, nullptr, &g_state.render_target);
+    back_buffer->Release();
+}
+
+void release_render_target() {
+    if (g_state.render_target) {
+        g_state.render_target->Release();
+        g_state.render_target = nullptr;
+    }
+}
+
+std::string read_adapter_name() {
+    std::string name;
+    IDXGIFactory1* factory = nullptr;
+    if (FAILED(CreateDXGIFactory1(IID_PPV_ARGS(&factory))))
+        return name;
+    IDXGIAdapter1* adapter = nullptr;
+    if (SUCCEEDED(factory->EnumAdapters1(0, &adapter))) {
+        DXGI_ADAPTER_DESC1 description;
+        if (SUCCEEDED(adapter->GetDesc1(&description)))
+            name = utf16_to_utf8(description.Description);
+        adapter->Release();
+    }
+    factory->Release();
+    return name;
+}

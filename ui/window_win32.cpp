@@ -1,0 +1,164 @@
+#include "ui/window_win32.h"
+
+#include <d3d11.h>
+#include <dwmapi.h>
+
+#include <algorithm>
+
+#include "backends/imgui_impl_dx11.h"
+#include "backends/imgui_impl_win32.h"
+#include "core/automation.h"
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "ui/draw_ui.h"
+#include "ui/fonts.h"
+#include "ui/frame_duties.h"
+#include "ui/renderer_win32.h"
+#include "ui/theme.h"
+
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
+
+namespace {
+
+HWND launcher_window = nullptr;
+const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
+const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+
+const wchar_t* window_title() {
+    switch (g_state.mode) {
+    case SwitchInstaller: return L"Zarvel Brimlet - Switch installer";
+    case AndroidInstaller: return L"Zarvel Brimlet - Android installer";
+    default: return L"Zarvel Brimlet";
+    }
+}
+
+LRESULT WINAPI window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam))
+        return 1;
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        // Not scaled: the same floor at every DPI.
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize.x = 900;
+        info->ptMinTrackSize.y = 620;
+        return 0;
+    }
+    case WM_SIZE:
+        if (wparam != SIZE_MINIMIZED && g_state.d3d_device) {
+            release_render_target();
+            g_state.swap_chain->ResizeBuffers(0, LOWORD(lparam), HIWORD(lparam), DXGI_FORMAT_UNKNOWN, 0);
+            create_render_target();
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+bool open_window(HINSTANCE instance) {
+    WNDCLASSEXW window_class = {};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_CLASSDC;
+    window_class.lpfnWndProc = window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, L"APPICON");
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = window_class_name;
+    RegisterClassExW(&window_class);
+
+    g_state.ui_scale = (float)GetDpiForSystem() / 96.0f;
+    int width = (int)(1280 * g_state.ui_scale);
+    int height = (int)(820 * g_state.ui_scale);
+    RECT work_area;
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0)) {
+        width = std::min(width, (int)(work_area.right - work_area.left));
+        height = std::min(height, (int)(work_area.bottom - work_area.top));
+    }
+    launcher_window = CreateWindowExW(0, window_class_name, window_title(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, width, height, nullptr, nullptr, instance, nullptr);
+    BOOL dark = TRUE;
+    DwmSetWindowAttribute(launcher_window, dark_mode_attribute, &dark, sizeof(dark));
+
+    if (!create_device(launcher_window)) {
+        MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
+        return false;
+    }
+    g_state.gpu_name = read_adapter_name();
+    return true;
+}
+
+void show_window(int show_command) {
+    if (automation_requested()) {
+        SetWindowPos(launcher_window, nullptr, -10000, -10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(launcher_window, SW_SHOWNOACTIVATE);
+    } else {
+        ShowWindow(launcher_window, show_command);
+        UpdateWindow(launcher_window);
+    }
+}
+
+void set_up_ui_library() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
+    load_launcher_fonts(utf16_to_utf8(windows_folder()) + "\\Fonts\\", g_state.ui_scale);
+    apply_theme(ImGui::GetStyle(), g_state.ui_scale);
+    ImGui_ImplWin32_Init(launcher_window);
+    ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
+}
+
+void run_frame_loop() {
+    for (;;) {
+        MSG message;
+        bool quit = false;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (message.message == WM_QUIT)
+                quit = true;
+        }
+        if (quit)
+            break;
+        if (IsIconic(launcher_window)) {
+            Sleep(50);
+            before_frame_while_minimised();
+            continue;
+        }
+        before_frame();
+
+        ImGui_ImplDX11_NewFrame();
+        ImGui_ImplWin32_NewFrame();
+        ImGui::NewFrame();
+        RECT client;
+        GetClientRect(launcher_window, &client);
+        draw_ui((float)(client.right - client.left), (float)(client.bottom - client.top));
+        ImGui::Render();
+
+        g_state.d3d_context->OMSetRenderTargets(1, &g_state.render_target, nullptr);
+        g_state.d3d_context->ClearRenderTargetView(g_state.render_target, clear_colour);
+        ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
+        g_state.frame_count += 1;
+
+        if (run_automation_duties())
+            break;
+        if (g_state.shot_request.set && screenshot_due(g_state.frame_count, g_state.release_check_done.load())) {
+            save_back_buffer_png(utf8_to_utf16(g_state.shot_request.value));
+            break;
+        }
+        g_state.swap_chain->Present(1, 0);
+        after_present();
+    }
+
+    at_exit_before_shutdown();
+    ImGui_ImplDX11_Shutdown();
+    ImGui_ImplWin32_Shutdown();
+    ImGui::DestroyContext();
+    detach_waiter(g_state.setup_process);
+    detach_waiter(g_state.game_process);
+    detach_waiter(g_state.apply_process);
+}
