@@ -1,0 +1,15 @@
+#!/bin/bash
+# Configures and builds one or both trees: build/native (sanitized portable
+# modules and tests) and build/win (the Windows launcher, stand-ins, tests).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+what="${1:-all}"
+if [ "$what" = all ] || [ "$what" = native ]; then
+    [ -f "$here/build/native/build.ninja" ] || cmake -S "$here" -B "$here/build/native" -G Ninja >/dev/null
+    ninja -C "$here/build/native"
+fi
+if [ "$what" = all ] || [ "$what" = win ]; then
+    [ -f "$here/build/win/build.ninja" ] || cmake -S "$here" -B "$here/build/win" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    ninja -C "$here/build/win"
+fi

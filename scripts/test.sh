@@ -1,0 +1,32 @@
+#!/bin/bash
+# Everything the project tests, from a fresh Debian machine: installs what is
+# missing, builds both trees, runs the native unit tests (sanitized), the
+# fuzz targets for a bounded time, the Windows unit tests under Wine, and the
+# end-to-end runs of the real launcher exe under Wine and Xvfb.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+step() { echo; echo "=== $*"; }
+
+step "bootstrap"
+scripts/bootstrap.sh
+step "build"
+scripts/build.sh all
+
+step "native unit tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+build/native/launcher_tests --gtest_brief=1
+
+if [ -x scripts/fuzz.sh ]; then
+    step "fuzz targets (bounded)"
+    scripts/fuzz.sh "${ZB_FUZZ_SECONDS:-20}"
+fi
+
+source scripts/wine_env.sh
+step "Windows unit tests under Wine"
+timeout 600 wine build/win/launcher_tests.exe --gtest_brief=1
+
+step "end-to-end runs of the launcher under Wine"
+export ZB_BUILD_WIN="$here/build/win"
+timeout 2400 python3 -m unittest discover -s tests/e2e -t tests/e2e -v
+step "all tests passed"

@@ -1,0 +1,123 @@
+"""Runs the real launcher exe under Wine in a fresh temporary port folder.
+
+Every run has a time limit: a launcher that hangs is killed and the test
+fails. The build folder comes from ZB_BUILD_WIN (scripts/test.sh sets it);
+WINEPREFIX and DISPLAY come from scripts/wine_env.sh.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD_WIN = os.environ.get("ZB_BUILD_WIN", os.path.join(HERE, "..", "..", "build", "win"))
+LAUNCHER_EXE = os.path.join(BUILD_WIN, "ZarvelBrimletLauncher.exe")
+STANDINS = os.path.join(BUILD_WIN, "standins")
+BANNER = os.path.join(BUILD_WIN, "demo", "launcher", "banner.jpg")
+
+
+def windows_path(path):
+    """Linux path as Wine sees it through drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Port:
+    """A fresh port folder: VERSION, setup\\setup.ps1 and the launcher exe."""
+
+    def __init__(self, exe_name="ZarvelBrimletLauncher.exe", banner=False, version="1.0.0\n"):
+        self.root = tempfile.mkdtemp(prefix="zb_port_")
+        os.makedirs(self.path("setup"))
+        self.write("setup/setup.ps1", "# stand-in target of -File\n")
+        if version is not None:
+            self.write("VERSION", version)
+        if banner:
+            os.makedirs(self.path("launcher"), exist_ok=True)
+            shutil.copy(BANNER, self.path("launcher/banner.jpg"))
+        self.exe = self.path(exe_name)
+        shutil.copy(LAUNCHER_EXE, self.exe)
+
+    def path(self, relative):
+        return os.path.join(self.root, *relative.replace("\\", "/").split("/"))
+
+    def write(self, relative, text, mode="w"):
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, mode) as f:
+            f.write(text)
+
+    def read(self, relative, mode="r"):
+        with open(self.path(relative), mode) as f:
+            return f.read()
+
+    def exists(self, relative):
+        return os.path.exists(self.path(relative))
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class LauncherTimeout(AssertionError):
+    pass
+
+
+def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
+    """Runs the launcher to its end; returns the exit code. A run longer than
+    `timeout` seconds is killed and fails the test."""
+    full_env = dict(os.environ)
+    for key in list(full_env):
+        if key.startswith("ZB_") and key != "ZB_BUILD_WIN":
+            del full_env[key]
+    full_env["WINEPATH"] = windows_path(STANDINS) if with_standins else ""
+    full_env.update(env or {})
+    process = subprocess.Popen(["wine", exe or port.exe], cwd=port.root, env=full_env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise LauncherTimeout("the launcher did not end within %s s" % timeout)
+
+
+def pixel(png, x, y):
+    """(r, g, b, a) of one pixel, read with ImageMagick."""
+    out = subprocess.check_output(
+        ["convert", png, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"], text=True)
+    # "0,0: (20,24,36,255)  #141824FF  srgba(...)"
+    values = out.splitlines()[1].split("(")[1].split(")")[0].split(",")
+    numbers = [int(float(v)) for v in values]
+    if len(numbers) == 3:
+        numbers.append(255)
+    return tuple(numbers[:4])
+
+
+def picture_size(png):
+    out = subprocess.check_output(["identify", "-format", "%w %h", png], text=True)
+    w, h = out.split()
+    return int(w), int(h)
+
+
+class PortTestCase(unittest.TestCase):
+    """Gives each test a fresh port folder, removed afterwards."""
+
+    port_options = {}
+
+    def setUp(self):
+        self.port = Port(**self.port_options)
+        self.addCleanup(self.port.remove)
+
+    def shot(self, name="shot.png", env=None, timeout=60):
+        """A screenshot run; returns the picture's Linux path."""
+        run_env = {"ZB_LAUNCHER_SHOT": name}
+        run_env.update(env or {})
+        code = run_launcher(self.port, run_env, timeout=timeout)
+        self.assertEqual(code, 0)
+        picture = self.port.path(name)
+        self.assertTrue(os.path.exists(picture), "no picture was written")
+        keep = os.environ.get("ZB_KEEP_SHOTS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(picture, os.path.join(keep, "%s-%s" % (self.id().split(".")[-1], name)))
+        return picture
