@@ -1,5 +1,53 @@
-// saves\controls.ini: the keyboard and controller button map.
+// saves\controls.ini: the keyboard and controller button map, and the name
+// vocabulary (SDL key names, SDL controller button names) it is written in.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 constexpr int binding_row_count = 20;
-constexpr int pad_binding_row_count = 12;
+constexpr int pad_binding_row_count = 12;  // rows 13 to 20 have no controller binding
+
+struct BindingAction {
+    const char* name;         // key in the file
+    const char* label;        // the page's "GameCube" column
+    const char* default_key;
+    const char* default_pad;  // null for rows 13 to 20
+};
+extern const BindingAction binding_actions[binding_row_count];
+
+struct PadButton {
+    const char* name;
+    const char* label;
+    uint32_t mask;  // XInput button bit; 0 for the triggers and "none"
+};
+constexpr int pad_button_count = 17;
+extern const PadButton pad_buttons[pad_button_count];
+
+struct KeyName {
+    int key;  // ImGuiKey
+    const char* name;
+};
+constexpr int key_name_count = 33;
+extern const KeyName key_names[key_name_count];
+
+using Bindings = std::string[binding_row_count];
+
+// The row index of a binding name ("A", "DPAD_UP", ...), or -1.
+int binding_row(const std::string& name);
+
+void reset_bindings(Bindings& keys, Bindings& pads);
+// Applies the file's lines over the bindings as they are.
+void parse_bindings(const std::string& text, Bindings& keys, Bindings& pads);
+std::string bindings_text(const Bindings& keys, const Bindings& pads);
+
+// SDL key name for a Dear ImGui key, or empty when the key cannot be bound.
+std::string key_name_for(int key);
+std::string key_display_name(const std::string& binding);  // "Return" shows as "Enter"
+std::string pad_display_name(const std::string& binding);  // the pad_buttons label, or as stored
+
+// The file halves, on the launcher state. save_bindings clears
+// controls_dirty only when the file was written.
+void reset_bindings();
+void load_bindings();
+bool save_bindings();

@@ -17,5 +17,21 @@ struct GameSettings {
     int32_t glimmerstone_shop = 0;
     int32_t pad_background = 1;
     int32_t sharpness = 0;
+    // Every line with "=" whose key is not one of the ten, in file order.
     std::vector<std::pair<std::string, std::string>> extra_entries;
 };
+
+bool operator==(const GameSettings& a, const GameSettings& b);
+
+// One of the ten integer fields by its exact, case-sensitive key, or null.
+int32_t* find_setting(GameSettings& settings, const std::string& key);
+int32_t* find_setting(const std::string& key);  // in the launcher's record
+
+// Pure halves of the loader and the writer.
+GameSettings parse_settings(const std::string& text);
+std::string settings_text(const GameSettings& settings);
+
+// The file halves, on the launcher state. save_settings clears
+// settings_dirty only when the file was written; false when it was not.
+void load_settings();
+bool save_settings();

@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "config/button_map.h"
+#include "config/mod_list.h"
+#include "config/settings_file.h"
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"
@@ -47,6 +50,10 @@ int launcher_main(HINSTANCE instance, int show_command) {
     show_window(show_command);
     // 13. UI library, fonts, theme.
     set_up_ui_library();
+    // 14-16. The game's configuration files, in this order.
+    load_settings();
+    scan_mods();
+    load_bindings();
     // 18. The banner.
     load_banner(root_path(L"launcher\\banner.jpg"));
     // 19. The frame loop, then the exit code.

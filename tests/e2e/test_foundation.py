@@ -15,6 +15,9 @@ class ScreenshotRun(PortTestCase):
         self.assertTrue(1000 < width <= 1280 and 600 < height <= 820, (width, height))
         for x, y in [(2, 2), (width - 3, height - 3), (width // 2, height - 3)]:
             self.assertEqual(pixel(picture, x, y), CLEAR)
+        # A run that edits nothing creates no configuration file.
+        self.assertFalse(self.port.exists("saves"))
+        self.assertFalse(self.port.exists("mods/mods.ini"))
 
     def test_absolute_picture_path_outside_the_port_folder(self):
         target = os.path.join(self.port.root, "elsewhere", "x.png")

@@ -1,0 +1,150 @@
+#include "config/button_map.h"
+
+#include <cstring>
+
+#include "config/text_lines.h"
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "imgui.h"
+
+const BindingAction binding_actions[binding_row_count] = {
+    {"A", "A", "J", "a"},
+    {"B", "B", "K", "b"},
+    {"X", "X", "L", "x"},
+    {"Y", "Y", "I", "y"},
+    {"Z", "Z", "P", "rightshoulder"},
+    {"L", "L", "U", "lefttrigger"},
+    {"R", "R", "O", "righttrigger"},
+    {"START", "START", "Return", "start"},
+    {"DPAD_UP", "D-pad up", "T", "dpup"},
+    {"DPAD_DOWN", "D-pad down", "G", "dpdown"},
+    {"DPAD_LEFT", "D-pad left", "F", "dpleft"},
+    {"DPAD_RIGHT", "D-pad right", "H", "dpright"},
+    {"STICK_UP", "Stick up", "W", nullptr},
+    {"STICK_DOWN", "Stick down", "S", nullptr},
+    {"STICK_LEFT", "Stick left", "A", nullptr},
+    {"STICK_RIGHT", "Stick right", "D", nullptr},
+    {"C_UP", "C-stick up", "Up", nullptr},
+    {"C_DOWN", "C-stick down", "Down", nullptr},
+    {"C_LEFT", "C-stick left", "Left", nullptr},
+    {"C_RIGHT", "C-stick right", "Right", nullptr},
+};
+
+const PadButton pad_buttons[pad_button_count] = {
+    {"a", "A (bottom)", 0x1000},
+    {"b", "B (right)", 0x2000},
+    {"x", "X (left)", 0x4000},
+    {"y", "Y (top)", 0x8000},
+    {"leftshoulder", "LB", 0x0100},
+    {"rightshoulder", "RB", 0x0200},
+    {"lefttrigger", "LT", 0},
+    {"righttrigger", "RT", 0},
+    {"start", "Start / Menu", 0x0010},
+    {"back", "Back / View", 0x0020},
+    {"leftstick", "Left stick press", 0x0040},
+    {"rightstick", "Right stick press", 0x0080},
+    {"dpup", "D-pad up", 0x0001},
+    {"dpdown", "D-pad down", 0x0002},
+    {"dpleft", "D-pad left", 0x0004},
+    {"dpright", "D-pad right", 0x0008},
+    {"none", "(none)", 0},
+};
+
+const KeyName key_names[key_name_count] = {
+    {ImGuiKey_Enter, "Return"},       {ImGuiKey_Space, "Space"},         {ImGuiKey_Tab, "Tab"},
+    {ImGuiKey_Backspace, "Backspace"}, {ImGuiKey_LeftShift, "Left Shift"}, {ImGuiKey_RightShift, "Right Shift"},
+    {ImGuiKey_LeftCtrl, "Left Ctrl"}, {ImGuiKey_RightCtrl, "Right Ctrl"}, {ImGuiKey_LeftAlt, "Left Alt"},
+    {ImGuiKey_RightAlt, "Right Alt"}, {ImGuiKey_UpArrow, "Up"},          {ImGuiKey_DownArrow, "Down"},
+    {ImGuiKey_LeftArrow, "Left"},     {ImGuiKey_RightArrow, "Right"},    {ImGuiKey_Comma, ","},
+    {ImGuiKey_Period, "."},           {ImGuiKey_Slash, "/"},             {ImGuiKey_Semicolon, ";"},
+    {ImGuiKey_Apostrophe, "'"},       {ImGuiKey_LeftBracket, "["},       {ImGuiKey_RightBracket, "]"},
+    {ImGuiKey_Minus, "-"},            {ImGuiKey_Equal, "="},             {ImGuiKey_Insert, "Insert"},
+    {ImGuiKey_Delete, "Delete"},      {ImGuiKey_Home, "Home"},           {ImGuiKey_End, "End"},
+    {ImGuiKey_PageUp, "PageUp"},      {ImGuiKey_PageDown, "PageDown"},   {ImGuiKey_KeypadEnter, "Keypad Enter"},
+    {ImGuiKey_CapsLock, "CapsLock"},  {ImGuiKey_Backslash, "\\"},        {ImGuiKey_GraveAccent, "`"},
+};
+
+static const char* const controls_header =
+    "# Button map for the PC version (saved by the launcher's Controls page). key.* = SDL key names,\n"
+    "# pad.* = SDL controller buttons (a b x y leftshoulder rightshoulder lefttrigger righttrigger start\n"
+    "# back leftstick rightstick dpup dpdown dpleft dpright) or none. Delete this file for the defaults.\n";
+
+int binding_row(const std::string& name) {
+    for (int row = 0; row < binding_row_count; ++row)
+        if (name == binding_actions[row].name)
+            return row;
+    return -1;
+}
+
+void reset_bindings(Bindings& keys, Bindings& pads) {
+    for (int row = 0; row < binding_row_count; ++row) {
+        keys[row] = binding_actions[row].default_key;
+        pads[row] = binding_actions[row].default_pad ? binding_actions[row].default_pad : "";
+    }
+}
+
+void parse_bindings(const std::string& text, Bindings& keys, Bindings& pads) {
+    for (const std::string& line : split_lines(text)) {
+        if (line.size() < 4)
+            continue;
+        bool is_key = line.compare(0, 4, "key.") == 0;
+        bool is_pad = line.compare(0, 4, "pad.") == 0;
+        size_t equals = line.find('=');
+        if ((!is_key && !is_pad) || equals == std::string::npos || equals < 4)
+            continue;
+        int row = binding_row(line.substr(4, equals - 4));
+        if (row < 0)
+            continue;
+        std::string value = line.substr(equals + 1);
+        if (is_key)
+            keys[row] = value;
+        else if (row < pad_binding_row_count)
+            pads[row] = value;
+    }
+}
+
+std::string bindings_text(const Bindings& keys, const Bindings& pads) {
+    std::string text = controls_header;
+    for (int row = 0; row < binding_row_count; ++row)
+        text += std::string("key.") + binding_actions[row].name + "=" + keys[row] + "\n";
+    for (int row = 0; row < pad_binding_row_count; ++row)
+        text += std::string("pad.") + binding_actions[row].name + "=" + pads[row] + "\n";
+    return text;
+}
+
+std::string key_name_for(int key) {
+    if ((key >= ImGuiKey_0 && key <= ImGuiKey_9) || (key >= ImGuiKey_A && key <= ImGuiKey_Z) ||
+        (key >= ImGuiKey_F2 && key <= ImGuiKey_F10) || key == ImGuiKey_F12)
+        return ImGui::GetKeyName((ImGuiKey)key);
+    if (key >= ImGuiKey_Keypad0 && key <= ImGuiKey_Keypad9)
+        return "Keypad " + std::to_string(key - ImGuiKey_Keypad0);
+    for (const KeyName& entry : key_names)
+        if (entry.key == key)
+            return entry.name;
+    return "";
+}
+
+std::string key_display_name(const std::string& binding) { return binding == "Return" ? "Enter" : binding; }
+
+std::string pad_display_name(const std::string& binding) {
+    for (const PadButton& button : pad_buttons)
+        if (binding == button.name)
+            return button.label;
+    return binding;
+}
+
+void reset_bindings() { reset_bindings(g_state.key_bindings, g_state.pad_bindings); }
+
+void load_bindings() {
+    reset_bindings();
+    parse_bindings(read_whole_file(root_path(L"saves\\controls.ini")), g_state.key_bindings, g_state.pad_bindings);
+}
+
+bool save_bindings() {
+    create_folder(root_path(L"saves"));
+    if (!write_file_replacing(root_path(L"saves\\controls.ini"), bindings_text(g_state.key_bindings, g_state.pad_bindings)))
+        return false;
+    g_state.controls_dirty = false;
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "config/save_policy.h"
+
+#include "config/button_map.h"
+#include "config/mod_list.h"
+#include "config/settings_file.h"
+#include "core/launcher_state.h"
+
+bool auto_save_due(bool any_dirty, double now, double last_save_time) {
+    return any_dirty && now - last_save_time > 0.5;
+}
+
+void auto_save_pass(double now) {
+    bool any_dirty = g_state.settings_dirty || g_state.mods_dirty || g_state.controls_dirty;
+    if (!auto_save_due(any_dirty, now, g_state.last_save_time))
+        return;
+    // The game may rewrite settings.ini while it runs; it is reloaded when it ends.
+    if (g_state.settings_dirty && !game_is_running())
+        save_settings();
+    if (g_state.mods_dirty)
+        save_mods();
+    if (g_state.controls_dirty)
+        save_bindings();
+    g_state.last_save_time = now;
+}
+
+void save_dirty_files() {
+    if (g_state.settings_dirty)
+        save_settings();
+    if (g_state.mods_dirty)
+        save_mods();
+    if (g_state.controls_dirty)
+        save_bindings();
+}

@@ -1,0 +1,18 @@
+#!/bin/bash
+# Builds the libFuzzer targets with clang (build/fuzz) and runs each for a
+# bounded time: scripts/fuzz.sh [seconds per target, default 20].
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-20}"
+targets=(fuzz_settings fuzz_bindings fuzz_mods)
+[ -f "$here/build/fuzz/build.ninja" ] || CC=clang CXX=clang++ cmake -S "$here" -B "$here/build/fuzz" -G Ninja \
+    -DZB_FUZZ=ON -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$here/build/fuzz" "${targets[@]}" >/dev/null
+for target in "${targets[@]}"; do
+    corpus="$here/build/fuzz/corpus/$target"
+    mkdir -p "$corpus"
+    echo "fuzzing $target for ${seconds}s"
+    "$here/build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -artifact_prefix="$here/build/fuzz/" "$corpus" \
+        > "$here/build/fuzz/$target.log" 2>&1 || { tail -40 "$here/build/fuzz/$target.log"; exit 1; }
+    grep -E '^Done|^#[0-9]+ *DONE' "$here/build/fuzz/$target.log" | tail -1
+done
