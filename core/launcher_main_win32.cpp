@@ -5,7 +5,9 @@
 #include "config/button_map.h"
 #include "config/mod_list.h"
 #include "config/settings_file.h"
+#include "core/folder_status.h"
 #include "core/launcher_state.h"
+#include "process/sd_cards.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/startup_rules.h"
@@ -30,6 +32,8 @@ int launcher_main(HINSTANCE instance, int show_command) {
     if (get_env("ZB_INSTALLER", &installer))
         name = installer;
     g_state.mode = mode_from_name(name);
+    if (g_state.mode == SwitchInstaller)
+        scan_sd_cards();
     // 7. The version override.
     std::string fake_version;
     if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
@@ -54,6 +58,8 @@ int launcher_main(HINSTANCE instance, int show_command) {
     load_settings();
     scan_mods();
     load_bindings();
+    // 17. What the folder holds.
+    check_game_folder();
     // 18. The banner.
     load_banner(root_path(L"launcher\\banner.jpg"));
     // 19. The frame loop, then the exit code.

@@ -35,3 +35,10 @@ bool get_env_wide(const wchar_t* name, std::wstring* value);
 
 // The Windows folder (GetWindowsDirectoryW), for the system fonts.
 std::wstring windows_folder();
+
+// Bit mask of present drives (bit 0 = A:) and the type of a drive root such
+// as L"E:\\" (2 removable, 3 fixed, others as Windows numbers them).
+uint32_t logical_drives();
+unsigned drive_type(const std::wstring& root);
+// Only the first entry of a listing (the listing is closed at once).
+bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry);

@@ -146,3 +146,15 @@ std::wstring windows_folder() {
     std::string folder;
     return get_env("ZB_WINDOWS_FOLDER", &folder) ? utf8_to_utf16(folder) : std::wstring(L"/nonexistent");
 }
+
+uint32_t logical_drives() { return 0; }
+
+unsigned drive_type(const std::wstring&) { return 0; }
+
+bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry) {
+    std::vector<FolderEntry> entries = list_folder(pattern);
+    if (entries.empty())
+        return false;
+    *entry = entries[0];
+    return true;
+}

@@ -119,3 +119,17 @@ std::wstring windows_folder() {
     UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
     return std::wstring(buffer, length < MAX_PATH ? length : 0);
 }
+
+uint32_t logical_drives() { return GetLogicalDrives(); }
+
+unsigned drive_type(const std::wstring& root) { return GetDriveTypeW(root.c_str()); }
+
+bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    *entry = {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+    return true;
+}

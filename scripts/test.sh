@@ -23,6 +23,7 @@ if [ -x scripts/fuzz.sh ]; then
 fi
 
 source scripts/wine_env.sh
+export WINEPATH="$(winepath -w "$here/build/win/standins" 2>/dev/null)"
 step "Windows unit tests under Wine"
 timeout 600 wine build/win/launcher_tests.exe --gtest_brief=1
 

@@ -27,3 +27,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # A persistent wineserver makes each later wine start quick.
 wineserver -p </dev/null >/dev/null 2>&1 || true
+# Wine ships a do-nothing powershell.exe that exits 0; the tests and the demo
+# use the project's stand-in instead, and "no PowerShell" must mean none.
+rm -f "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe" \
+      "$WINEPREFIX/drive_c/windows/syswow64/WindowsPowerShell/v1.0/powershell.exe"

@@ -17,6 +17,7 @@ struct TempFolder {
         static int counter = 0;
         path = std::wstring(base) + L"zb_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                std::to_wstring(++counter);
+        remove_tree();  // Wine reuses process ids: a killed run may have left this one
         CreateDirectoryW(path.c_str(), nullptr);
         // Modules name every file below root_dir; tests point it here.
         saved_root = g_state.root_dir;
@@ -24,6 +25,9 @@ struct TempFolder {
     }
     ~TempFolder() {
         g_state.root_dir = saved_root;
+        remove_tree();
+    }
+    void remove_tree() {
         // SHFileOperation needs a double-NUL-terminated list.
         std::wstring from = path + L'\0';
         SHFILEOPSTRUCTW operation = {};

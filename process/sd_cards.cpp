@@ -1,0 +1,39 @@
+#include "process/sd_cards.h"
+
+#include "core/launcher_state.h"
+#include "core/platform.h"
+
+std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
+    std::vector<std::wstring> candidates;
+    for (int bit = 2; bit <= 25; ++bit) {  // A: and B: are never looked at
+        if (!(facts.present_mask & (1u << bit)))
+            continue;
+        std::wstring root = std::wstring(1, (wchar_t)(L'A' + bit)) + L":\\";
+        unsigned type = facts.type_of(root);
+        if (type != drive_removable && type != drive_fixed)
+            continue;
+        // A fixed disk with only a "switch" folder is somebody's PC folder, not a card.
+        if (facts.exists(root + L"atmosphere") || (type == drive_removable && facts.exists(root + L"switch")))
+            candidates.push_back(root);
+    }
+    return candidates;
+}
+
+bool is_sd_card_folder(const std::wstring& folder) {
+    return path_exists(folder + L"\\atmosphere") || path_exists(folder + L"\\switch");
+}
+
+void scan_sd_cards() {
+    DriveFacts facts{logical_drives(), drive_type, path_exists};
+    g_state.sd_candidates = find_sd_candidates(facts);
+    if (g_state.sd_root.empty() && !g_state.sd_candidates.empty())
+        g_state.sd_root = g_state.sd_candidates[0];
+    if (g_state.prod_keys_path.empty()) {
+        std::wstring profile;
+        if (get_env_wide(L"USERPROFILE", &profile)) {
+            std::wstring keys = profile + L"\\.switch\\prod.keys";
+            if (path_exists(keys))
+                g_state.prod_keys_path = keys;
+        }
+    }
+}

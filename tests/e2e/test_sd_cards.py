@@ -1,0 +1,84 @@
+"""Switch SD card discovery on drives made in the Wine prefix: a dosdevices
+link per letter pointing at a temporary folder, and its type in Wine's
+registry (HKLM\\Software\\Wine\\Drives: "floppy" is removable, "hd" fixed)."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import BUILD_WIN, STANDINS, windows_path
+
+PREFIX = os.environ.get("WINEPREFIX", "")
+DRIVES_KEY = r"HKLM\Software\Wine\Drives"
+
+
+def wine_reg(*args):
+    subprocess.run(["wine", "reg"] + list(args), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+
+
+class TestDrives:
+    """Makes drives; removes them (and restarts Wine's mount manager) at the end."""
+
+    def __init__(self, drives):
+        self.root = tempfile.mkdtemp(prefix="zb_drives_")
+        self.letters = []
+        for letter, kind, folders in drives:
+            target = os.path.join(self.root, letter)
+            os.makedirs(target)
+            for folder in folders:
+                os.makedirs(os.path.join(target, folder))
+            link = os.path.join(PREFIX, "dosdevices", letter + ":")
+            if os.path.lexists(link):
+                os.remove(link)
+            os.symlink(target, link)
+            wine_reg("add", DRIVES_KEY, "/v", letter + ":", "/d", kind, "/f")
+            self.letters.append(letter)
+        self.restart_wine()
+
+    @staticmethod
+    def restart_wine():
+        # The mount manager reads the drive types when it starts.
+        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A new server must not hold our pipes open (it outlives the run).
+        subprocess.run(["wineserver", "-p"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def remove(self):
+        for letter in self.letters:
+            link = os.path.join(PREFIX, "dosdevices", letter + ":")
+            if os.path.lexists(link):
+                os.remove(link)
+            wine_reg("delete", DRIVES_KEY, "/v", letter + ":", "/f")
+        shutil.rmtree(self.root, ignore_errors=True)
+        self.restart_wine()
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class SdCardDiscovery(unittest.TestCase):
+    def test_removable_and_fixed_drives(self):
+        drives = TestDrives([
+            ("m", "hd", ["switch"]),            # fixed with only switch: not a card
+            ("n", "floppy", ["switch"]),        # removable with switch: a card
+            ("p", "hd", ["atmosphere"]),        # fixed with atmosphere: a card
+            ("q", "floppy", []),                # removable, empty: not a card
+            ("r", "cdrom", ["atmosphere"]),     # optical: skipped
+        ])
+        self.addCleanup(drives.remove)
+        env = dict(os.environ, ZB_TEST_SD_EXPECT="N:\\,P:\\", WINEPATH=windows_path(STANDINS))
+        # Output through a file: Wine's helper processes may keep a pipe open.
+        with tempfile.TemporaryFile(mode="w+") as out:
+            code = subprocess.run(["wine", os.path.join(BUILD_WIN, "launcher_tests.exe"),
+                                   "--gtest_filter=SdCardDrives.*", "--gtest_brief=1"],
+                                  env=env, stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+            out.seek(0)
+            text = out.read()
+        self.assertEqual(code, 0, text)
+        self.assertIn("1 test", text)
+        self.assertNotIn("SKIPPED", text)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,54 @@
+// Setup outcomes by mode, and the SD card rules.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/folder_status.h"
+#include "process/sd_cards.h"
+
+TEST(SetupOutcome, ByModeExitCodeAndGame) {
+    struct Case {
+        LauncherMode mode;
+        uint32_t exit_code;
+        bool game_built;
+        SetupState state;
+        std::string text;
+    };
+    const std::string pc_fail = "The install failed: see the messages above (setup.log has all of them).";
+    const std::string installer_fail = "The build failed: see the messages (setup.log has all of them).";
+    const Case cases[] = {
+        {Launcher, 0, true, Succeeded, "Installed. Press PLAY."},
+        {Launcher, 0, false, Failed, pc_fail},
+        {Launcher, 1, true, Failed, pc_fail},
+        {SwitchInstaller, 0, false, Succeeded, "Done."},
+        {SwitchInstaller, 1, true, Failed, installer_fail},
+        {AndroidInstaller, 0, false, Succeeded, "Done."},
+        {AndroidInstaller, 0xC0000005u, false, Failed, installer_fail},
+    };
+    for (const Case& c : cases) {
+        SetupOutcome outcome = setup_outcome(c.mode, c.exit_code, c.game_built);
+        EXPECT_EQ(outcome.state, c.state);
+        EXPECT_EQ(outcome.status_text, c.text);
+    }
+}
+
+TEST(SdCards, CandidatesByDriveTypeAndFolders) {
+    std::map<wchar_t, unsigned> types = {{L'A', 2}, {L'B', 2}, {L'C', 3}, {L'D', 3}, {L'E', 2},
+                                         {L'F', 2}, {L'G', 4}, {L'H', 3}, {L'Z', 2}};
+    std::set<std::wstring> existing = {
+        L"A:\\atmosphere", L"B:\\switch",          // never looked at
+        L"D:\\switch",                             // fixed with only switch: no
+        L"E:\\switch",                             // removable with switch: yes
+        L"F:\\atmosphere",                         // yes
+        L"G:\\atmosphere",                         // network drive: no
+        L"H:\\atmosphere",                         // fixed with atmosphere (a file counts too): yes
+    };
+    uint32_t mask = 0;
+    for (const auto& entry : types)
+        mask |= 1u << (entry.first - L'A');
+    mask &= ~(1u << 25);  // Z: is typed but not present
+    DriveFacts facts{mask, [&](const std::wstring& root) { return types[root[0]]; },
+                     [&](const std::wstring& path) { return existing.count(path) > 0; }};
+    EXPECT_EQ(find_sd_candidates(facts), (std::vector<std::wstring>{L"E:\\", L"F:\\", L"H:\\"}));
+}
