@@ -1,12 +1,169 @@
 #include "ui/draw_ui.h"
 
-#include "imgui.h"
+#include <string>
 
-void draw_ui(float width, float height) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(width, height));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-    ImGui::Begin("##root", nullptr, flags);
+#include "imgui.h"
+#include "ui/page_shell.h"
+#include "ui/footer.h"
+#include "ui/pages.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+std::vector<NavEntry> navigation_entries(LauncherMode mode, bool update_known) {
+    std::vector<NavEntry> entries;
+    if (mode == Launcher) {
+        const NavEntry launcher_entries[] = {{0, "Play"}, {1, "Graphics"}, {2, "Game"},
+                                             {3, "Mods"}, {4, "Controls"}, {5, "About"}};
+        entries.assign(std::begin(launcher_entries), std::end(launcher_entries));
+    } else {
+        entries = {{0, "Install"}, {5, "About"}};
+    }
+    if (update_known)
+        entries.push_back({6, "Update"});
+    return entries;
+}
+
+BannerUv banner_uv(float strip_width, float strip_height, int picture_width, int picture_height) {
+    float f = (strip_height / strip_width) * ((float)picture_width / (float)picture_height);
+    float v0 = (1 - f) / 2;
+    return {v0, v0 + f};
+}
+
+const char* mode_line(LauncherMode mode) {
+    return mode == SwitchInstaller ? "Switch installer" : mode == AndroidInstaller ? "Android installer" : "PC recompilation";
+}
+
+const char* banner_subtitle(LauncherMode mode) {
+    // Two spaces, a middle dot and two spaces before the disc ID.
+    return mode == SwitchInstaller    ? "Static recompilation for Nintendo Switch  \xC2\xB7  K4WM2T"
+           : mode == AndroidInstaller ? "Static recompilation for Android  \xC2\xB7  K4WM2T"
+                                      : "Static recompilation for PC  \xC2\xB7  K4WM2T";
+}
+
+namespace {
+
+std::string copy_latest_version() {
+    std::lock_guard<std::mutex> lock(g_state.release_mutex);
+    return g_state.latest_version;
+}
+
+void draw_sidebar(ImDrawList* draw, float s, float H) {
+    draw->AddRectFilled(ImVec2(0, 0), ImVec2(220 * s, H), colours::sidebar_background);
+    draw->AddLine(ImVec2(220 * s, 0), ImVec2(220 * s, H), colours::divider, 1.0f);
+
+    ImGui::SetCursorPos(ImVec2(26 * s, 30 * s));
+    ImGui::TextColored(colours::muted, "Zarvel");
+    ImGui::SetCursorPos(ImVec2(26 * s, 50 * s));
+    ImGui::PushFont(g_state.font_bold, 28 * s);
+    ImGui::TextColored(colours::accent, "BRIMLET");
+    ImGui::PopFont();
+    ImGui::SetCursorPos(ImVec2(26 * s, 84 * s));
+    ImGui::PushFont(g_state.font_semibold, 20 * s);
+    ImGui::TextColored(colours::mode_label, "%s", mode_line(g_state.mode));
+    ImGui::PopFont();
+
+    float y = 130 * s;
+    for (const NavEntry& entry : navigation_entries(g_state.mode, !copy_latest_version().empty())) {
+        ImGui::SetCursorPos(ImVec2(0, y));
+        ImGui::PushID(entry.page);
+        if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s)))
+            g_state.page = entry.page;
+        bool current = g_state.page == entry.page;
+        if (current || ImGui::IsItemHovered())
+            draw->AddRectFilled(ImVec2(0, y), ImVec2(220 * s - 1, y + 40 * s),
+                                current ? colours::nav_selected : colours::nav_hover);
+        if (current)
+            draw->AddRectFilled(ImVec2(0, y), ImVec2(4 * s, y + 40 * s), colours::accent_bar);
+        draw->AddText(ImVec2(28 * s, y + (40 * s - ImGui::GetFontSize()) / 2),
+                      current ? colours::accent_bar : colours::nav_text, entry.label);
+        ImGui::PopID();
+        y += 40 * s;
+    }
+
+    std::string latest = copy_latest_version();
+    if (!latest.empty()) {
+        ImGui::SetCursorPos(ImVec2(18 * s, H - 128 * s));
+        ImGui::PushTextWrapPos(202 * s);
+        ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::SetCursorPos(ImVec2(18 * s, H - 102 * s));
+        ImGui::PushStyleColor(ImGuiCol_Button, colours::accent);
+        ImGui::PushStyleColor(ImGuiCol_Text, colours::on_accent);
+        if (ImGui::Button("See what's new", ImVec2(184 * s, 0)))
+            g_state.page = 6;
+        ImGui::PopStyleColor(2);
+    }
+
+    draw->AddLine(ImVec2(0, H - 64 * s), ImVec2(220 * s, H - 64 * s), colours::divider, 1.0f);
+    ImGui::SetCursorPos(ImVec2(26 * s, H - 64 * s + (64 * s - ImGui::GetFrameHeight()) / 2));
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    if (ImGui::Button("Quit"))
+        post_quit();  // no question: running children keep running
+    ImGui::PopStyleColor();
+}
+
+void draw_banner(ImDrawList* draw, float s, float x0, float W) {
+    float bw = W - x0;
+    float bottom = 260 * s;
+    if (!g_state.banner_texture) {
+        draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(W, bottom), IM_COL32(24, 58, 140, 255),
+                                      IM_COL32(40, 120, 220, 255), IM_COL32(20, 40, 100, 255), IM_COL32(12, 22, 60, 255));
+    } else {
+        BannerUv uv = banner_uv(bw, bottom, g_state.banner_width, g_state.banner_height);
+        draw->AddImage(ImTextureRef((ImTextureID)(intptr_t)g_state.banner_texture), ImVec2(x0, 0), ImVec2(W, bottom),
+                       ImVec2(0, uv.v0), ImVec2(1, uv.v1), IM_COL32_WHITE);
+    }
+    draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(x0 + 0.62f * bw, bottom), IM_COL32(10, 12, 20, 235),
+                                  IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 235));
+    draw->AddLine(ImVec2(x0, bottom), ImVec2(W, bottom), colours::accent_bar, 2 * s);
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 162 * s));
+    ImGui::PushFont(g_state.font_bold, 40 * s);
+    ImGui::TextUnformatted("Zarvel Brimlet");
+    ImGui::PopFont();
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 214 * s));
+    ImGui::PushFont(g_state.font_subtitle, 16.5f * s);
+    ImGui::TextColored(colours::accent, "%s", banner_subtitle(g_state.mode));
+    ImGui::PopFont();
+}
+
+void draw_page(float available_width) {
+    switch (g_state.page) {
+    case 0:
+        if (g_state.mode == Launcher)
+            draw_play_page(available_width);
+        break;
+    case 1: draw_graphics_page(available_width); break;
+    case 2: draw_game_page(available_width); break;
+    case 5: draw_about_page(available_width); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void draw_ui(float W, float H) {
+    const float s = g_state.ui_scale;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("##root", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleVar();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+
+    draw_sidebar(draw, s, H);
+    float x0 = 220 * s + 1;
+    draw_banner(draw, s, x0, W);
+
+    float bw = W - x0;
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
+    ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s));
+    draw_page(ImGui::GetContentRegionAvail().x);
+    ImGui::EndChild();
+
+    draw_footer(x0, W, H);
     ImGui::End();
 }

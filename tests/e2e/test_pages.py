@@ -1,0 +1,62 @@
+"""Screenshots of the pages of the real launcher, checked at a few pixels:
+the sidebar, the accent bar beside the current entry, the banner (gradient
+or picture), the footer divider."""
+import unittest
+
+from harness import PortTestCase, pixel, picture_size
+
+SIDEBAR = (14, 17, 27, 255)
+ACCENT_BAR = (242, 190, 60, 255)
+DIVIDER = (48, 56, 82, 255)
+GRADIENT_TOP_RIGHT = (40, 120, 220)
+
+
+def close(actual, expected, tolerance=10):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+class PageShots(PortTestCase):
+    def check_shell(self, picture, entry_index):
+        width, height = picture_size(picture)
+        self.assertEqual(pixel(picture, 100, height - 200), SIDEBAR)
+        # The accent bar sits at the left of the current entry (entries from y 130, 40 high).
+        self.assertEqual(pixel(picture, 1, 130 + 40 * entry_index + 20), ACCENT_BAR)
+        for other in range(0, 2):
+            if other != entry_index:
+                self.assertNotEqual(pixel(picture, 1, 130 + 40 * other + 20), ACCENT_BAR)
+        self.assertEqual(pixel(picture, 600, height - 64), DIVIDER)
+        self.assertEqual(pixel(picture, 2, height - 64), DIVIDER)
+        # The line under the banner.
+        self.assertEqual(pixel(picture, width - 50, 260), ACCENT_BAR)
+        return width, height
+
+    def test_every_page_of_the_pc_launcher(self):
+        for page in range(0, 6):
+            with self.subTest(page=page):
+                picture = self.shot("page%d.png" % page, {"ZB_LAUNCHER_PAGE": str(page)})
+                width, _ = self.check_shell(picture, page)
+                self.assertTrue(close(pixel(picture, width - 3, 2), GRADIENT_TOP_RIGHT), pixel(picture, width - 3, 2))
+
+    def test_installer_modes_pages_0_and_5(self):
+        for mode in ("switch", "android"):
+            for page, entry in ((0, 0), (5, 1)):
+                with self.subTest(mode=mode, page=page):
+                    picture = self.shot("%s%d.png" % (mode, page),
+                                        {"ZB_INSTALLER": mode, "ZB_LAUNCHER_PAGE": str(page)})
+                    self.check_shell(picture, entry)
+                    # Only two entries: nothing is drawn where a third would be.
+                    self.assertEqual(pixel(picture, 100, 130 + 40 * 2 + 20), SIDEBAR)
+
+
+class BannerPicture(PortTestCase):
+    port_options = {"banner": True}
+
+    def test_picture_replaces_the_gradient(self):
+        picture = self.shot("banner.png")
+        width, _ = picture_size(picture)
+        # The demo banner is dark blue at its top right, far from the gradient's bright blue.
+        self.assertFalse(close(pixel(picture, width - 3, 2), GRADIENT_TOP_RIGHT))
+
+
+if __name__ == "__main__":
+    unittest.main()

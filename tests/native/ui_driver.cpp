@@ -1,0 +1,132 @@
+#include "ui_driver.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/launcher_state.h"
+#include "ui/draw_ui.h"
+#include "ui/theme.h"
+
+static UiDriver* active_driver = nullptr;
+
+void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID id, const ImRect& bb, const ImGuiLastItemData* data) {
+    if (!active_driver || id == 0)
+        return;
+    SeenItem& item = active_driver->items[id];
+    item.rect = bb;
+    item.frame = active_driver->frame_number;
+    item.disabled = data && (data->ItemFlags & ImGuiItemFlags_Disabled);
+}
+
+void ImGuiTestEngineHook_ItemInfo(ImGuiContext*, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
+    if (!active_driver || !label)
+        return;
+    std::string text = label;
+    active_driver->items[id].raw_label = text;
+    size_t hashes = text.find("##");
+    active_driver->items[id].label = hashes == std::string::npos ? text : text.substr(0, hashes);
+}
+
+void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
+const char* ImGuiTestEngine_FindItemDebugLabel(ImGuiContext*, ImGuiID) { return nullptr; }
+
+void reset_ui_state() {
+    g_state.mode = Launcher;
+    g_state.page = 0;
+    g_state.status_text.clear();
+    g_state.setup_state = Idle;
+    g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = false;
+    g_state.setup_script_present = true;
+    g_state.disc_image_path.clear();
+    g_state.baserom_disc_path.clear();
+    g_state.game_settings = GameSettings();
+    g_state.settings_dirty = g_state.mods_dirty = g_state.controls_dirty = false;
+    g_state.game_process.handle = nullptr;
+    g_state.game_process.finished = true;
+    g_state.setup_process.handle = nullptr;
+    g_state.setup_process.finished = true;
+    g_state.root_dir = L"/nonexistent-port";
+    g_state.gpu_name = "Test Adapter";
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        g_state.latest_version.clear();
+    }
+    std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+    g_state.log.lines.clear();
+    g_state.log.step = 0;
+}
+
+UiDriver::UiDriver() {
+    active_driver = this;
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    ImFontConfig config;
+    config.SizePixels = 20.0f;
+    g_state.font_regular = g_state.font_semibold = g_state.font_bold = g_state.font_subtitle =
+        io.Fonts->AddFontDefault(&config);
+    apply_theme(ImGui::GetStyle(), 1.0f);
+    GImGui->TestEngineHookItems = true;
+}
+
+UiDriver::~UiDriver() {
+    ImGui::DestroyContext();
+    active_driver = nullptr;
+}
+
+void UiDriver::frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(width, height);
+    io.DeltaTime = 1.0f / 60.0f;
+    time += io.DeltaTime;
+    ++frame_number;
+    ImGui::NewFrame();
+    GImGui->TestEngineHookItems = true;
+    draw_ui(width, height);
+    ImGui::Render();
+}
+
+const SeenItem* UiDriver::find(const std::string& label) const {
+    for (const auto& entry : items)
+        if (entry.second.frame == frame_number && entry.second.label == label)
+            return &entry.second;
+    return nullptr;
+}
+
+std::vector<const SeenItem*> UiDriver::find_all_raw(const std::string& raw_label) const {
+    std::vector<const SeenItem*> found;
+    for (const auto& entry : items)
+        if (entry.second.frame == frame_number && entry.second.raw_label == raw_label)
+            found.push_back(&entry.second);
+    std::sort(found.begin(), found.end(), [](const SeenItem* a, const SeenItem* b) { return a->rect.Min.y < b->rect.Min.y; });
+    return found;
+}
+
+void UiDriver::click_at(ImVec2 point) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(point.x, point.y);
+    frame();
+    io.AddMouseButtonEvent(0, true);
+    frame();
+    io.AddMouseButtonEvent(0, false);
+    frame();
+}
+
+bool UiDriver::click(const std::string& label, float x_fraction) {
+    const SeenItem* item = find(label);
+    if (!item)
+        return false;
+    ImRect rect = item->rect;
+    click_at(ImVec2(rect.Min.x + (rect.Max.x - rect.Min.x) * x_fraction, (rect.Min.y + rect.Max.y) / 2));
+    return true;
+}
+
+void UiDriver::press_key(ImGuiKey key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(key, true);
+    frame();
+    io.AddKeyEvent(key, false);
+    frame();
+}

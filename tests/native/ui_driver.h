@@ -1,0 +1,41 @@
+// A headless Dear ImGui context that runs draw_ui frame by frame and finds
+// items by label through the test-engine hooks, to click them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+struct SeenItem {
+    std::string label;      // text before "##"
+    std::string raw_label;
+    ImRect rect;
+    bool disabled = false;
+    int frame = -1;
+};
+
+struct UiDriver {
+    float width = 1280, height = 820;
+    double time = 0.0;
+    int frame_number = 0;
+    std::map<ImGuiID, SeenItem> items;
+
+    UiDriver();
+    ~UiDriver();
+    void frame();
+    // The item of the latest frame whose label (text before "##") matches.
+    const SeenItem* find(const std::string& label) const;
+    // Every item of the latest frame with this full label, top to bottom.
+    std::vector<const SeenItem*> find_all_raw(const std::string& raw_label) const;
+    bool visible(const std::string& label) const { return find(label) != nullptr; }
+    // Moves the mouse to the item, presses and releases over two frames.
+    bool click(const std::string& label, float x_fraction = 0.5f);
+    void click_at(ImVec2 point);
+    void press_key(ImGuiKey key);
+};
+
+// Resets the parts of the launcher state the pages read.
+void reset_ui_state();

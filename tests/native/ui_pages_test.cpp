@@ -1,0 +1,198 @@
+// The pages driven headless: draw_ui frame by frame, items found by label
+// and clicked through Dear ImGui's input queue.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/launcher_state.h"
+#include "ui/shell_actions.h"
+#include "ui_driver.h"
+
+namespace {
+
+struct Pages : testing::Test {
+    UiDriver ui;
+    void SetUp() override {
+        reset_ui_state();
+        shell_stand_in() = ShellStandIn();
+        ui.frame();
+    }
+    void TearDown() override { reset_ui_state(); }
+};
+
+// A port folder on the native file system for the marker file.
+struct NativePort {
+    std::filesystem::path root;
+    NativePort() {
+        root = std::filesystem::temp_directory_path() / ("zb_ui_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + std::to_string(rand()));
+        std::filesystem::create_directories(root / "build" / "launcher");
+        g_state.root_dir = root.wstring();
+    }
+    ~NativePort() { std::filesystem::remove_all(root); }
+    void make_marker() { std::ofstream(root / "build" / "launcher" / "rebuild_after_update") << ""; }
+    bool marker() const { return std::filesystem::exists(root / "build" / "launcher" / "rebuild_after_update"); }
+};
+
+}  // namespace
+
+TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
+    std::vector<const SeenItem*> entries = ui.find_all_raw("nav");
+    ASSERT_EQ(entries.size(), 6u);
+    ui.click_at(entries[4]->rect.GetCenter());
+    EXPECT_EQ(g_state.page, 4);
+    ui.click_at(ui.find_all_raw("nav")[1]->rect.GetCenter());
+    EXPECT_EQ(g_state.page, 1);
+    EXPECT_TRUE(ui.visible("Reset to 100%"));  // the Graphics page is drawn
+
+    g_state.mode = SwitchInstaller;
+    ui.frame();
+    entries = ui.find_all_raw("nav");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FLOAT_EQ(entries[1]->rect.Min.y, 170.0f);  // About right under Install
+    ui.click_at(entries[1]->rect.GetCenter());
+    EXPECT_EQ(g_state.page, 5);
+
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        g_state.latest_version = "v9.9.9";
+    }
+    ui.frame();
+    EXPECT_EQ(ui.find_all_raw("nav").size(), 3u);
+    ASSERT_TRUE(ui.click("See what's new"));
+    EXPECT_EQ(g_state.page, 6);
+}
+
+TEST_F(Pages, QuickSettingChangesTheFieldAndMarksItDirty) {
+    std::vector<const SeenItem*> boxes = ui.find_all_raw("##box");
+    ASSERT_EQ(boxes.size(), 4u);  // screen, window, frame rate, counter
+    ImRect screen = boxes[0]->rect;
+    ui.click_at(ImVec2(screen.Min.x + screen.GetWidth() * 0.8f, screen.GetCenter().y));  // forward
+    EXPECT_EQ(g_state.game_settings.screen, 1);
+    EXPECT_TRUE(g_state.settings_dirty);
+    ui.click_at(ImVec2(screen.Min.x + screen.GetWidth() * 0.1f, screen.GetCenter().y));  // back
+    ui.click_at(ImVec2(screen.Min.x + screen.GetWidth() * 0.1f, screen.GetCenter().y));  // back, wraps
+    EXPECT_EQ(g_state.game_settings.screen, 3);
+
+    boxes = ui.find_all_raw("##box");
+    ASSERT_EQ(boxes.size(), 4u);
+    ImRect rate = boxes[2]->rect;
+    ui.click_at(ImVec2(rate.Min.x + rate.GetWidth() * 0.1f, rate.GetCenter().y));  // 60 -> 45
+    EXPECT_EQ(g_state.game_settings.pc_fps, 45);
+    // The same field on the Graphics page shows the Play page's change.
+    g_state.page = 1;
+    ui.height = 1400;  // the whole Graphics page in view
+    ui.frame();
+    boxes = ui.find_all_raw("##box");
+    ASSERT_EQ(boxes.size(), 3u);  // screen2, window2, fr2
+    ImRect rate2 = boxes[2]->rect;
+    ui.click_at(ImVec2(rate2.Min.x + rate2.GetWidth() * 0.9f, rate2.GetCenter().y));  // 45 -> 60
+    EXPECT_EQ(g_state.game_settings.pc_fps, 0);
+}
+
+TEST_F(Pages, SelectDiscFillsThePathAndEnablesInstall) {
+    ui.frame();
+    const SeenItem* install = ui.find("INSTALL AND PLAY");
+    ASSERT_NE(install, nullptr);
+    EXPECT_TRUE(install->disabled);
+    shell_stand_in().next_pick = L"/discs/game.iso";
+    ASSERT_TRUE(ui.click("Select disc..."));
+    EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
+    EXPECT_FALSE(ui.find("INSTALL AND PLAY")->disabled);
+    shell_stand_in().next_pick.clear();  // cancelled: the path stays
+    ui.click("Select disc...");
+    EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
+    // No PowerShell natively: the click reports the failed start.
+    ASSERT_TRUE(ui.click("INSTALL AND PLAY"));
+    EXPECT_EQ(g_state.setup_state.load(), Failed);
+    EXPECT_EQ(g_state.status_text, "Could not start the setup (PowerShell).");
+    EXPECT_TRUE(ui.visible("INSTALL AND PLAY"));
+}
+
+TEST_F(Pages, RebuildNowNeedsADiscAndAnIdleLauncher) {
+    NativePort port;
+    port.make_marker();
+    g_state.game_built = true;
+    ui.frame();
+    ASSERT_TRUE(ui.visible("Rebuild now"));
+    ui.click("Rebuild now");  // no disc in baserom: nothing happens
+    EXPECT_TRUE(port.marker());
+    EXPECT_EQ(g_state.setup_state.load(), Idle);
+
+    g_state.disc_in_baserom = true;
+    g_state.baserom_disc_path = L"/port/baserom/game.iso";
+    g_state.game_process.handle = &g_state;  // the game runs
+    g_state.game_process.finished = false;
+    ui.frame();
+    ui.click("Rebuild now");
+    EXPECT_TRUE(port.marker());
+    EXPECT_EQ(g_state.setup_state.load(), Idle);
+
+    g_state.game_process.finished = true;
+    ui.frame();
+    ui.click("Rebuild now");
+    EXPECT_FALSE(port.marker());                         // deleted before the start
+    EXPECT_EQ(g_state.setup_state.load(), Failed);       // the start was tried (no PowerShell here)
+    ui.frame();
+    EXPECT_FALSE(ui.visible("Rebuild now"));
+}
+
+TEST_F(Pages, StopIsEnabledOnlyWhileBusy) {
+    for (int page : {0, 1, 5}) {
+        g_state.page = page;
+        ui.frame();
+        ASSERT_NE(ui.find("Stop"), nullptr);
+        EXPECT_TRUE(ui.find("Stop")->disabled);
+    }
+    g_state.setup_process.handle = &g_state;
+    g_state.setup_process.finished = false;
+    ui.frame();
+    EXPECT_FALSE(ui.find("Stop")->disabled);
+    g_state.setup_process.finished = true;
+    g_state.game_process.handle = &g_state;
+    g_state.game_process.finished = false;
+    ui.frame();
+    EXPECT_FALSE(ui.find("Stop")->disabled);
+}
+
+TEST_F(Pages, AboutPageLinksAndRebuild) {
+    NativePort port;
+    g_state.page = 5;
+    ui.frame();
+    EXPECT_TRUE(ui.find("Rebuild the game")->disabled);
+    ui.click("Project page");
+    ui.click("Report a problem");
+    ui.click("Open the game folder");
+    ASSERT_EQ(shell_stand_in().opened.size(), 3u);
+    EXPECT_EQ(shell_stand_in().opened[0], L"https://github.com/tarnwick/zarvel-brimlet-recomp");
+    EXPECT_EQ(shell_stand_in().opened[1], L"https://github.com/tarnwick/zarvel-brimlet-recomp/issues");
+    EXPECT_EQ(shell_stand_in().opened[2], g_state.root_dir);
+    g_state.disc_in_baserom = true;
+    port.make_marker();
+    ui.frame();
+    ASSERT_TRUE(ui.click("Rebuild the game"));
+    EXPECT_EQ(g_state.page, 0);
+    EXPECT_FALSE(port.marker());
+}
+
+TEST_F(Pages, GraphicsPageWidgets) {
+    g_state.page = 1;
+    g_state.game_settings.screen = 0;
+    g_state.game_settings.hud_stretch = 1;
+    ui.frame();
+    EXPECT_FALSE(ui.visible("Stretch the HUD and menus to 16:9"));
+    g_state.game_settings.screen = 1;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Stretch the HUD and menus to 16:9"));
+    EXPECT_EQ(g_state.game_settings.hud_stretch, 0);
+    EXPECT_TRUE(g_state.settings_dirty);
+    g_state.settings_dirty = false;
+    ASSERT_TRUE(ui.click("Reset to 100%"));  // already 100: dirty all the same
+    EXPECT_EQ(g_state.game_settings.fov, 100);
+    EXPECT_TRUE(g_state.settings_dirty);
+    g_state.page = 2;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Glimmerstone gear in the shop (Super Zarvel)"));
+    EXPECT_EQ(g_state.game_settings.glimmerstone_shop, 1);
+}

@@ -1,0 +1,59 @@
+// Page 5: version, update notice, help links, the rebuild, licences.
+#include <string>
+
+#include "core/addresses.h"
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "process/setup_commands.h"
+#include "ui/pages.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+void draw_about_page(float) {
+    section_header("ZARVEL BRIMLET NATIVE PORT");
+    ImGui::Text("Version: %s",
+                g_state.launcher_version.empty() ? "development build" : g_state.launcher_version.c_str());
+    std::string latest;
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        latest = g_state.latest_version;
+    }
+    if (!latest.empty()) {
+        ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
+        ImGui::SameLine();
+        if (ImGui::Button("See what's new"))
+            g_state.page = 6;
+    }
+    ImGui::TextWrapped("A fan-made native port, built on your PC from your own disc. Not affiliated with VARNEK or "
+                       "Nintendo. This launcher contains no game code or data.");
+    ImGui::Spacing();
+
+    section_header("HELP");
+    if (ImGui::Button("Project page"))
+        open_in_shell(utf8_to_utf16(project_page_url()));
+    ImGui::SameLine();
+    if (ImGui::Button("Report a problem"))
+        open_in_shell(utf8_to_utf16(issues_page_url()));
+    ImGui::SameLine();
+    if (ImGui::Button("Open the game folder"))
+        open_in_shell(g_state.root_dir);
+    hint_text("For a bug report, attach zarvelbrimlet.log from the game folder (or use F1 > About > Save a bug report in "
+              "the game).");
+    ImGui::Spacing();
+
+    section_header("REBUILD");
+    hint_text("Builds the game again from the disc image in baserom\\ (after an update of the port).");
+    ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy()));
+    if (ImGui::Button("Rebuild the game")) {
+        g_state.page = 0;  // where the progress shows
+        delete_file(root_path(L"build\\launcher\\rebuild_after_update"));
+        start_pc_setup(g_state.baserom_disc_path);
+    }
+    ImGui::EndDisabled();
+    ImGui::Spacing();
+
+    section_header("LICENSES");
+    hint_text("Launcher: Dear ImGui (MIT). Fonts: Windows' Segoe UI.");
+}

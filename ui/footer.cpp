@@ -1,0 +1,107 @@
+#include "ui/footer.h"
+
+#include "imgui.h"
+#include "process/game_launch.h"
+#include "process/setup_commands.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+FooterFacts footer_facts_from_state() {
+    FooterFacts f;
+    f.mode = g_state.mode;
+    f.setup_state = g_state.setup_state.load();
+    f.status_text = g_state.status_text;
+    f.game_built = g_state.game_built;
+    f.disc_in_baserom = g_state.disc_in_baserom;
+    f.setup_script_present = g_state.setup_script_present;
+    f.disc_chosen = !g_state.disc_image_path.empty();
+    f.use_own_icon = g_state.use_own_icon;
+    f.icon_chosen = !g_state.icon_path.empty();
+    f.home_icon = g_state.home_icon;
+    f.keys_chosen = !g_state.prod_keys_path.empty();
+    f.license_accepted = g_state.accept_android_license;
+    f.game_running = game_is_running();
+    f.setup_running = setup_is_running();
+    return f;
+}
+
+std::string installer_validation(const FooterFacts& f) {
+    if (!f.setup_script_present)
+        return "setup\\setup.ps1 is missing: unpack the whole zip again.";
+    if (!f.disc_chosen)
+        return "Select your disc image.";
+    if (f.use_own_icon && !f.icon_chosen)
+        return "Pick your icon picture (or untick \"Use my own icon\").";
+    if (f.mode == SwitchInstaller && f.home_icon && !f.keys_chosen)
+        return "Pick your prod.keys (or untick the HOME-screen icon).";
+    if (f.mode == AndroidInstaller && !f.license_accepted)
+        return "Accept the Android SDK License to continue.";
+    return "";
+}
+
+StatusLine footer_status(const FooterFacts& f) {
+    if (f.mode != Launcher && f.status_text.empty() && f.setup_state == Idle) {
+        std::string missing = installer_validation(f);
+        if (!missing.empty())
+            return {missing, LineColour::muted};
+        return {"\xE2\x9C\x93 Ready to build", LineColour::ok};
+    }
+    if (f.game_running)
+        return {"\xE2\x97\x8F Running", LineColour::ok};
+    if (!f.status_text.empty())
+        return {f.status_text, f.setup_state == Failed ? LineColour::error : LineColour::ok};
+    if (f.game_built && f.disc_in_baserom)
+        return {"\xE2\x9C\x93 Ready to play", LineColour::ok};
+    if (f.game_built)
+        return {"The disc image is missing from baserom\\", LineColour::error};
+    return {"Not installed yet", LineColour::muted};
+}
+
+MainButton main_button(const FooterFacts& f) {
+    if (f.mode != Launcher) {
+        if (f.setup_state == Succeeded)
+            return {"CLOSE", MainAction::close, true};
+        return {"BUILD AND INSTALL", MainAction::build_and_install,
+                !f.setup_running && f.setup_state != Running && installer_validation(f).empty()};
+    }
+    if (f.game_built)
+        return {"PLAY", MainAction::play, !f.game_running && !f.setup_running && f.disc_in_baserom};
+    return {"INSTALL AND PLAY", MainAction::install_and_play,
+            !f.setup_running && f.setup_script_present && f.disc_chosen};
+}
+
+void draw_footer(float x0, float width, float height) {
+    const float s = g_state.ui_scale;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    float top = height - 64 * s;
+    draw->AddLine(ImVec2(x0, top), ImVec2(width, top), colours::divider, 1.0f);
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, top + (64 * s - ImGui::GetFontSize()) / 2));
+
+    FooterFacts facts = footer_facts_from_state();
+    StatusLine line = footer_status(facts);
+    const ImVec4& colour = line.colour == LineColour::ok      ? colours::ok
+                           : line.colour == LineColour::error ? colours::error
+                                                              : colours::muted;
+    ImGui::TextColored(colour, "%s", line.text.c_str());
+
+    ImGui::SetCursorPos(ImVec2(width - 310 * s, top + 11 * s));
+    ImGui::BeginDisabled(!(facts.game_running || facts.setup_running));
+    ImGui::PushFont(g_state.font_semibold, 20 * s);
+    if (ImGui::Button("Stop", ImVec2(80 * s, 42 * s))) {
+        terminate_child(g_state.game_process);
+        terminate_child(g_state.setup_process);
+    }
+    ImGui::PopFont();
+    ImGui::EndDisabled();
+    ImGui::SameLine(0, 10 * s);
+
+    MainButton button = main_button(facts);
+    if (big_button(button.label, ImVec2(190 * s, 42 * s), true, button.enabled)) {
+        switch (button.action) {
+        case MainAction::close: post_quit(); break;
+        case MainAction::build_and_install: start_setup(); break;
+        case MainAction::play: start_game(); break;
+        case MainAction::install_and_play: start_pc_setup(g_state.disc_image_path); break;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// The footer: the status line and the Stop and main buttons, on every page.
+#pragma once
+
+#include <string>
+
+#include "core/launcher_state.h"
+
+struct FooterFacts {
+    LauncherMode mode = Launcher;
+    int32_t setup_state = Idle;
+    std::string status_text;
+    bool game_built = false;
+    bool disc_in_baserom = false;
+    bool setup_script_present = false;
+    bool disc_chosen = false;
+    bool use_own_icon = false;
+    bool icon_chosen = false;
+    bool home_icon = false;
+    bool keys_chosen = false;
+    bool license_accepted = false;
+    bool game_running = false;
+    bool setup_running = false;
+};
+FooterFacts footer_facts_from_state();
+
+enum class LineColour { muted, ok, error };
+struct StatusLine {
+    std::string text;
+    LineColour colour;
+};
+
+enum class MainAction { close, build_and_install, play, install_and_play };
+struct MainButton {
+    const char* label;
+    MainAction action;
+    bool enabled;
+};
+
+// Installer modes: the first missing choice, or empty.
+std::string installer_validation(const FooterFacts& facts);
+StatusLine footer_status(const FooterFacts& facts);
+MainButton main_button(const FooterFacts& facts);
+
+void draw_footer(float x0, float width, float height);

@@ -1,0 +1,119 @@
+// Page 0 of the PC launcher: first-time disc choice, build progress, the
+// ready check, the rebuild after an update, and four quick settings.
+#include <string>
+
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "process/setup_commands.h"
+#include "ui/pages.h"
+#include "ui/settings_choices.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const char* const check_mark = "\xE2\x9C\x93";  // U+2713
+const char* const cross_mark = "\xE2\x9C\x97";  // U+2717
+
+void check_line(bool good, const std::string& text) {
+    ImGui::TextColored(good ? colours::ok : colours::error, "%s", good ? check_mark : cross_mark);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(text.c_str());
+}
+
+void first_time_block() {
+    section_header("FIRST TIME");
+    ImGui::TextWrapped("The game is built on this PC from your own disc image: Zarvel Brimlet (USA), K4WM2T. This takes "
+                       "10-30 minutes once and downloads the build tools (about 300 MB).");
+    ImGui::Spacing();
+    if (ImGui::Button("Select disc...")) {
+        std::wstring chosen;
+        if (pick_disc_image(&chosen))
+            g_state.disc_image_path = chosen;
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
+                                                           : shorten_path(g_state.disc_image_path, 46).c_str());
+    if (!g_state.setup_script_present)
+        ImGui::TextColored(colours::error, "setup\\setup.ps1 is missing: unpack the whole zip again.");
+}
+
+void ready_check() {
+    std::wstring marker = root_path(L"build\\launcher\\rebuild_after_update");
+    if (path_exists(marker)) {
+        section_header("UPDATED");
+        ImGui::TextColored(colours::accent, "The port was updated: build the game again from your disc image (a few minutes).");
+        // Never drawn disabled: a click while busy or without a disc does nothing.
+        if (ImGui::Button("Rebuild now") && g_state.disc_in_baserom && !launcher_busy()) {
+            delete_file(marker);
+            start_pc_setup(g_state.baserom_disc_path);
+        }
+        ImGui::Spacing();
+    }
+    section_header("READY CHECK");
+    check_line(true, "Game built (build\\host-mingw\\zarvelbrimlet.exe)");
+    if (g_state.disc_in_baserom)
+        check_line(true, "Disc image: " + shorten_path(g_state.baserom_disc_path, 40));
+    else
+        check_line(false, "No disc image in baserom\\ (run the install again)");
+    check_line(true, g_state.save_card_present ? "Saves found (saves\\card_a.raw)" : "No saves yet (made when you first save)");
+    check_line(!g_state.gpu_name.empty(), "Graphics card: " + (g_state.gpu_name.empty() ? std::string("unknown") : g_state.gpu_name));
+    const GameSettings& settings = g_state.game_settings;
+    int window = settings.fullscreen < 0 ? 0 : settings.fullscreen > 1 ? 1 : settings.fullscreen;
+    check_line(true, std::string(screen_choices[screen_position(settings.screen)]) + "  \xC2\xB7  " +
+                         window_choices[window] + "  \xC2\xB7  " + frame_rate_choices[frame_rate_position(settings)]);
+}
+
+void quick_settings(float width) {
+    GameSettings& settings = g_state.game_settings;
+    section_header("QUICK SETTINGS");
+    ImGui::TextColored(colours::muted, "Screen");
+    int screen = screen_position(settings.screen);
+    if (cycle_selector("screen", screen, screen_choices, 3, width)) {
+        settings.screen = screen_value(screen);
+        g_state.settings_dirty = true;
+    }
+    ImGui::TextColored(colours::muted, "Window mode");
+    int window = settings.fullscreen;
+    if (cycle_selector("window", window, window_choices, 2, width)) {
+        settings.fullscreen = window;
+        g_state.settings_dirty = true;
+    }
+    ImGui::TextColored(colours::muted, "Frame rate");
+    int rate = frame_rate_position(settings);
+    if (cycle_selector("fr", rate, frame_rate_choices, 8, width)) {
+        store_frame_rate(settings, rate);
+        g_state.settings_dirty = true;
+    }
+    ImGui::TextColored(colours::muted, "Frame counter");
+    int counter = settings.show_fps;
+    if (cycle_selector("fps", counter, frame_counter_choices, 2, width)) {
+        settings.show_fps = counter;
+        g_state.settings_dirty = true;
+    }
+}
+
+}  // namespace
+
+void draw_play_page(float available_width) {
+    float column = (available_width - 40) / 2;
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    int32_t state = g_state.setup_state.load();
+    if (state == Running || state == Failed)
+        progress_panel(column, "INSTALLING");
+    else if (!g_state.game_built)
+        first_time_block();
+    else
+        ready_check();
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 40);
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    quick_settings(column);
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+}

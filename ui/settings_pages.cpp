@@ -1,0 +1,95 @@
+// Pages 1 and 2: every game setting (Graphics) and the unlock, saves folder
+// and online note (Game).
+#include <algorithm>
+
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "ui/pages.h"
+#include "ui/settings_choices.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// A checkbox over an integer field: on is any value but 0.
+void setting_checkbox(const char* label, int32_t& field) {
+    bool on = field != 0;
+    if (ImGui::Checkbox(label, &on)) {
+        field = on ? 1 : 0;
+        g_state.settings_dirty = true;
+    }
+}
+
+}  // namespace
+
+void draw_graphics_page(float available_width) {
+    GameSettings& settings = g_state.game_settings;
+    float w = std::min(available_width, 520.0f);
+
+    section_header("SCREEN");
+    int screen = screen_position(settings.screen);
+    if (cycle_selector("screen2", screen, screen_choices, 3, w)) {
+        settings.screen = screen_value(screen);
+        g_state.settings_dirty = true;
+    }
+    hint_text("16:9 shows more of the track at the sides. Fit window uses your window's or monitor's shape (up to "
+              "32:9, ultrawide) and moves the race HUD to the edges.");
+    if (settings.screen == 1)
+        setting_checkbox("Stretch the HUD and menus to 16:9", settings.hud_stretch);
+    ImGui::Spacing();
+
+    section_header("FIELD OF VIEW");
+    ImGui::SetNextItemWidth(w);
+    if (ImGui::SliderInt("##fov", &settings.fov, 80, 130, "%d%%"))
+        g_state.settings_dirty = true;
+    if (ImGui::Button("Reset to 100%")) {
+        settings.fov = 100;
+        g_state.settings_dirty = true;
+    }
+    ImGui::Spacing();
+
+    section_header("SHARPNESS (AMD FSR 1)");
+    ImGui::SetNextItemWidth(w);
+    if (ImGui::SliderInt("##sharp", &settings.sharpness, 0, 100, settings.sharpness == 0 ? "Off" : "%d%%"))
+        g_state.settings_dirty = true;
+    hint_text("Sharpens the final picture. When the window is bigger than the game's resolution (F1 menu > Display), "
+              "FSR also does the upscaling. Off = the picture as before.");
+    ImGui::Spacing();
+
+    section_header("WINDOW AND FRAME RATE");
+    int window = settings.fullscreen;
+    if (cycle_selector("window2", window, window_choices, 2, w)) {
+        settings.fullscreen = window;
+        g_state.settings_dirty = true;
+    }
+    int rate = frame_rate_position(settings);
+    if (cycle_selector("fr2", rate, frame_rate_choices, 8, w)) {
+        store_frame_rate(settings, rate);
+        g_state.settings_dirty = true;
+    }
+    hint_text("The game always runs at its own speed. Above 60 FPS the PC draws extra pictures between the game's own "
+              "for smoother motion (the monitor has to refresh that fast to show them; high rates may need a lower "
+              "resolution in the game's F1 menu). Unlimited turns vsync off. F11 or Alt+Enter switches fullscreen in "
+              "the game.");
+    setting_checkbox("Frame counter in the corner", settings.show_fps);
+}
+
+void draw_game_page(float) {
+    section_header("UNLOCKS");
+    setting_checkbox("Glimmerstone gear in the shop (Super Zarvel)", g_state.game_settings.glimmerstone_shop);
+    hint_text("Normally earned by finishing the story. When on, the Shop sells it for 0 rings; nothing else is unlocked.");
+    ImGui::Spacing();
+
+    section_header("SAVES");
+    hint_text("Your memory card and settings live in the saves folder here. Back it up before trying mods.");
+    if (ImGui::Button("Open the saves folder")) {
+        create_folder(root_path(L"saves"));
+        open_in_shell(root_path(L"saves"));
+    }
+    ImGui::Spacing();
+
+    section_header("ONLINE PLAY");
+    hint_text("Two-player online races are being tested (docs\\ONLINE.md). They will get their own page here.");
+}

@@ -1,0 +1,137 @@
+#include "ui/widgets.h"
+
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "imgui_internal.h"
+
+static float scale() { return g_state.ui_scale; }
+
+void section_header(const char* text) {
+    ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
+    ImGui::PushStyleColor(ImGuiCol_Text, colours::accent);
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+void hint_text(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colours::muted);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+bool big_button(const char* label, const ImVec2& size, bool primary, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    if (primary) {
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.92f, 0.72f, 0.24f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.00f, 0.80f, 0.32f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.85f, 0.65f, 0.18f, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.10f, 0.10f, 0.14f, 1.0f));
+    }
+    ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
+    bool pressed = ImGui::Button(label, size);
+    ImGui::PopFont();
+    if (primary)
+        ImGui::PopStyleColor(4);
+    ImGui::EndDisabled();
+    return pressed && enabled;
+}
+
+int cycle_step(int value, int count, bool backwards) {
+    return backwards ? (value + count - 1) % count : (value + 1) % count;
+}
+
+bool cycle_selector(const char* id, int& value, const char* const* items, int count, float width) {
+    ImGui::PushID(id);
+    ImVec2 p = ImGui::GetCursorScreenPos();
+    float h = 1.25f * ImGui::GetFrameHeight();
+    ImGui::InvisibleButton("##box", ImVec2(width, h));
+    bool hovered = ImGui::IsItemHovered();
+    bool changed = false;
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
+        value = cycle_step(value, count, ImGui::GetIO().MousePos.x < p.x + 0.3f * width);
+        changed = true;
+    }
+    if (ImGui::IsItemFocused()) {
+        if (ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true)) {
+            value = cycle_step(value, count, true);
+            changed = true;
+        }
+        if (ImGui::IsKeyPressed(ImGuiKey_RightArrow, true)) {
+            value = cycle_step(value, count, false);
+            changed = true;
+        }
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(p, ImVec2(p.x + width, p.y + h), hovered ? IM_COL32(44, 52, 80, 255) : IM_COL32(36, 43, 66, 255),
+                        3.0f);
+    float font_size = ImGui::GetFontSize();
+    float arrow_y = p.y + (h - font_size) / 2;
+    const ImU32 arrow_colour = IM_COL32(170, 178, 200, 255);
+    draw->AddText(ImVec2(p.x + 0.8f * font_size, arrow_y), arrow_colour, "<");
+    draw->AddText(ImVec2(p.x + width - 0.8f * font_size - ImGui::CalcTextSize(">").x, arrow_y), arrow_colour, ">");
+    int shown = value < 0 ? 0 : value > count - 1 ? count - 1 : value;
+    ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
+    ImVec2 label_size = ImGui::CalcTextSize(items[shown]);
+    draw->AddText(ImVec2(p.x + (width - label_size.x) / 2, p.y + (h - label_size.y) / 2), IM_COL32(235, 238, 245, 255),
+                  items[shown]);
+    ImGui::PopFont();
+    ImGui::PopID();
+    return changed;
+}
+
+void progress_panel(float width, const char* title) {
+    int32_t state = g_state.setup_state.load();
+    ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
+    ImGui::PushStyleColor(ImGuiCol_Text, colours::accent);
+    ImGui::TextUnformatted(state == Succeeded ? "DONE" : state == Failed ? "INSTALL FAILED" : title);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+    std::string step_text;
+    {
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        step_text = g_state.log.step_text;
+    }
+    float fraction = state == Succeeded ? 1.0f : g_state.log.step.load() / 7.0f;
+    ImGui::ProgressBar(fraction, ImVec2(width, 0), "");
+    ImGui::TextWrapped("%s", step_text.c_str());
+    ImGui::BeginChild("log", ImVec2(width, 0));
+    ImGui::PushFont(g_state.font_subtitle, 16.5f * scale());
+    {
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        // Only the visible lines are drawn: the log can hold 2000 of them.
+        // The log never scrolls sideways, so of each line only the part that
+        // fits the width (and the glyph cut by the edge) can show.
+        const std::vector<std::string>& lines = g_state.log.lines;
+        ImFont* font = ImGui::GetFont();
+        float font_size = ImGui::GetFontSize();
+        float visible_width = ImGui::GetContentRegionAvail().x;
+        ImGuiListClipper clipper;
+        clipper.Begin((int)lines.size());
+        while (clipper.Step()) {
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                const char* begin = lines[i].data();
+                const char* end = begin + lines[i].size();
+                const char* cut = end;
+                font->CalcTextSizeA(font_size, visible_width, 0.0f, begin, end, &cut);
+                if (cut < end) {
+                    unsigned int codepoint;
+                    cut += ImTextCharFromUtf8(&codepoint, cut, end);
+                }
+                ImGui::TextUnformatted(begin, cut);
+            }
+        }
+    }
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4)
+        ImGui::SetScrollHereY(1.0f);
+    ImGui::PopFont();
+    ImGui::EndChild();
+}
+
+std::string shorten_text(const std::string& text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    return text.substr(0, 14) + "..." + text.substr(text.size() - (limit - 17));
+}
+
+std::string shorten_path(const std::wstring& path, size_t limit) { return shorten_text(utf16_to_utf8(path), limit); }

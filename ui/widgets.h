@@ -1,0 +1,38 @@
+// The shared colours and the small drawing functions the pages use.
+#pragma once
+
+#include <string>
+
+#include "imgui.h"
+
+namespace colours {
+const ImVec4 accent(0.95f, 0.75f, 0.24f, 1.0f);
+const ImVec4 muted(0.58f, 0.62f, 0.72f, 1.0f);
+const ImVec4 error(0.95f, 0.45f, 0.40f, 1.0f);
+const ImVec4 ok(0.45f, 0.85f, 0.50f, 1.0f);
+const ImVec4 mode_label(0.55f, 0.68f, 0.95f, 1.0f);
+const ImVec4 on_accent(0.08f, 0.08f, 0.12f, 1.0f);
+
+const ImU32 sidebar_background = IM_COL32(14, 17, 27, 255);
+const ImU32 divider = IM_COL32(48, 56, 82, 255);
+const ImU32 nav_hover = IM_COL32(22, 26, 40, 255);
+const ImU32 nav_selected = IM_COL32(28, 33, 50, 255);
+const ImU32 accent_bar = IM_COL32(242, 190, 60, 255);
+const ImU32 nav_text = IM_COL32(215, 220, 232, 255);
+}  // namespace colours
+
+void section_header(const char* text);
+void hint_text(const char* text);
+bool big_button(const char* label, const ImVec2& size, bool primary, bool enabled);
+// A box showing one item between "<" and ">": a click on its left 30 % steps
+// back, elsewhere forward, arrow keys when focused; both wrap around.
+bool cycle_selector(const char* id, int& value, const char* const* items, int count, float width);
+// The live view of a setup run: heading, step bar, step text and the log.
+void progress_panel(float width, const char* title);
+
+// The path in UTF-8, cut to `limit` bytes as first 14 bytes + "..." + tail.
+std::string shorten_path(const std::wstring& path, size_t limit);
+std::string shorten_text(const std::string& text, size_t limit);
+
+// The step the click at mouse_x lands on; the pure part of cycle_selector.
+int cycle_step(int value, int count, bool backwards);
