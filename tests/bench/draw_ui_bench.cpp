@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/launcher_state.h"
-#include "../native/ui_driver.h"
+#include "../headless/ui_driver.h"
 
 static double microseconds_per_frame(UiDriver& ui, int frames) {
     for (int i = 0; i < 50; ++i)
