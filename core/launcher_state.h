@@ -99,6 +99,9 @@ struct LauncherState {
     std::vector<ModEntry> mod_list;
     std::string key_bindings[binding_row_count];
     std::string pad_bindings[binding_row_count];
+    int32_t capture_row = -1;  // the binding box waiting for input, or -1
+    bool capture_is_pad = false;
+    double capture_started = 0.0;
     bool settings_dirty = false;
     bool mods_dirty = false;
     bool controls_dirty = false;

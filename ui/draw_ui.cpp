@@ -134,6 +134,8 @@ void draw_page(float available_width) {
         break;
     case 1: draw_graphics_page(available_width); break;
     case 2: draw_game_page(available_width); break;
+    case 3: draw_mods_page(available_width); break;
+    case 4: draw_controls_page(available_width); break;
     case 5: draw_about_page(available_width); break;
     default: break;
     }

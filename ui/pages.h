@@ -5,3 +5,5 @@ void draw_play_page(float available_width);
 void draw_graphics_page(float available_width);
 void draw_game_page(float available_width);
 void draw_about_page(float available_width);
+void draw_mods_page(float available_width);
+void draw_controls_page(float available_width);

@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -121,3 +122,79 @@ class PortTestCase(unittest.TestCase):
             os.makedirs(keep, exist_ok=True)
             shutil.copy(picture, os.path.join(keep, "%s-%s" % (self.id().split(".")[-1], name)))
         return picture
+
+
+class VisibleLauncher:
+    """The launcher in a real window on the X display (not an automation run),
+    driven with xdotool. Coordinates are in the window's client area."""
+
+    def __init__(self, port, env=None, timeout=60):
+        full_env = dict(os.environ)
+        for key in list(full_env):
+            if key.startswith("ZB_") and key != "ZB_BUILD_WIN":
+                del full_env[key]
+        full_env["WINEPATH"] = windows_path(STANDINS)
+        full_env.update(env or {})
+        self.timeout = timeout
+        self.process = subprocess.Popen(["wine", port.exe], cwd=port.root, env=full_env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        self.window = self._find_window("^Zarvel Brimlet$")
+
+    def _find_window(self, name, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                time.sleep(1.0)  # a few frames drawn
+                return found[0]
+            if self.process.poll() is not None:
+                raise AssertionError("the launcher ended before its window showed")
+            time.sleep(0.2)
+        self.kill()
+        raise LauncherTimeout("no window named %s within %s s" % (name, timeout))
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y)], check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        time.sleep(0.5)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--window", self.window] + list(keys), check=True,
+                       stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def type_text(self, window, text):
+        subprocess.run(["xdotool", "type", "--window", window, "--delay", "20", text], check=True)
+
+    def shot(self, path):
+        subprocess.run(["import", "-window", self.window, path], check=True)
+        return path
+
+    def wait_for_pixel(self, x, y, colour, timeout=60, tolerance=12):
+        """Waits until the client pixel has the colour (r, g, b)."""
+        deadline = time.time() + timeout
+        picture = tempfile.mktemp(suffix=".png")
+        while time.time() < deadline:
+            self.shot(picture)
+            actual = pixel(picture, x, y)
+            if all(abs(a - c) <= tolerance for a, c in zip(actual, colour)):
+                os.remove(picture)
+                return
+            time.sleep(0.5)
+        raise AssertionError("pixel %d,%d never became %s (last %s)" % (x, y, colour, actual))
+
+    def wait_exit(self):
+        try:
+            return self.process.wait(timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise LauncherTimeout("the launcher did not end within %s s" % self.timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+            subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

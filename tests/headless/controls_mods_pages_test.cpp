@@ -1,0 +1,114 @@
+// The Controls and Mods pages driven headless.
+#include <gtest/gtest.h>
+
+#include "config/button_map.h"
+#include "core/launcher_state.h"
+#include "ui/controls_rules.h"
+#include "ui_driver.h"
+
+TEST(ControlsRules, ConflictMarking) {
+    Bindings keys, pads;
+    reset_bindings(keys, pads);
+    for (int row = 0; row < binding_row_count; ++row) {
+        EXPECT_FALSE(binding_conflicts(keys, row));
+        EXPECT_FALSE(binding_conflicts(pads, row));
+    }
+    keys[0] = "K";  // A takes B's key
+    EXPECT_TRUE(binding_conflicts(keys, 0));
+    EXPECT_TRUE(binding_conflicts(keys, 1));
+    EXPECT_FALSE(binding_conflicts(keys, 2));
+    EXPECT_FALSE(binding_conflicts(pads, 0));  // columns are separate
+    pads[0] = pads[1] = "none";
+    keys[5] = keys[6] = "";
+    EXPECT_FALSE(binding_conflicts(pads, 0));
+    EXPECT_FALSE(binding_conflicts(keys, 5));
+    keys[19] = "J";  // far apart rows are compared too
+    keys[0] = "J";
+    EXPECT_TRUE(binding_conflicts(keys, 19));
+}
+
+struct ControlsPage : testing::Test {
+    UiDriver ui;
+    void SetUp() override {
+        reset_ui_state();
+        reset_bindings();
+        g_state.page = 4;
+        ui.height = 1600;
+        ui.frame();
+    }
+    void TearDown() override { reset_ui_state(); }
+};
+
+TEST_F(ControlsPage, ListChoosesNoneAndResetRestoresTheDefaults) {
+    std::vector<const SeenItem*> lists = ui.find_all_raw("\xE2\x96\xBE");
+    ASSERT_EQ(lists.size(), 12u);  // rows 13 to 20 have none
+    ui.click_at(lists[4]->rect.GetCenter());
+    ui.frame();
+    ASSERT_TRUE(ui.visible("(none)"));
+    ASSERT_TRUE(ui.click("(none)"));
+    EXPECT_EQ(g_state.pad_bindings[4], "none");
+    EXPECT_TRUE(g_state.controls_dirty);
+    ui.frame();
+    EXPECT_TRUE(ui.find_all_raw("(none)").empty());         // the popup closed on the choice
+    EXPECT_EQ(ui.find_all_raw("(none)###box").size(), 1u);  // and the box shows the label
+
+    g_state.controls_dirty = false;
+    g_state.game_settings.pad_background = 0;
+    ASSERT_TRUE(ui.click("Reset to the defaults"));
+    EXPECT_EQ(g_state.pad_bindings[4], "rightshoulder");
+    EXPECT_TRUE(g_state.controls_dirty);
+    EXPECT_EQ(g_state.game_settings.pad_background, 0);
+
+    ASSERT_TRUE(ui.click("Controllers work in the background"));
+    EXPECT_EQ(g_state.game_settings.pad_background, 1);
+    EXPECT_TRUE(g_state.settings_dirty);
+}
+
+struct ModsPage : testing::Test {
+    UiDriver ui;
+    void SetUp() override {
+        reset_ui_state();
+        g_state.page = 3;
+        g_state.mod_list = {{"a", "Alpha", true}, {"b", "Beta", true}, {"c", "Gamma", true}};
+        ui.frame();
+    }
+    void TearDown() override {
+        g_state.mod_list.clear();
+        reset_ui_state();
+    }
+    std::string order() {
+        std::string out;
+        for (const ModEntry& mod : g_state.mod_list)
+            out += mod.folder;
+        return out;
+    }
+};
+
+TEST_F(ModsPage, ArrowsAndCheckbox) {
+    std::vector<const SeenItem*> downs = ui.find_all_raw("down");
+    std::vector<const SeenItem*> ups = ui.find_all_raw("up");
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_TRUE(ups[0]->disabled);
+    EXPECT_TRUE(downs[2]->disabled);
+    ui.click_at(downs[0]->rect.GetCenter());
+    EXPECT_EQ(order(), "bac");
+    EXPECT_TRUE(g_state.mods_dirty);
+    ui.click_at(ui.find_all_raw("up")[2]->rect.GetCenter());
+    EXPECT_EQ(order(), "bca");
+    g_state.mods_dirty = false;
+    ui.click_at(ui.find_all_raw("##on")[0]->rect.GetCenter());
+    EXPECT_FALSE(g_state.mod_list[0].enabled);
+    EXPECT_TRUE(g_state.mods_dirty);
+}
+
+TEST_F(ModsPage, OneModHasBothArrowsDisabledAndNoneShowsTheHint) {
+    g_state.mod_list.resize(1);
+    ui.frame();
+    EXPECT_TRUE(ui.find("up")->disabled);
+    EXPECT_TRUE(ui.find("down")->disabled);
+    g_state.mod_list.clear();
+    ui.frame();
+    EXPECT_FALSE(ui.visible("up"));
+    EXPECT_TRUE(ui.visible("Look again"));
+    EXPECT_TRUE(ui.visible("Open the mods folder"));
+}

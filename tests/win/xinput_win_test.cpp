@@ -1,0 +1,26 @@
+// XInput under Wine: the library loads, no controller is connected, and a
+// controller wait then finds nothing however often it polls.
+#include <gtest/gtest.h>
+
+#include "config/input_capture.h"
+#include "core/launcher_state.h"
+
+TEST(XInput, LoadsAndReportsNoControllers) {
+    uint32_t word = 0xDEADBEEF;
+    for (int index = 0; index < 4; ++index)
+        EXPECT_FALSE(xinput_read_pad(index, &word));
+    EXPECT_TRUE(xinput_loaded());
+    EXPECT_EQ(word, 0xDEADBEEFu);
+}
+
+TEST(XInput, ControllerWaitFindsNothingWithoutPads) {
+    PadReader previous = set_pad_reader(xinput_read_pad);
+    g_state.capture_row = -1;
+    start_capture(3, true, 0.0);
+    EXPECT_EQ(g_state.capture_row, 3);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(poll_pads(false), "");
+    cancel_capture();
+    EXPECT_EQ(g_state.capture_row, -1);
+    set_pad_reader(previous);
+}
