@@ -1,8 +1,15 @@
-// Runs driven by environment variables instead of a user: the screenshot
-// run here, the play self-test and install run beside it.
+// Runs driven by environment variables instead of a user: the play self-test
+// (ZB_LAUNCHER_TEST), the install run (ZB_LAUNCHER_INSTALL) and the
+// screenshot run (ZB_LAUNCHER_SHOT). They use the same operations as the
+// pages, at fixed frames, and write small text reports.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/settings_file.h"
+#include "core/launcher_state.h"
 
 // From frame 20 on, the first frame on which the release check is not
 // running; frame 600 at the latest.
@@ -10,3 +17,38 @@ bool screenshot_due(int32_t frame_count, bool release_check_done);
 
 // True when any of the four automation variables was set at start.
 bool automation_requested();
+
+struct TestAssignment {
+    std::string name;
+    std::string value;
+};
+// "seconds[;name=value[,name=value...]]": the items after the first ';' that hold "=".
+std::vector<TestAssignment> parse_test_assignments(const std::string& request);
+// The seconds at the start of the value, read like atof.
+double test_time_limit(const std::string& request);
+// Settings by find_setting (atoi, no clamping), "key."/"pad." rows of the map.
+void apply_test_assignments(const std::vector<TestAssignment>& assignments);
+
+std::string settings_summary(const GameSettings& settings);
+// printf into 512 bytes (cut to 511), then a line feed, appended to test_log.
+void log_test_line(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+struct InstallFacts {
+    LauncherMode mode;
+    int32_t setup_state;
+    uint32_t exit_code;
+    bool game_built;
+    bool disc_in_baserom;
+    std::string status_text;
+};
+bool install_passed(const InstallFacts& facts);
+// The result line and the last 15 log lines, each indented by two blanks.
+std::string install_report(const InstallFacts& facts, const std::vector<std::string>& log_lines);
+
+// The per-frame duties, in their order; true when a run has ended the loop.
+bool play_self_test_frame(double now);
+bool install_run_frame();

@@ -1,6 +1,7 @@
 #include "ui/frame_duties.h"
 
 #include "config/save_policy.h"
+#include "core/automation.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
@@ -9,7 +10,12 @@ void before_frame() { refresh_status(); }
 
 void before_frame_while_minimised() { refresh_status(); }
 
-bool run_automation_duties() { return false; }
+bool run_automation_duties() {
+    // In this order; the first run that ends ends the loop.
+    if (play_self_test_frame(ImGui::GetTime()))
+        return true;
+    return install_run_frame();
+}
 
 void after_present() { auto_save_pass(ImGui::GetTime()); }
 

@@ -54,8 +54,17 @@ class Port:
     def exists(self, relative):
         return os.path.exists(self.path(relative))
 
+    def wine_log(self):
+        try:
+            with open(self.root + ".wine.log", errors="replace") as log:
+                return log.read()[-3000:]
+        except OSError:
+            return ""
+
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
+        if os.path.exists(self.root + ".wine.log"):
+            os.remove(self.root + ".wine.log")
 
 
 class LauncherTimeout(AssertionError):
@@ -71,15 +80,21 @@ def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
             del full_env[key]
     full_env["WINEPATH"] = windows_path(STANDINS) if with_standins else ""
     full_env.update(env or {})
-    process = subprocess.Popen(["wine", exe or port.exe], cwd=port.root, env=full_env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-        raise LauncherTimeout("the launcher did not end within %s s" % timeout)
+    # Wine's own messages go to a file beside the port, for failing runs.
+    wine_log = port.root + ".wine.log"
+    with open(wine_log, "ab") as log:
+        process = subprocess.Popen(["wine", exe or port.exe], cwd=port.root, env=full_env,
+                                   stdout=log, stderr=log, start_new_session=True)
+        try:
+            code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise LauncherTimeout("the launcher did not end within %s s" % timeout)
+    if code not in (0, 1) or os.environ.get("ZB_SHOW_WINE_LOG"):
+        with open(wine_log, errors="replace") as log:
+            print("\nwine exit code %d; its messages:\n%s" % (code, log.read()[-3000:]))
+    return code
 
 
 def pixel(png, x, y):
@@ -114,7 +129,7 @@ class PortTestCase(unittest.TestCase):
         run_env = {"ZB_LAUNCHER_SHOT": name}
         run_env.update(env or {})
         code = run_launcher(self.port, run_env, timeout=timeout)
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 0, self.port.wine_log())
         picture = self.port.path(name)
         self.assertTrue(os.path.exists(picture), "no picture was written")
         keep = os.environ.get("ZB_KEEP_SHOTS")
@@ -159,15 +174,25 @@ class VisibleLauncher:
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y)], check=True)
         time.sleep(0.2)
         subprocess.run(["xdotool", "click", "1"], check=True)
-        time.sleep(0.5)
+        time.sleep(0.3)
+        # Away from the button, so its colour is not the hover colour.
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, "600", "700"],
+                       stderr=subprocess.DEVNULL)  # the window may be gone (Quit)
+        time.sleep(0.3)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--window", self.window] + list(keys), check=True,
                        stderr=subprocess.DEVNULL)
         time.sleep(0.5)
 
-    def type_text(self, window, text):
-        subprocess.run(["xdotool", "type", "--window", window, "--delay", "20", text], check=True)
+    @staticmethod
+    def type_to_focus(text, *keys):
+        """Real key events to the focused window (a dialog ignores synthetic
+        ones sent with --window)."""
+        subprocess.run(["xdotool", "type", "--delay", "30", text], check=True, stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+        if keys:
+            subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)
 
     def shot(self, path):
         subprocess.run(["import", "-window", self.window, path], check=True)

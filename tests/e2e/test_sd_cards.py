@@ -82,3 +82,23 @@ class SdCardDiscovery(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class SwitchInstallToTestCard(unittest.TestCase):
+    def test_install_run_copies_to_the_card(self):
+        from harness import Port, run_launcher
+        drives = TestDrives([("s", "floppy", ["atmosphere"])])
+        self.addCleanup(drives.remove)
+        port = Port()
+        self.addCleanup(port.remove)
+        port.write("disc.iso", "D" * 100)
+        disc = windows_path(port.path("disc.iso"))
+        code = run_launcher(port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": disc,
+                                   "ZB_INSTALLER_SD": "S:\\"})
+        self.assertEqual(code, 0, port.read("launcher_test.txt"))
+        command = port.read("standin_powershell.txt").splitlines()[0]
+        self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
+                                  '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso no -HomeIcon no'
+                         % (windows_path(port.path("setup/setup.ps1")), disc))
+        self.assertTrue(os.path.exists(os.path.join(drives.root, "s", "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))

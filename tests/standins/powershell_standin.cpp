@@ -97,6 +97,24 @@ int wmain() {
                       (root + L"\\build\\host-mingw\\zarvelbrimlet.exe").c_str(), FALSE);
         }
     }
+    if (_wcsicmp(target.c_str(), L"switch") == 0) {
+        CreateDirectoryW((root + L"\\build").c_str(), nullptr);
+        CreateDirectoryW((root + L"\\build\\switch").c_str(), nullptr);
+        std::wstring nro = root + L"\\build\\switch\\zarvelbrimlet.nro";
+        write_file(nro, "NRO stand-in\n");
+        std::wstring sd = argument_after(args, L"-Sd");
+        if (!sd.empty()) {
+            // "E:\." names the drive root; the card must be there.
+            std::wstring folder = sd + L"\\switch\\zarvelbrimlet";
+            CreateDirectoryW((sd + L"\\switch").c_str(), nullptr);
+            CreateDirectoryW(folder.c_str(), nullptr);
+            if (!CopyFileW(nro.c_str(), (folder + L"\\zarvelbrimlet.nro").c_str(), FALSE)) {
+                say("ERROR: cannot copy to the SD card " + to_utf8(sd));
+                return finish(3);
+            }
+            say("Copied to the SD card.");
+        }
+    }
     int code = env_number(L"ZB_STANDIN_EXIT", 0);
     say(code == 0 ? "Done." : "Failed with exit code " + std::to_string(code));
     return finish(code);

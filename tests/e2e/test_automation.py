@@ -1,0 +1,158 @@
+"""Install runs and play self-tests of the real launcher with the stand-in
+setup script and game: the reports, the exit codes and the files."""
+import os
+import unittest
+
+from harness import PortTestCase, run_launcher, windows_path
+
+STEPS = ["Checking the disc image", "Preparing the tools", "Copying files", "Extracting the game",
+         "Building the game", "Packaging", "Finishing"]
+PC_FAIL = "The install failed: see the messages above (setup.log has all of them)."
+
+
+def standin_log(target, extra_lines=0, last="Done."):
+    lines = ["Zarvel Brimlet setup (stand-in), target " + target]
+    lines += ["== %d/7 %s" % (i + 1, step) for i, step in enumerate(STEPS)]
+    lines += ["line %d" % i for i in range(1, extra_lines + 1)]
+    return lines + [last]
+
+
+def report(line, log_lines):
+    return line + "\n" + "".join("  %s\n" % entry for entry in log_lines[-15:])
+
+
+class InstallThenPlay(PortTestCase):
+    """The road of the most common request, driven by the automation variables."""
+
+    def setUp(self):
+        super().setUp()
+        self.port.write("discs/My Disc.iso", "D" * 4096)
+        self.disc = windows_path(self.port.path("discs/My Disc.iso"))
+
+    def install(self, env=None, **kwargs):
+        run_env = {"ZB_LAUNCHER_INSTALL": self.disc}
+        run_env.update(env or {})
+        return run_launcher(self.port, run_env, **kwargs)
+
+    def test_install_passes_and_the_self_test_writes_before_play(self):
+        self.assertEqual(self.install(), 0)
+        self.assertEqual(self.port.read("launcher_test.txt"), report(
+            'PASS: install done, setup exit code 0, game built yes, disc in baserom yes, '
+            'status "Installed. Press PLAY."', standin_log("pc")))
+        self.assertTrue(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
+        self.assertTrue(self.port.exists("baserom/My Disc.iso"))
+        self.assertIn("ZB_NOPAUSE: 1\n", self.port.read("standin_powershell.txt"))
+
+        os.makedirs(self.port.path("build/launcher"))
+        code = run_launcher(self.port, {"ZB_LAUNCHER_TEST": "20;fov=90,key.A=K,show_fps=1"})
+        self.assertEqual(code, 0)
+        lines = self.port.read("build/launcher/test.txt").splitlines()
+        self.assertEqual(len(lines), 4, lines)
+        summary = ("screen=0 show_fps=1 glimmerstone_shop=0 fullscreen=0 framerate=1 pc_fps=0 hud_stretch=0 "
+                   "fov=90 pad_background=1 sharpness=0")
+        self.assertEqual(lines[0], "before PLAY: " + summary)
+        self.assertEqual(lines[1], "PLAY: Running")
+        self.assertRegex(lines[2], r"^game closed after \d+\.\d s, exit code 0$")
+        self.assertEqual(lines[3], 'after the game: %s; status ""' % summary)
+        # The game saw both files written before it started.
+        seen = self.port.read("standin_game.txt")
+        self.assertIn("fov=90\n", seen)
+        self.assertIn("key.A=K\n", seen)
+        self.assertEqual(self.port.read("saves/settings.ini").count("fov=90\n"), 1)
+
+    def test_setup_exit_code_one(self):
+        self.assertEqual(self.install({"ZB_STANDIN_EXIT": "1"}), 1)
+        self.assertEqual(self.port.read("launcher_test.txt"), report(
+            'FAIL: install failed, setup exit code 1, game built yes, disc in baserom yes, status "%s"' % PC_FAIL,
+            standin_log("pc", last="Failed with exit code 1")))
+
+    def test_exit_zero_without_a_game(self):
+        self.assertEqual(self.install({"ZB_STANDIN_NO_GAME": "1"}), 1)
+        first = self.port.read("launcher_test.txt").splitlines()[0]
+        self.assertEqual(first, 'FAIL: install failed, setup exit code 0, game built no, disc in baserom yes, '
+                                'status "%s"' % PC_FAIL)
+
+    def test_exit_zero_without_a_disc_in_baserom(self):
+        self.assertEqual(self.install({"ZB_STANDIN_NO_BASEROM": "1"}), 1)
+        first = self.port.read("launcher_test.txt").splitlines()[0]
+        self.assertEqual(first, 'FAIL: install done, setup exit code 0, game built yes, disc in baserom no, '
+                                'status "Installed. Press PLAY."')
+
+    def test_no_powershell_anywhere(self):
+        self.assertEqual(self.install(with_standins=False), 1)
+        self.assertEqual(self.port.read("launcher_test.txt"),
+                         'FAIL: install failed, setup exit code 0, game built no, disc in baserom no, '
+                         'status "Could not start the setup (PowerShell)."\n')
+
+    def test_forty_log_lines_report_the_last_fifteen(self):
+        self.assertEqual(self.install({"ZB_STANDIN_EXTRA_LINES": "40"}), 0)
+        lines = self.port.read("launcher_test.txt").splitlines()
+        self.assertEqual(len(lines), 16)
+        self.assertEqual(lines[1:], ["  line %d" % i for i in range(27, 41)] + ["  Done."])
+
+
+class PlaySelfTest(PortTestCase):
+    def test_game_that_cannot_start(self):
+        os.makedirs(self.port.path("build/launcher"))
+        self.assertEqual(run_launcher(self.port, {"ZB_LAUNCHER_TEST": "5"}), 0)
+        lines = self.port.read("build/launcher/test.txt").splitlines()
+        self.assertEqual(lines[1], "PLAY: Could not start the game.")
+        self.assertRegex(lines[2], r"^game closed after 0\.\d s, exit code 0$")
+        self.assertTrue(lines[3].endswith('; status "Could not start the game."'))
+
+    def test_game_past_the_time_limit_is_stopped(self):
+        os.makedirs(self.port.path("build/launcher"))
+        os.makedirs(self.port.path("build/host-mingw"))
+        import shutil
+        from harness import STANDINS
+        shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
+                    self.port.path("build/host-mingw/zarvelbrimlet.exe"))
+        code = run_launcher(self.port, {"ZB_LAUNCHER_TEST": "2", "ZB_STANDIN_GAME_MS": "60000"})
+        self.assertEqual(code, 0)
+        lines = self.port.read("build/launcher/test.txt").splitlines()
+        self.assertEqual(lines[1], "PLAY: Running")
+        self.assertIn("still running after 2 s: Stop", lines)
+        self.assertRegex(lines[-2], r"^game closed after 2\.\d s, exit code 1$")
+        self.assertFalse(self.port.exists("saves"))  # no assignments: nothing written
+
+    def test_report_folder_that_does_not_exist(self):
+        self.assertEqual(run_launcher(self.port, {"ZB_LAUNCHER_TEST": "1"}), 0)
+        self.assertFalse(self.port.exists("build/launcher/test.txt"))
+
+
+class InstallerModes(PortTestCase):
+    def setUp(self):
+        super().setUp()
+        self.port.write("disc.iso", "D" * 100)
+        self.disc = windows_path(self.port.path("disc.iso"))
+        self.script = windows_path(self.port.path("setup/setup.ps1"))
+
+    def command(self):
+        return self.port.read("standin_powershell.txt").splitlines()[0]
+
+    def test_switch_without_an_sd_card(self):
+        code = run_launcher(self.port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": self.disc})
+        self.assertEqual(code, 0)
+        self.assertEqual(self.command(), 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" '
+                                         '-Yes -Iso "%s" -Target switch -NoSd -HomeIcon no' % (self.script, self.disc))
+        self.assertEqual(self.port.read("launcher_test.txt").splitlines()[0],
+                         'PASS: install done, setup exit code 0, game built no, disc in baserom no, status "Done."')
+
+    def test_android(self):
+        code = run_launcher(self.port, {"ZB_INSTALLER": "android", "ZB_LAUNCHER_INSTALL": self.disc})
+        self.assertEqual(code, 0)
+        self.assertEqual(self.command(), 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" '
+                                         '-Yes -Iso "%s" -Target android -AcceptAndroidSdkLicense -Install no'
+                         % (self.script, self.disc))
+
+    def test_android_failure_exits_one(self):
+        code = run_launcher(self.port, {"ZB_INSTALLER": "android", "ZB_LAUNCHER_INSTALL": self.disc,
+                                        "ZB_STANDIN_EXIT": "4"})
+        self.assertEqual(code, 1)
+        self.assertEqual(self.port.read("launcher_test.txt").splitlines()[0],
+                         'FAIL: install failed, setup exit code 4, game built no, disc in baserom no, '
+                         'status "The build failed: see the messages (setup.log has all of them)."')
+
+
+if __name__ == "__main__":
+    unittest.main()
