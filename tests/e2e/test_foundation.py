@@ -13,7 +13,8 @@ class ScreenshotRun(PortTestCase):
         width, height = picture_size(picture)
         # 1280 x 820 outer size, minus the frame: the client area.
         self.assertTrue(1000 < width <= 1280 and 600 < height <= 820, (width, height))
-        for x, y in [(2, 2), (width - 3, height - 3), (width // 2, height - 3)]:
+        # The window's own background shows in the page margin and the footer.
+        for x, y in [(width - 10, 300), (width - 3, height - 3), (width // 2, height - 3)]:
             self.assertEqual(pixel(picture, x, y), CLEAR)
         # A run that edits nothing creates no configuration file.
         self.assertFalse(self.port.exists("saves"))
@@ -24,7 +25,8 @@ class ScreenshotRun(PortTestCase):
         os.makedirs(os.path.dirname(target))
         code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": windows_path(target)})
         self.assertEqual(code, 0)
-        self.assertEqual(pixel(target, 1, 1), CLEAR)
+        width, height = picture_size(target)
+        self.assertEqual(pixel(target, width - 3, height - 3), CLEAR)
 
     def test_unwritable_picture_path_still_ends_the_run(self):
         code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": "no\\such\\folder\\x.png"})
