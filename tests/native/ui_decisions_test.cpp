@@ -16,6 +16,15 @@ FooterFacts installer(LauncherMode mode) {
     return f;
 }
 const std::string ready_build = "\xE2\x9C\x93 Ready to build";
+
+// PC launcher facts with the setup script present, changed by the case.
+template <typename Change>
+FooterFacts pc(Change change) {
+    FooterFacts f;
+    f.setup_script_present = true;
+    change(f);
+    return f;
+}
 }  // namespace
 
 TEST(Footer, InstallerValidationOrder) {
@@ -53,12 +62,6 @@ TEST(Footer, StatusLineRulesInOrder) {
         std::string text;
         LineColour colour;
     };
-    auto pc = [](auto change) {
-        FooterFacts f;
-        f.setup_script_present = true;
-        change(f);
-        return f;
-    };
     const Case cases[] = {
         {"fresh folder", pc([](FooterFacts&) {}), "Not installed yet", LineColour::muted},
         {"built, no disc", pc([](FooterFacts& f) { f.game_built = true; }), "The disc image is missing from baserom\\", LineColour::error},
@@ -88,12 +91,6 @@ TEST(Footer, MainButtonAndItsEnabling) {
         FooterFacts f;
         std::string label;
         bool enabled;
-    };
-    auto pc = [](auto change) {
-        FooterFacts f;
-        f.setup_script_present = true;
-        change(f);
-        return f;
     };
     const Case cases[] = {
         {"no disc chosen", pc([](FooterFacts&) {}), "INSTALL AND PLAY", false},
