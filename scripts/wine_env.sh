@@ -16,8 +16,9 @@ if [ -z "${DISPLAY:-}" ]; then
         fi
     done
     [ -n "${DISPLAY:-}" ] || { echo "wine_env: no free display for Xvfb" >&2; return 1; }
-    trap '[ -n "${ZB_XVFB_PID:-}" ] && kill "$ZB_XVFB_PID" 2>/dev/null; wineserver -k 2>/dev/null || true' EXIT
 fi
+# Nothing of Wine or Xvfb outlives the script that sourced this.
+trap 'wineserver -k >/dev/null 2>&1; [ -n "${ZB_XVFB_PID:-}" ] && kill "$ZB_XVFB_PID" 2>/dev/null; true' EXIT
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine_env: creating the Wine prefix in $WINEPREFIX"
@@ -25,8 +26,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 || { echo "wine_env: wineboot failed" >&2; return 1; }
 
 fi
-# A persistent wineserver makes each later wine start quick.
+# A persistent wineserver makes each later wine start quick. Its helper
+# services start with the first program; start them here with no terminal or
+# pipe attached, so they never hold the output of a later command open.
 wineserver -p </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # Wine ships a do-nothing powershell.exe that exits 0; the tests and the demo
 # use the project's stand-in instead, and "no PowerShell" must mean none.
 rm -f "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe" \

@@ -181,8 +181,8 @@ class VisibleLauncher:
         time.sleep(0.3)
 
     def key(self, *keys):
-        subprocess.run(["xdotool", "key", "--window", self.window] + list(keys), check=True,
-                       stderr=subprocess.DEVNULL)
+        """Real key events to the focused window (the last click gave it the focus)."""
+        subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
 
     @staticmethod

@@ -5,9 +5,8 @@ import unittest
 from harness import PortTestCase, VisibleLauncher
 
 # Client coordinates at 96 DPI with the built-in font (see the page screenshot):
-# the Keyboard box of row A, and the sidebar's Quit button.
+# the Keyboard box of row A.
 BOX_A_KEYBOARD = (498, 438)
-QUIT = (57, 761)
 
 
 class ControlsByRealInput(PortTestCase):
@@ -16,7 +15,7 @@ class ControlsByRealInput(PortTestCase):
         self.addCleanup(launcher.kill)
         launcher.click(*BOX_A_KEYBOARD)
         launcher.key("m")
-        launcher.click(*QUIT)
+        launcher.key("alt+F4")  # closes the window like its close box
         self.assertEqual(launcher.wait_exit(), 0)
         text = self.port.read("saves/controls.ini")
         self.assertIn("key.A=M\n", text)

@@ -60,3 +60,29 @@ class BannerPicture(PortTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ModeFromTheFileName(unittest.TestCase):
+    """The mode comes from the exe's name (any case), or ZB_INSTALLER in its place."""
+
+    def entries(self, exe_name, env=None):
+        from harness import Port, run_launcher
+        port = Port(exe_name=exe_name)
+        self.addCleanup(port.remove)
+        run_env = {"ZB_LAUNCHER_SHOT": "mode.png"}
+        run_env.update(env or {})
+        self.assertEqual(run_launcher(port, run_env), 0, port.wine_log())
+        picture = port.path("mode.png")
+        # An entry is drawn where the label's text is not sidebar colour somewhere in its row.
+        count = 0
+        for index in range(7):
+            y = 130 + 40 * index + 20
+            if any(pixel(picture, x, y) != SIDEBAR for x in range(28, 60, 2)):
+                count += 1
+        return count
+
+    def test_names_and_override(self):
+        self.assertEqual(self.entries("ZarvelBrimlet-ANDROID.exe"), 2)
+        self.assertEqual(self.entries("ZarvelBrimlet-Switch-Setup.exe"), 2)
+        self.assertEqual(self.entries("ZarvelBrimlet-Switch-Setup.exe", {"ZB_INSTALLER": "pc"}), 6)
+        self.assertEqual(self.entries("Launcher.exe", {"ZB_INSTALLER": "android"}), 2)

@@ -1,0 +1,54 @@
+// The TrueType path of the font set-up under Wine, with DejaVu files copied
+// under the Windows file names, and the fallbacks when files are missing.
+#include <gtest/gtest.h>
+
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "temp_folder.h"
+#include "ui/fonts.h"
+
+namespace {
+const wchar_t* const dejavu = L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\";
+
+struct FontContext {
+    FontContext() { ImGui::CreateContext(); }
+    ~FontContext() { ImGui::DestroyContext(); }
+};
+
+bool copy_font(const std::wstring& from, const std::wstring& to) {
+    return CopyFileW((std::wstring(dejavu) + from).c_str(), to.c_str(), FALSE) != 0;
+}
+}  // namespace
+
+TEST(Fonts, TrueTypeFilesWithSymbolMerge) {
+    TempFolder fonts;
+    if (!copy_font(L"DejaVuSans.ttf", fonts / L"segoeui.ttf"))
+        GTEST_FAIL() << "fonts-dejavu-core is needed (scripts/bootstrap.sh installs it)";
+    ASSERT_TRUE(copy_font(L"DejaVuSans-Bold.ttf", fonts / L"segoeuib.ttf"));
+    ASSERT_TRUE(copy_font(L"DejaVuSans.ttf", fonts / L"seguisym.ttf"));
+    FontContext context;
+    std::string folder = utf16_to_utf8(fonts.path) + "\\";
+    load_launcher_fonts(folder, 1.5f);
+    ImGuiIO& io = ImGui::GetIO();
+    ASSERT_NE(g_state.font_regular, nullptr);
+    EXPECT_EQ(io.FontDefault, g_state.font_regular);
+    EXPECT_EQ(g_state.font_semibold, g_state.font_regular);  // no seguisb.ttf
+    EXPECT_NE(g_state.font_bold, g_state.font_regular);      // segoeuib.ttf loaded
+    EXPECT_EQ(g_state.font_subtitle, g_state.font_regular);
+    // regular + merged symbols, bold: three sources in the atlas.
+    EXPECT_EQ(io.Fonts->Sources.Size, 3);
+    EXPECT_FLOAT_EQ(io.Fonts->Sources[0].SizePixels, 30.0f);
+    EXPECT_TRUE(io.Fonts->Sources[1].MergeMode);
+}
+
+TEST(Fonts, BuiltInFontWhenNothingIsThere) {
+    TempFolder empty;
+    FontContext context;
+    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f);
+    ASSERT_NE(g_state.font_regular, nullptr);
+    EXPECT_EQ(g_state.font_semibold, g_state.font_regular);
+    EXPECT_EQ(g_state.font_bold, g_state.font_regular);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Sources.Size, 1);
+    EXPECT_EQ(load_font(utf16_to_utf8(empty.path) + "\\", "segoeui.ttf", true, 1.0f), nullptr);
+}
