@@ -9,6 +9,7 @@
 #include "imgui.h"
 #include "ui/controls_rules.h"
 #include "ui/pages.h"
+#include "ui/setting_widgets.h"
 #include "ui/widgets.h"
 
 bool binding_conflicts(const Bindings& column, int row) {
@@ -106,11 +107,7 @@ void draw_controls_page(float available_width) {
 
     ImGui::Spacing();
     section_header("BACKGROUND");
-    bool background = g_state.game_settings.pad_background != 0;
-    if (ImGui::Checkbox("Controllers work in the background", &background)) {
-        g_state.game_settings.pad_background = background ? 1 : 0;
-        g_state.settings_dirty = true;
-    }
+    setting_checkbox("Controllers work in the background", g_state.game_settings.pad_background);
     hint_text("Controllers keep playing while another window has focus (a second screen, a chat window).");
 
     ImGui::Spacing();

@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "process/setup_commands.h"
 #include "ui/pages.h"
+#include "ui/setting_widgets.h"
 #include "ui/settings_choices.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -67,32 +68,15 @@ void ready_check() {
 }
 
 void quick_settings(float width) {
-    GameSettings& settings = g_state.game_settings;
     section_header("QUICK SETTINGS");
     ImGui::TextColored(colours::muted, "Screen");
-    int screen = screen_position(settings.screen);
-    if (cycle_selector("screen", screen, screen_choices, 3, width)) {
-        settings.screen = screen_value(screen);
-        g_state.settings_dirty = true;
-    }
+    screen_selector("screen", width);
     ImGui::TextColored(colours::muted, "Window mode");
-    int window = settings.fullscreen;
-    if (cycle_selector("window", window, window_choices, 2, width)) {
-        settings.fullscreen = window;
-        g_state.settings_dirty = true;
-    }
+    window_selector("window", width);
     ImGui::TextColored(colours::muted, "Frame rate");
-    int rate = frame_rate_position(settings);
-    if (cycle_selector("fr", rate, frame_rate_choices, 8, width)) {
-        store_frame_rate(settings, rate);
-        g_state.settings_dirty = true;
-    }
+    frame_rate_selector("fr", width);
     ImGui::TextColored(colours::muted, "Frame counter");
-    int counter = settings.show_fps;
-    if (cycle_selector("fps", counter, frame_counter_choices, 2, width)) {
-        settings.show_fps = counter;
-        g_state.settings_dirty = true;
-    }
+    frame_counter_selector("fps", width);
 }
 
 }  // namespace

@@ -7,33 +7,16 @@
 #include "core/platform.h"
 #include "imgui.h"
 #include "ui/pages.h"
-#include "ui/settings_choices.h"
+#include "ui/setting_widgets.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-
-namespace {
-
-// A checkbox over an integer field: on is any value but 0.
-void setting_checkbox(const char* label, int32_t& field) {
-    bool on = field != 0;
-    if (ImGui::Checkbox(label, &on)) {
-        field = on ? 1 : 0;
-        g_state.settings_dirty = true;
-    }
-}
-
-}  // namespace
 
 void draw_graphics_page(float available_width) {
     GameSettings& settings = g_state.game_settings;
     float w = std::min(available_width, 520.0f);
 
     section_header("SCREEN");
-    int screen = screen_position(settings.screen);
-    if (cycle_selector("screen2", screen, screen_choices, 3, w)) {
-        settings.screen = screen_value(screen);
-        g_state.settings_dirty = true;
-    }
+    screen_selector("screen2", w);
     hint_text("16:9 shows more of the track at the sides. Fit window uses your window's or monitor's shape (up to "
               "32:9, ultrawide) and moves the race HUD to the edges.");
     if (settings.screen == 1)
@@ -59,16 +42,8 @@ void draw_graphics_page(float available_width) {
     ImGui::Spacing();
 
     section_header("WINDOW AND FRAME RATE");
-    int window = settings.fullscreen;
-    if (cycle_selector("window2", window, window_choices, 2, w)) {
-        settings.fullscreen = window;
-        g_state.settings_dirty = true;
-    }
-    int rate = frame_rate_position(settings);
-    if (cycle_selector("fr2", rate, frame_rate_choices, 8, w)) {
-        store_frame_rate(settings, rate);
-        g_state.settings_dirty = true;
-    }
+    window_selector("window2", w);
+    frame_rate_selector("fr2", w);
     hint_text("The game always runs at its own speed. Above 60 FPS the PC draws extra pictures between the game's own "
               "for smoother motion (the monitor has to refresh that fast to show them; high rates may need a lower "
               "resolution in the game's F1 menu). Unlimited turns vsync off. F11 or Alt+Enter switches fullscreen in "

@@ -11,7 +11,8 @@ void open_in_shell(const std::wstring& path_or_address);
 bool pick_disc_image(std::wstring* path);
 void post_quit();
 
-// Native builds only: what the stand-in saw and what it answers.
+// Native builds only (shell_actions_posix.cpp): what the stand-in saw and
+// what it answers.
 struct ShellStandIn {
     std::vector<std::wstring> opened;
     std::wstring next_pick;  // empty: the picker is cancelled

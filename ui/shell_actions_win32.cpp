@@ -25,8 +25,3 @@ bool pick_disc_image(std::wstring* path) {
 }
 
 void post_quit() { PostQuitMessage(0); }
-
-ShellStandIn& shell_stand_in() {
-    static ShellStandIn unused;
-    return unused;
-}

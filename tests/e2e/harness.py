@@ -71,15 +71,20 @@ class LauncherTimeout(AssertionError):
     pass
 
 
+def launcher_environment(env=None, with_standins=True):
+    """This process's environment without its ZB_ variables, the stand-ins on
+    WINEPATH, and the run's own variables."""
+    full_env = {key: value for key, value in os.environ.items()
+                if not key.startswith("ZB_") or key == "ZB_BUILD_WIN"}
+    full_env["WINEPATH"] = windows_path(STANDINS) if with_standins else ""
+    full_env.update(env or {})
+    return full_env
+
+
 def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
     """Runs the launcher to its end; returns the exit code. A run longer than
     `timeout` seconds is killed and fails the test."""
-    full_env = dict(os.environ)
-    for key in list(full_env):
-        if key.startswith("ZB_") and key != "ZB_BUILD_WIN":
-            del full_env[key]
-    full_env["WINEPATH"] = windows_path(STANDINS) if with_standins else ""
-    full_env.update(env or {})
+    full_env = launcher_environment(env, with_standins)
     # Wine's own messages go to a file beside the port, for failing runs.
     wine_log = port.root + ".wine.log"
     with open(wine_log, "ab") as log:
@@ -144,19 +149,13 @@ class VisibleLauncher:
     driven with xdotool. Coordinates are in the window's client area."""
 
     def __init__(self, port, env=None, timeout=60):
-        full_env = dict(os.environ)
-        for key in list(full_env):
-            if key.startswith("ZB_") and key != "ZB_BUILD_WIN":
-                del full_env[key]
-        full_env["WINEPATH"] = windows_path(STANDINS)
-        full_env.update(env or {})
         self.timeout = timeout
-        self.process = subprocess.Popen(["wine", port.exe], cwd=port.root, env=full_env,
+        self.process = subprocess.Popen(["wine", port.exe], cwd=port.root, env=launcher_environment(env),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         start_new_session=True)
-        self.window = self._find_window("^Zarvel Brimlet$")
+        self.window = self.find_window("^Zarvel Brimlet$")
 
-    def _find_window(self, name, timeout=30):
+    def find_window(self, name, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],

@@ -1,9 +1,10 @@
 """Install runs and play self-tests of the real launcher with the stand-in
 setup script and game: the reports, the exit codes and the files."""
 import os
+import shutil
 import unittest
 
-from harness import PortTestCase, run_launcher, windows_path
+from harness import STANDINS, PortTestCase, run_launcher, windows_path
 
 STEPS = ["Checking the disc image", "Preparing the tools", "Copying files", "Extracting the game",
          "Building the game", "Packaging", "Finishing"]
@@ -103,8 +104,6 @@ class PlaySelfTest(PortTestCase):
     def test_game_past_the_time_limit_is_stopped(self):
         os.makedirs(self.port.path("build/launcher"))
         os.makedirs(self.port.path("build/host-mingw"))
-        import shutil
-        from harness import STANDINS
         shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
                     self.port.path("build/host-mingw/zarvelbrimlet.exe"))
         code = run_launcher(self.port, {"ZB_LAUNCHER_TEST": "2", "ZB_STANDIN_GAME_MS": "60000"})

@@ -1,7 +1,6 @@
 """The most common road once, by real input: pick the disc in the file
 dialog, INSTALL AND PLAY, wait for the build, PLAY, the game ends, Quit."""
 import os
-import subprocess
 import time
 import unittest
 
@@ -28,7 +27,7 @@ class RoadByRealInput(PortTestCase):
                             MAIN_BUTTON_ENABLED)
 
         launcher.click(*SELECT_DISC)
-        launcher._find_window(DIALOG_TITLE)
+        launcher.find_window(DIALOG_TITLE)
         # The file name box has the focus when the dialog opens.
         launcher.type_to_focus(windows_path(self.port.path("discs/game.iso")), "Return")
         launcher.wait_for_pixel(*MAIN_BUTTON_EDGE, MAIN_BUTTON_ENABLED, timeout=20)

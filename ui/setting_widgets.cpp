@@ -1,0 +1,40 @@
+#include "ui/setting_widgets.h"
+
+#include "core/launcher_state.h"
+#include "imgui.h"
+#include "ui/settings_choices.h"
+#include "ui/widgets.h"
+
+void setting_checkbox(const char* label, int32_t& field) {
+    bool on = field != 0;
+    if (ImGui::Checkbox(label, &on)) {
+        field = on ? 1 : 0;
+        g_state.settings_dirty = true;
+    }
+}
+
+void screen_selector(const char* id, float width) {
+    int position = screen_position(g_state.game_settings.screen);
+    if (cycle_selector(id, position, screen_choices, 3, width)) {
+        g_state.game_settings.screen = screen_value(position);
+        g_state.settings_dirty = true;
+    }
+}
+
+void window_selector(const char* id, float width) {
+    if (cycle_selector(id, g_state.game_settings.fullscreen, window_choices, 2, width))
+        g_state.settings_dirty = true;
+}
+
+void frame_rate_selector(const char* id, float width) {
+    int position = frame_rate_position(g_state.game_settings);
+    if (cycle_selector(id, position, frame_rate_choices, 8, width)) {
+        store_frame_rate(g_state.game_settings, position);
+        g_state.settings_dirty = true;
+    }
+}
+
+void frame_counter_selector(const char* id, float width) {
+    if (cycle_selector(id, g_state.game_settings.show_fps, frame_counter_choices, 2, width))
+        g_state.settings_dirty = true;
+}
