@@ -35,3 +35,10 @@ wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # use the project's stand-in instead, and "no PowerShell" must mean none.
 rm -f "$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe" \
       "$WINEPREFIX/drive_c/windows/syswow64/WindowsPowerShell/v1.0/powershell.exe"
+# A program that crashes ends at once with its exception code instead of
+# hanging in Wine's debugger, so a crash fails a test quickly and clearly:
+# the "debugger" is a command that returns straight away.
+if ! grep -q '"Debugger"="cmd.exe /c exit"' "$WINEPREFIX/system.reg" 2>/dev/null; then
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'cmd.exe /c exit' /f \
+        </dev/null >/dev/null 2>&1 || true
+fi

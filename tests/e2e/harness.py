@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_WIN = os.environ.get("ZB_BUILD_WIN", os.path.join(HERE, "..", "..", "build", "win"))
 LAUNCHER_EXE = os.path.join(BUILD_WIN, "ZarvelBrimletLauncher.exe")
 STANDINS = os.path.join(BUILD_WIN, "standins")
+EXIT_CODE_RUNNER = os.path.join(BUILD_WIN, "tools", "exit_code_runner.exe")
 BANNER = os.path.join(BUILD_WIN, "demo", "launcher", "banner.jpg")
 
 
@@ -81,21 +82,52 @@ def launcher_environment(env=None, with_standins=True):
     return full_env
 
 
+class LauncherProcess:
+    """The launcher started through the exit-code runner, so its exit code is
+    the one it returned even when Wine kills its slow Unix side with SIGKILL.
+    Wine's own messages go to a file beside the port, for failing runs."""
+
+    def __init__(self, port, env=None, with_standins=True, exe=None):
+        self.report = port.root + ".exit_code"
+        with open(port.root + ".wine.log", "ab") as log:
+            self.process = subprocess.Popen(
+                ["wine", EXIT_CODE_RUNNER, windows_path(self.report), windows_path(exe or port.exe)],
+                cwd=port.root, env=launcher_environment(env, with_standins),
+                stdout=log, stderr=log, start_new_session=True)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout):
+        """The launcher's exit code; a run longer than `timeout` seconds is
+        killed and fails the test."""
+        try:
+            unix_code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise LauncherTimeout("the launcher did not end within %s s" % timeout)
+        try:
+            with open(self.report) as report:
+                return int(report.read())
+        except (OSError, ValueError):
+            return unix_code  # the runner itself did not finish
+        finally:
+            if os.path.exists(self.report):
+                os.remove(self.report)
+
+    def kill(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait()
+            # The launcher is the runner's child; end it and anything it started.
+            subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
     """Runs the launcher to its end; returns the exit code. A run longer than
     `timeout` seconds is killed and fails the test."""
-    full_env = launcher_environment(env, with_standins)
-    # Wine's own messages go to a file beside the port, for failing runs.
+    code = LauncherProcess(port, env, with_standins, exe).wait(timeout)
     wine_log = port.root + ".wine.log"
-    with open(wine_log, "ab") as log:
-        process = subprocess.Popen(["wine", exe or port.exe], cwd=port.root, env=full_env,
-                                   stdout=log, stderr=log, start_new_session=True)
-        try:
-            code = process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            raise LauncherTimeout("the launcher did not end within %s s" % timeout)
     if code not in (0, 1) or os.environ.get("ZB_SHOW_WINE_LOG"):
         with open(wine_log, errors="replace") as log:
             print("\nwine exit code %d; its messages:\n%s" % (code, log.read()[-3000:]))
@@ -150,9 +182,7 @@ class VisibleLauncher:
 
     def __init__(self, port, env=None, timeout=60):
         self.timeout = timeout
-        self.process = subprocess.Popen(["wine", port.exe], cwd=port.root, env=launcher_environment(env),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        start_new_session=True)
+        self.process = LauncherProcess(port, env)
         self.window = self.find_window("^Zarvel Brimlet$")
 
     def find_window(self, name, timeout=30):
@@ -163,7 +193,7 @@ class VisibleLauncher:
             if found:
                 time.sleep(1.0)  # a few frames drawn
                 return found[0]
-            if self.process.poll() is not None:
+            if not self.process.running():
                 raise AssertionError("the launcher ended before its window showed")
             time.sleep(0.2)
         self.kill()
@@ -211,14 +241,7 @@ class VisibleLauncher:
         raise AssertionError("pixel %d,%d never became %s (last %s)" % (x, y, colour, actual))
 
     def wait_exit(self):
-        try:
-            return self.process.wait(timeout=self.timeout)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise LauncherTimeout("the launcher did not end within %s s" % self.timeout)
+        return self.process.wait(self.timeout)
 
     def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-            subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process.kill()

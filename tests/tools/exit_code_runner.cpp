@@ -1,0 +1,38 @@
+// Test tool: runs a program, waits for it, and writes its Windows exit code
+// to a file before ending with the same code.
+//   exit_code_runner.exe <report file> <program>
+//
+// Wine gives a program's Unix process about half a second to finish its Unix
+// side after the last Windows thread has gone, and then kills it with
+// SIGKILL. On a busy machine a Direct3D program can miss that window, and its
+// parent sees -9 instead of the exit code the program returned. This runner
+// reads the code from the Windows side, where it is already final.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fputs("usage: exit_code_runner <report file> <program>\n", stderr);
+        return 2;
+    }
+    std::wstring command = L"\"" + std::wstring(argv[2]) + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "exit_code_runner: cannot start the program (error %lu)\n", GetLastError());
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    FILE* report = _wfopen(argv[1], L"w");
+    if (report) {
+        std::fprintf(report, "%lu\n", code);
+        std::fclose(report);
+    }
+    return (int)code;
+}
