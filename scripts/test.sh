@@ -25,7 +25,13 @@ fi
 source scripts/wine_env.sh
 export WINEPATH="$(winepath -w "$here/build/win/standins" 2>/dev/null)"
 step "Windows unit tests under Wine"
-timeout 600 wine build/win/launcher_tests.exe --gtest_brief=1
+# Through the exit-code runner: the code comes from the Windows side, even if
+# Wine kills a slow Unix teardown after the tests have finished.
+report="$(mktemp)"
+timeout 600 wine build/win/tools/exit_code_runner.exe "$(winepath -w "$report")" \
+    "$(winepath -w "$here/build/win/launcher_tests.exe")" --gtest_brief=1 || true
+code="$(cat "$report")"; rm -f "$report"
+[ "$code" = 0 ] || { echo "Windows unit tests failed (exit code ${code:-none})"; exit 1; }
 
 step "end-to-end runs of the launcher under Wine"
 export ZB_BUILD_WIN="$here/build/win"

@@ -82,6 +82,28 @@ def launcher_environment(env=None, with_standins=True):
     return full_env
 
 
+def read_exit_code(report, unix_code):
+    """The Windows exit code the runner wrote, or the Unix one when the runner
+    itself did not finish."""
+    try:
+        with open(report) as f:
+            return int(f.read())
+    except (OSError, ValueError):
+        return unix_code
+    finally:
+        if os.path.exists(report):
+            os.remove(report)
+
+
+def run_windows_program(program, arguments, env, output, timeout):
+    """Runs a console program through the exit-code runner, its output to the
+    open file `output`; returns its Windows exit code."""
+    report = tempfile.mktemp(suffix=".exit_code")
+    unix_code = subprocess.run(["wine", EXIT_CODE_RUNNER, windows_path(report), windows_path(program)] + arguments,
+                               env=env, stdout=output, stderr=subprocess.STDOUT, timeout=timeout).returncode
+    return read_exit_code(report, unix_code)
+
+
 class LauncherProcess:
     """The launcher started through the exit-code runner, so its exit code is
     the one it returned even when Wine kills its slow Unix side with SIGKILL.
@@ -106,14 +128,7 @@ class LauncherProcess:
         except subprocess.TimeoutExpired:
             self.kill()
             raise LauncherTimeout("the launcher did not end within %s s" % timeout)
-        try:
-            with open(self.report) as report:
-                return int(report.read())
-        except (OSError, ValueError):
-            return unix_code  # the runner itself did not finish
-        finally:
-            if os.path.exists(self.report):
-                os.remove(self.report)
+        return read_exit_code(self.report, unix_code)
 
     def kill(self):
         if self.running():

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BUILD_WIN, STANDINS, windows_path
+from harness import BUILD_WIN, STANDINS, run_windows_program, windows_path
 
 PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVES_KEY = r"HKLM\Software\Wine\Drives"
@@ -70,9 +70,8 @@ class SdCardDiscovery(unittest.TestCase):
         env = dict(os.environ, ZB_TEST_SD_EXPECT="N:\\,P:\\", WINEPATH=windows_path(STANDINS))
         # Output through a file: Wine's helper processes may keep a pipe open.
         with tempfile.TemporaryFile(mode="w+") as out:
-            code = subprocess.run(["wine", os.path.join(BUILD_WIN, "launcher_tests.exe"),
-                                   "--gtest_filter=SdCardDrives.*", "--gtest_brief=1"],
-                                  env=env, stdout=out, stderr=subprocess.STDOUT, timeout=120).returncode
+            code = run_windows_program(os.path.join(BUILD_WIN, "launcher_tests.exe"),
+                                       ["--gtest_filter=SdCardDrives.*", "--gtest_brief=1"], env, out, timeout=120)
             out.seek(0)
             text = out.read()
         self.assertEqual(code, 0, text)

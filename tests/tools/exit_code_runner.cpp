@@ -1,6 +1,7 @@
 // Test tool: runs a program, waits for it, and writes its Windows exit code
 // to a file before ending with the same code.
-//   exit_code_runner.exe <report file> <program>
+//   exit_code_runner.exe <report file> <program> [arguments...]
+// The program shares the runner's standard handles, so its output shows.
 //
 // Wine gives a program's Unix process about half a second to finish its Unix
 // side after the last Windows thread has gone, and then kills it with
@@ -13,15 +14,22 @@
 #include <string>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fputs("usage: exit_code_runner <report file> <program>\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: exit_code_runner <report file> <program> [arguments...]\n", stderr);
         return 2;
     }
+    // The arguments are plain test options: quoting each whole is enough.
     std::wstring command = L"\"" + std::wstring(argv[2]) + L"\"";
+    for (int i = 3; i < argc; ++i)
+        command += L" \"" + std::wstring(argv[i]) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
         std::fprintf(stderr, "exit_code_runner: cannot start the program (error %lu)\n", GetLastError());
         return 2;
@@ -29,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    FILE* report = _wfopen(argv[1], L"w");
+    FILE* report = _wfopen(argv[1], L"wb");
     if (report) {
         std::fprintf(report, "%lu\n", code);
         std::fclose(report);
