@@ -1,6 +1,7 @@
 #include "process/setup_commands.h"
 
 #include "core/paths.h"
+#include "core/platform.h"
 #include "process/child_process.h"
 
 std::wstring quote_exact(const std::wstring& value) {
@@ -96,4 +97,11 @@ void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()
 
 void start_pc_setup(const std::wstring& disc_image_path) {
     run_setup(pc_setup_command(root_path(L"setup\\setup.ps1"), disc_image_path), "Installing...");
+}
+
+std::wstring rebuild_marker_path() { return root_path(L"build\\launcher\\rebuild_after_update"); }
+
+void rebuild_from_baserom() {
+    delete_file(rebuild_marker_path());
+    start_pc_setup(g_state.baserom_disc_path);
 }

@@ -34,3 +34,9 @@ std::wstring pc_setup_command(const std::wstring& script_path, const std::wstrin
 // ZB_NOPAUSE=1, and setup_state / status_text say how the start went.
 void start_setup();
 void start_pc_setup(const std::wstring& disc_image_path);
+
+// Marker left by a self-update: the Play page offers a rebuild while it exists.
+std::wstring rebuild_marker_path();
+// The rebuild after an update: the marker goes, then the PC build runs again
+// from the disc image in baserom\.
+void rebuild_from_baserom();

@@ -3,7 +3,6 @@
 
 #include "core/addresses.h"
 #include "core/launcher_state.h"
-#include "core/paths.h"
 #include "core/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
@@ -48,8 +47,7 @@ void draw_about_page(float) {
     ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy()));
     if (ImGui::Button("Rebuild the game")) {
         g_state.page = 0;  // where the progress shows
-        delete_file(root_path(L"build\\launcher\\rebuild_after_update"));
-        start_pc_setup(g_state.baserom_disc_path);
+        rebuild_from_baserom();
     }
     ImGui::EndDisabled();
     ImGui::Spacing();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/launcher_state.h"
-#include "core/paths.h"
 #include "core/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
@@ -42,15 +41,12 @@ void first_time_block() {
 }
 
 void ready_check() {
-    std::wstring marker = root_path(L"build\\launcher\\rebuild_after_update");
-    if (path_exists(marker)) {
+    if (path_exists(rebuild_marker_path())) {
         section_header("UPDATED");
         ImGui::TextColored(colours::accent, "The port was updated: build the game again from your disc image (a few minutes).");
         // Never drawn disabled: a click while busy or without a disc does nothing.
-        if (ImGui::Button("Rebuild now") && g_state.disc_in_baserom && !launcher_busy()) {
-            delete_file(marker);
-            start_pc_setup(g_state.baserom_disc_path);
-        }
+        if (ImGui::Button("Rebuild now") && g_state.disc_in_baserom && !launcher_busy())
+            rebuild_from_baserom();
         ImGui::Spacing();
     }
     section_header("READY CHECK");

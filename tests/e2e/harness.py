@@ -37,6 +37,7 @@ class Port:
             os.makedirs(self.path("launcher"), exist_ok=True)
             shutil.copy(BANNER, self.path("launcher/banner.jpg"))
         self.exe = self.path(exe_name)
+        self.wine_log_path = self.root + ".wine.log"  # beside the port, for failing runs
         shutil.copy(LAUNCHER_EXE, self.exe)
 
     def path(self, relative):
@@ -56,16 +57,17 @@ class Port:
         return os.path.exists(self.path(relative))
 
     def wine_log(self):
+        """The end of Wine's messages of this port's launcher runs."""
         try:
-            with open(self.root + ".wine.log", errors="replace") as log:
+            with open(self.wine_log_path, errors="replace") as log:
                 return log.read()[-3000:]
         except OSError:
             return ""
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
-        if os.path.exists(self.root + ".wine.log"):
-            os.remove(self.root + ".wine.log")
+        if os.path.exists(self.wine_log_path):
+            os.remove(self.wine_log_path)
 
 
 class LauncherTimeout(AssertionError):
@@ -111,7 +113,7 @@ class LauncherProcess:
 
     def __init__(self, port, env=None, with_standins=True, exe=None):
         self.report = port.root + ".exit_code"
-        with open(port.root + ".wine.log", "ab") as log:
+        with open(port.wine_log_path, "ab") as log:
             self.process = subprocess.Popen(
                 ["wine", EXIT_CODE_RUNNER, windows_path(self.report), windows_path(exe or port.exe)],
                 cwd=port.root, env=launcher_environment(env, with_standins),
@@ -142,10 +144,8 @@ def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
     """Runs the launcher to its end; returns the exit code. A run longer than
     `timeout` seconds is killed and fails the test."""
     code = LauncherProcess(port, env, with_standins, exe).wait(timeout)
-    wine_log = port.root + ".wine.log"
     if code not in (0, 1) or os.environ.get("ZB_SHOW_WINE_LOG"):
-        with open(wine_log, errors="replace") as log:
-            print("\nwine exit code %d; its messages:\n%s" % (code, log.read()[-3000:]))
+        print("\nwine exit code %d; its messages:\n%s" % (code, port.wine_log()))
     return code
 
 
