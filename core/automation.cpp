@@ -10,6 +10,7 @@
 #include "core/platform.h"
 #include "process/game_launch.h"
 #include "process/setup_commands.h"
+#include "update/download_apply.h"
 
 bool screenshot_due(int32_t frame_count, bool release_check_done) {
     return frame_count >= 20 && (release_check_done || frame_count >= 600);
@@ -164,5 +165,63 @@ bool install_run_frame() {
     }
     write_file_replacing(root_path(L"launcher_test.txt"), install_report(facts, lines));
     g_state.result_code = install_passed(facts) ? 0 : 1;
+    return true;
+}
+
+const char* const no_update_report = "FAIL: no update found\n";
+const char* const no_package_message = "This release has no download for this version.";
+
+std::string update_report(int32_t state, const std::string& version, int64_t bytes, const std::string& message,
+                          const std::vector<std::string>& log_lines) {
+    std::string text = std::string(state == 3 ? "PASS" : "FAIL") + ": update to " + version + ", " +
+                       std::to_string(bytes) + " bytes";
+    if (state != 3)
+        text += ", " + message;
+    text += "\n";
+    for (const std::string& line : log_lines)
+        text += "  " + line + "\n";
+    return text;
+}
+
+static void write_update_report(const std::string& text) {
+    create_folder(root_path(L"build"));  // a fresh port folder has none yet
+    write_file_replacing(root_path(L"build\\update_test.txt"), text);
+}
+
+static std::string copy_latest_version() {
+    std::lock_guard<std::mutex> lock(g_state.release_mutex);
+    return g_state.latest_version;
+}
+
+bool update_self_test_frame() {
+    if (!g_state.update_test_request.set || !g_state.release_check_done.load() || g_state.frame_count < 21)
+        return false;
+    if (!g_state.update_test_started) {
+        g_state.update_test_started = true;
+        if (copy_latest_version().empty()) {
+            write_update_report(no_update_report);
+            g_state.result_code = 1;
+            return true;
+        }
+        start_download();
+        if (g_state.update_state.load() == 0) {
+            // A newer release without a package for this mode: nothing would
+            // ever move the state, so the run reports at once.
+            write_update_report(update_report(4, copy_latest_version(), 0, no_package_message, {}));
+            g_state.result_code = 1;
+            return true;
+        }
+    }
+    int32_t state = g_state.update_state.load();
+    if (state != 3 && state != 4)
+        return false;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        lines = g_state.log.lines;
+    }
+    write_update_report(update_report(state, copy_latest_version(), g_state.download_bytes.load(),
+                                      g_state.update_message, lines));
+    g_state.result_code = state == 3 ? 0 : 1;
     return true;
 }

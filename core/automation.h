@@ -1,6 +1,6 @@
 // Runs driven by environment variables instead of a user: the play self-test
-// (ZB_LAUNCHER_TEST), the install run (ZB_LAUNCHER_INSTALL) and the
-// screenshot run (ZB_LAUNCHER_SHOT). They use the same operations as the
+// (ZB_LAUNCHER_TEST), the install run (ZB_LAUNCHER_INSTALL), the update
+// self-test (ZB_LAUNCHER_UPDATE_TEST) and the screenshot run (ZB_LAUNCHER_SHOT). They use the same operations as the
 // pages, at fixed frames, and write small text reports.
 #pragma once
 
@@ -49,6 +49,14 @@ bool install_passed(const InstallFacts& facts);
 // The result line and the last 15 log lines, each indented by two blanks.
 std::string install_report(const InstallFacts& facts, const std::vector<std::string>& log_lines);
 
+// The update self-test's report: the result line, then every log line
+// indented by two blanks. state is 3 (PASS) or anything else (FAIL).
+std::string update_report(int32_t state, const std::string& version, int64_t bytes, const std::string& message,
+                          const std::vector<std::string>& log_lines);
+extern const char* const no_update_report;      // "FAIL: no update found\n"
+extern const char* const no_package_message;   // a newer release without a package for this mode
+
 // The per-frame duties, in their order; true when a run has ended the loop.
 bool play_self_test_frame(double now);
 bool install_run_frame();
+bool update_self_test_frame();

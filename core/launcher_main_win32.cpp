@@ -13,6 +13,7 @@
 #include "core/startup_rules.h"
 #include "ui/renderer_win32.h"
 #include "ui/window_win32.h"
+#include "update/release_check.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
 
@@ -38,6 +39,8 @@ int launcher_main(HINSTANCE instance, int show_command) {
     std::string fake_version;
     if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
         g_state.launcher_version = fake_version;
+    // 8. The release check, in the background.
+    start_release_check();
     // 9. A backup left by the self-update.
     delete_file(old_exe_path(exe));
     // 10-11. Window, Direct3D, adapter name.

@@ -89,10 +89,16 @@ struct LauncherState {
     // Release check and update
     std::atomic<bool> release_check_done{true};
     std::mutex release_mutex;
-    std::string latest_version;
-    std::atomic<int32_t> update_state{0};
+    std::string latest_version;  // these five under release_mutex
+    std::string release_notes;
+    std::string download_url;
+    int64_t download_size = -1;   // the package's size in the release text, -1 unknown
+    std::string download_sha256;  // its digest in the release text, empty when none
+    std::atomic<int32_t> update_state{0};  // 0 idle, 1 downloading, 2 applying, 3 applied, 4 failed
     std::string update_message;
     std::atomic<int64_t> download_bytes{0};
+    std::atomic<int64_t> download_total{0};
+    std::atomic<int32_t> download_cancel{0};
 
     // Game configuration
     GameSettings game_settings;
@@ -132,3 +138,8 @@ extern LauncherState g_state;
 bool setup_is_running();
 bool game_is_running();
 inline bool launcher_busy() { return setup_is_running() || game_is_running(); }
+// A download or apply is under way: nothing may build or start the game.
+inline bool update_in_progress() {
+    int32_t state = g_state.update_state.load();
+    return state == 1 || state == 2;
+}

@@ -44,7 +44,7 @@ void draw_about_page(float) {
 
     section_header("REBUILD");
     hint_text("Builds the game again from the disc image in baserom\\ (after an update of the port).");
-    ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy()));
+    ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy() && !update_in_progress()));
     if (ImGui::Button("Rebuild the game")) {
         g_state.page = 0;  // where the progress shows
         rebuild_from_baserom();

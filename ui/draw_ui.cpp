@@ -137,6 +137,7 @@ void draw_page(float available_width) {
     case 3: draw_mods_page(available_width); break;
     case 4: draw_controls_page(available_width); break;
     case 5: draw_about_page(available_width); break;
+    case 6: draw_update_page(available_width); break;
     default: break;
     }
 }

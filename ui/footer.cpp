@@ -22,6 +22,7 @@ FooterFacts footer_facts_from_state() {
     f.license_accepted = g_state.accept_android_license;
     f.game_running = game_is_running();
     f.setup_running = setup_is_running();
+    f.update_in_progress = update_in_progress();
     return f;
 }
 
@@ -40,6 +41,8 @@ std::string installer_validation(const FooterFacts& f) {
 }
 
 StatusLine footer_status(const FooterFacts& f) {
+    if (f.update_in_progress)
+        return {"Updating the launcher: building and playing wait until it is done.", LineColour::muted};
     if (f.mode != Launcher && f.status_text.empty() && f.setup_state == Idle) {
         std::string missing = installer_validation(f);
         if (!missing.empty())
@@ -62,12 +65,14 @@ MainButton main_button(const FooterFacts& f) {
         if (f.setup_state == Succeeded)
             return {"CLOSE", MainAction::close, true};
         return {"BUILD AND INSTALL", MainAction::build_and_install,
-                !f.setup_running && f.setup_state != Running && installer_validation(f).empty()};
+                !f.setup_running && f.setup_state != Running && !f.update_in_progress &&
+                    installer_validation(f).empty()};
     }
     if (f.game_built)
-        return {"PLAY", MainAction::play, !f.game_running && !f.setup_running && f.disc_in_baserom};
+        return {"PLAY", MainAction::play,
+                !f.game_running && !f.setup_running && !f.update_in_progress && f.disc_in_baserom};
     return {"INSTALL AND PLAY", MainAction::install_and_play,
-            !f.setup_running && f.setup_script_present && f.disc_chosen};
+            !f.setup_running && !f.update_in_progress && f.setup_script_present && f.disc_chosen};
 }
 
 void draw_footer(float x0, float width, float height) {

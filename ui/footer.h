@@ -20,6 +20,7 @@ struct FooterFacts {
     bool license_accepted = false;
     bool game_running = false;
     bool setup_running = false;
+    bool update_in_progress = false;
 };
 FooterFacts footer_facts_from_state();
 

@@ -4,9 +4,13 @@
 #include "core/automation.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
+#include "update/download_apply.h"
 #include "imgui.h"
 
-void before_frame() { refresh_status(); }
+void before_frame() {
+    refresh_status();
+    finish_update();
+}
 
 void before_frame_while_minimised() { refresh_status(); }
 
@@ -14,7 +18,9 @@ bool run_automation_duties() {
     // In this order; the first run that ends ends the loop.
     if (play_self_test_frame(ImGui::GetTime()))
         return true;
-    return install_run_frame();
+    if (install_run_frame())
+        return true;
+    return update_self_test_frame();
 }
 
 void after_present() { auto_save_pass(ImGui::GetTime()); }

@@ -45,7 +45,7 @@ void ready_check() {
         section_header("UPDATED");
         ImGui::TextColored(colours::accent, "The port was updated: build the game again from your disc image (a few minutes).");
         // Never drawn disabled: a click while busy or without a disc does nothing.
-        if (ImGui::Button("Rebuild now") && g_state.disc_in_baserom && !launcher_busy())
+        if (ImGui::Button("Rebuild now") && g_state.disc_in_baserom && !launcher_busy() && !update_in_progress())
             rebuild_from_baserom();
         ImGui::Spacing();
     }

@@ -84,7 +84,10 @@ void UiDriver::frame() {
     ++frame_number;
     ImGui::NewFrame();
     GImGui->TestEngineHookItems = true;
+    ImGui::LogToBuffer();
     draw_ui(width, height);
+    text = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
     ImGui::Render();
 }
 

@@ -22,6 +22,7 @@ struct UiDriver {
     double time = 0.0;
     int frame_number = 0;
     std::map<ImGuiID, SeenItem> items;
+    std::string text;  // every text the latest frame drew, as Dear ImGui's log captures it
 
     UiDriver();
     ~UiDriver();
@@ -31,6 +32,7 @@ struct UiDriver {
     // Every item of the latest frame with this full label, top to bottom.
     std::vector<const SeenItem*> find_all_raw(const std::string& raw_label) const;
     bool visible(const std::string& label) const { return find(label) != nullptr; }
+    bool shows(const std::string& words) const { return text.find(words) != std::string::npos; }
     // Moves the mouse to the item, presses and releases over two frames.
     bool click(const std::string& label, float x_fraction = 0.5f);
     void click_at(ImVec2 point);

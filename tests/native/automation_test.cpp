@@ -100,3 +100,12 @@ TEST(Automation, InstallVerdictsAndReport) {
         expected += "  line " + std::to_string(i) + "\n";
     EXPECT_EQ(report, expected);
 }
+
+TEST(Automation, UpdateReport) {
+    EXPECT_EQ(update_report(3, "v1.5.0", 2048, "ignored", {"Unpacking the update...", "Updated."}),
+              "PASS: update to v1.5.0, 2048 bytes\n  Unpacking the update...\n  Updated.\n");
+    EXPECT_EQ(update_report(4, "v1.5.0", 0, "Download cancelled.", {}),
+              "FAIL: update to v1.5.0, 0 bytes, Download cancelled.\n");
+    EXPECT_EQ(std::string(no_update_report), "FAIL: no update found\n");
+    EXPECT_EQ(std::string(no_update_report).size(), 22u);
+}

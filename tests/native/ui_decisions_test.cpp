@@ -77,6 +77,10 @@ TEST(Footer, StatusLineRulesInOrder) {
         {"installer complete", installer(AndroidInstaller), ready_build, LineColour::ok},
         {"after Try again the old text stays, in ok", [] { FooterFacts f = installer(SwitchInstaller); f.status_text = "The build failed: see the messages (setup.log has all of them)."; return f; }(),
          "The build failed: see the messages (setup.log has all of them).", LineColour::ok},
+        {"an update under way says why nothing starts", pc([](FooterFacts& f) { f.game_built = f.disc_in_baserom = true; f.update_in_progress = true; }),
+         "Updating the launcher: building and playing wait until it is done.", LineColour::muted},
+        {"also in an installer", [] { FooterFacts f = installer(SwitchInstaller); f.update_in_progress = true; return f; }(),
+         "Updating the launcher: building and playing wait until it is done.", LineColour::muted},
     };
     for (const Case& c : cases) {
         StatusLine line = footer_status(c.f);
@@ -105,6 +109,9 @@ TEST(Footer, MainButtonAndItsEnabling) {
         {"installer incomplete", [] { FooterFacts f = installer(AndroidInstaller); f.license_accepted = false; return f; }(), "BUILD AND INSTALL", false},
         {"installer running", [] { FooterFacts f = installer(SwitchInstaller); f.setup_state = Running; return f; }(), "BUILD AND INSTALL", false},
         {"installer done", [] { FooterFacts f = installer(SwitchInstaller); f.setup_state = Succeeded; f.disc_chosen = false; return f; }(), "CLOSE", true},
+        {"updating: no PLAY", pc([](FooterFacts& f) { f.game_built = f.disc_in_baserom = f.update_in_progress = true; }), "PLAY", false},
+        {"updating: no INSTALL AND PLAY", pc([](FooterFacts& f) { f.disc_chosen = f.update_in_progress = true; }), "INSTALL AND PLAY", false},
+        {"updating: no BUILD AND INSTALL", [] { FooterFacts f = installer(SwitchInstaller); f.update_in_progress = true; return f; }(), "BUILD AND INSTALL", false},
     };
     for (const Case& c : cases) {
         MainButton button = main_button(c.f);

@@ -1,0 +1,214 @@
+// The release check's text rules: versions, the extractor, the notes'
+// markdown, the package entry on compact and pretty-printed answers.
+#include <gtest/gtest.h>
+
+#include "update/release_check.h"
+#include "update/release_text.h"
+#include "update/version.h"
+
+namespace {
+
+std::string sha(char digit) { return std::string(64, digit); }
+
+// Shaped like the host's real answer: pretty-printed, several assets each with
+// an uploader object, size, digest and the download address last.
+std::string pretty_release(const std::string& tag, const std::string& pc_digest_json) {
+    auto asset = [&tag](const std::string& name, const std::string& digest_json, int size) {
+        return "    {\n"
+               "      \"url\": \"https://api.example/assets/1\",\n"
+               "      \"id\": 1,\n"
+               "      \"name\": \"" + name + "\",\n"
+               "      \"label\": \"\",\n"
+               "      \"uploader\": {\n"
+               "        \"login\": \"tarnwick\",\n"
+               "        \"id\": 7,\n"
+               "        \"type\": \"User\"\n"
+               "      },\n"
+               "      \"content_type\": \"application/zip\",\n"
+               "      \"state\": \"uploaded\",\n"
+               "      \"size\": " + std::to_string(size) + ",\n"
+               "      \"digest\": " + digest_json + ",\n"
+               "      \"download_count\": 3,\n"
+               "      \"browser_download_url\": \"https://example.test/releases/download/" + tag + "/" + name + "\"\n"
+               "    }";
+    };
+    return "{\n  \"url\": \"https://api.example/releases/9\",\n  \"tag_name\": \"" + tag +
+           "\",\n  \"name\": \"Release " + tag + "\",\n  \"assets\": [\n" +
+           asset("ZarvelBrimlet-Android-Setup-" + tag + ".zip", "\"sha256:" + sha('a') + "\"", 100) + ",\n" +
+           asset("ZarvelBrimlet-PC-Setup-" + tag + ".zip", pc_digest_json, 2048) + ",\n" +
+           asset("ZarvelBrimlet-Switch-Setup-" + tag + ".zip", "\"sha256:" + sha('c') + "\"", 300) +
+           "\n  ],\n  \"body\": \"## What's new\\r\\n- **Faster** builds\"\n}\n";
+}
+
+}  // namespace
+
+TEST(ParseVersion, Rules) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Version v;
+    };
+    const Case cases[] = {
+        {"v1.2.3-beta", true, {1, 2, 3}}, {"2", true, {2, 0, 0}},       {"v1.2", true, {1, 2, 0}},
+        {"  V1.4.0", true, {1, 4, 0}},    {"1.", true, {1, 0, 0}},      {"1.2.", true, {1, 2, 0}},
+        {"1.x.3", true, {1, 0, 0}},       {"release-5", false, {}},     {"", false, {}},
+        {"v", false, {}},                 {"\t1.0", false, {}},         {"vv1", false, {}},
+        // beyond 32 bits: saturated, not wrapped
+        {"99999999999.1", true, {2147483647, 1, 0}}, {"1.4294967297.0", true, {1, 2147483647, 0}},
+    };
+    for (const Case& c : cases) {
+        Version v{9, 9, 9};
+        EXPECT_EQ(parse_version(c.text, &v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v.major, c.v.major) << c.text;
+            EXPECT_EQ(v.minor, c.v.minor) << c.text;
+            EXPECT_EQ(v.patch, c.v.patch) << c.text;
+        }
+    }
+}
+
+TEST(ReadRelease, NewerOnlyWhenTheTagIsGreater) {
+    struct Case {
+        const char* launcher;
+        const char* tag;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.4.0", "v1.4.0", false},   {"v1.4", "v1.4.1", true},       {"1.9.9", "v2.0.0-rc1", true},
+        {"1.4.0", "release-5", false}, {"2.0.0", "v1.9.9", false},    {"1.4.0", "v1.3.99", false},
+        {"", "v9.0.0", false},         {"1.0.0", "v99999999999", true},
+    };
+    for (const Case& c : cases) {
+        std::string body = std::string("{\"tag_name\":\"") + c.tag + "\"}";
+        EXPECT_EQ(read_release(body, 0, c.launcher).newer, c.newer) << c.launcher << " vs " << c.tag;
+    }
+}
+
+TEST(ReleaseTag, LengthAndClosingQuote) {
+    std::string tag;
+    EXPECT_TRUE(release_tag("{\"tag_name\": \"v1.5.0\"}", &tag));  // colon and blank skipped
+    EXPECT_EQ(tag, "v1.5.0");
+    EXPECT_TRUE(release_tag("\"tag_name\":\"" + std::string(31, '1') + "\"", &tag));
+    EXPECT_FALSE(release_tag("\"tag_name\":\"" + std::string(32, '1') + "\"", &tag));
+    EXPECT_FALSE(release_tag("\"tag_name\":\"\"", &tag));
+    EXPECT_FALSE(release_tag("\"tag_name\":\"v1.0", &tag));  // not closed
+    EXPECT_FALSE(release_tag("\"tag_name\": 5", &tag));
+    EXPECT_FALSE(release_tag("{\"name\":\"v1\"}", &tag));
+}
+
+TEST(JsonStringValue, EscapesAndEdges) {
+    struct Case {
+        std::string text;
+        bool found;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"{\"body\":\"a\\nb\"}", true, "a\nb"},
+        {"{\"body\":\"a\\tb\"}", true, "a b"},           // tab becomes a blank
+        {"{\"body\":\"a\\r\\nb\"}", true, "a\nb"},       // CR dropped
+        {"{\"body\":\"caf\\u00e9\"}", true, "caf\xC3\xA9"},
+        {"{\"body\":\"\\u20ac\"}", true, "\xE2\x82\xAC"},
+        {"{\"body\":\"\\u0041\"}", true, "A"},
+        {"{\"body\":\"\\u00zz!\"}", true, "u00zz!"},     // not four hex digits: the letter stays
+        {"{\"body\":\"\\u12", true, "u12"},               // the end within the four bytes
+        {"{\"body\":\"q\\\"x\\\\y\\/z\\b\"}", true, "q\"x\\y/zb"},
+        {"{\"body\":\"end\\", true, "end\\"},             // a backslash as the last byte
+        {"{\"body\":null,\"next\":\"x\"}", true, "next"}, // a non-string value: the next string
+        {"{\"body\":\"open", true, "open"},
+        {"{\"bod\":\"x\"}", false, ""},
+        {"{\"body\":5}", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string value = "unchanged";
+        EXPECT_EQ(json_string_value(c.text, "body", &value), c.found) << c.text;
+        if (c.found)
+            EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(ReduceMarkdown, PairsBackticksAndLinks) {
+    EXPECT_EQ(reduce_markdown("* **Faster** builds with `ninja`, see [the notes](https://x.test/n)."),
+              "* Faster builds with ninja, see the notes.");
+    EXPECT_EQ(reduce_markdown("a [b] (c) [d](e"), "a [b] (c) [d](e");  // not links
+    EXPECT_EQ(reduce_markdown("***x"), "*x");
+    EXPECT_EQ(reduce_markdown("[]()tail"), "tail");
+    EXPECT_EQ(reduce_markdown("["), "[");
+}
+
+TEST(FindPackageAsset, CompactAndPrettyAnswers) {
+    const std::string name = "ZarvelBrimlet-PC-Setup-v1.4.0.zip";
+    // Compact, no digest (an older release): the size alone.
+    std::string compact = "{\"assets\":[{\"name\":\"" + name + "\",\"size\":77,\"browser_download_url\":"
+                          "\"https://h.test/d/v1.4.0/" + name + "\"}]}";
+    PackageAsset a = find_package_asset(compact, name);
+    EXPECT_EQ(a.url, "https://h.test/d/v1.4.0/" + name);
+    EXPECT_EQ(a.size, 77);
+    EXPECT_EQ(a.sha256_hex, "");
+
+    // Pretty-printed, the PC package between two others.
+    PackageAsset b = find_package_asset(pretty_release("v1.4.0", "\"sha256:" + sha('B') + "\""), name);
+    EXPECT_EQ(b.url, "https://example.test/releases/download/v1.4.0/" + name);
+    EXPECT_EQ(b.size, 2048);
+    EXPECT_EQ(b.sha256_hex, sha('b'));  // lower-cased
+
+    // "digest": null hands the extractor the next string; it is no digest,
+    // and the next asset's digest is never taken.
+    PackageAsset c = find_package_asset(pretty_release("v1.4.0", "null"), name);
+    EXPECT_EQ(c.url, "https://example.test/releases/download/v1.4.0/" + name);
+    EXPECT_EQ(c.sha256_hex, "");
+    EXPECT_EQ(find_package_asset(pretty_release("v1.4.0", "\"md5:abc\""), name).sha256_hex, "");
+    EXPECT_EQ(find_package_asset(pretty_release("v1.4.0", "\"sha256:" + sha('g') + "\""), name).sha256_hex, "");
+
+    // Tabs, CR and LF around the colon count as blanks.
+    std::string spaced = "{\"name\"\t:\r\n \"" + name + "\", \"browser_download_url\" : \"https://h/" + name + "\"}";
+    EXPECT_EQ(find_package_asset(spaced, name).url, "https://h/" + name);
+}
+
+TEST(FindPackageAsset, AddressMustNameThePackage) {
+    const std::string name = "ZarvelBrimlet-PC-Setup-v1.4.0.zip";
+    struct Case {
+        std::string url;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"https://h/" + name, true},
+        {"https://h/other.zip", false},
+        {"https://h/x" + name, false},        // no "/" before the name
+        {"https://h/" + name + "?x=1", false},
+        {"https://h/" + std::string(511 - 11 - name.size(), 'p') + "/" + name, true},   // 511 bytes
+        {"https://h/" + std::string(512 - 11 - name.size(), 'p') + "/" + name, false},  // 512 bytes
+    };
+    for (const Case& c : cases) {
+        std::string text = "{\"name\":\"" + name + "\",\"browser_download_url\":\"" + c.url + "\"}";
+        EXPECT_EQ(find_package_asset(text, name).url, c.kept ? c.url : "") << c.url;
+    }
+    // An entry without its own address would hand over the next entry's.
+    std::string two = "[{\"name\":\"" + name + "\"},{\"name\":\"b.zip\",\"browser_download_url\":\"https://h/b.zip\"}]";
+    EXPECT_EQ(find_package_asset(two, name).url, "");
+}
+
+TEST(ReadRelease, StoresTagNotesAndThePackageOfTheMode) {
+    std::string body = pretty_release("v1.5.0", "\"sha256:" + sha('d') + "\"");
+    ReleaseFindings pc = read_release(body, 0, "1.4.0");
+    ASSERT_TRUE(pc.newer);
+    EXPECT_EQ(pc.tag, "v1.5.0");
+    EXPECT_EQ(pc.notes, "## What's new\n- Faster builds");
+    EXPECT_EQ(pc.package.url, "https://example.test/releases/download/v1.5.0/ZarvelBrimlet-PC-Setup-v1.5.0.zip");
+    EXPECT_EQ(read_release(body, 1, "1.4.0").package.sha256_hex, sha('c'));
+    EXPECT_EQ(read_release(body, 2, "1.4.0").package.size, 100);
+
+    // No package for this mode: still newer, with an empty address.
+    ReleaseFindings none = read_release("{\"tag_name\":\"v2.0.0\",\"assets\":[]}", 0, "1.0.0");
+    EXPECT_TRUE(none.newer);
+    EXPECT_EQ(none.package.url, "");
+    EXPECT_EQ(none.notes, "");
+}
+
+TEST(ReleaseCheckGate, SettingsTextAndVersion) {
+    EXPECT_FALSE(release_check_wanted("# update_check=0 in a comment\n", "1.0.0"));
+    EXPECT_FALSE(release_check_wanted("xupdate_check=01", "1.0.0"));
+    EXPECT_TRUE(release_check_wanted("update_check=1\n", "1.0.0"));
+    EXPECT_TRUE(release_check_wanted("", "v1.0.0"));
+    EXPECT_FALSE(release_check_wanted("", "dev"));
+    EXPECT_FALSE(release_check_wanted("", ""));
+}

@@ -1,0 +1,98 @@
+// Page 6: the newer release's version and notes, its download with progress
+// and Cancel, the apply, and the restart.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "core/addresses.h"
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "ui/pages.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+#include "update/download_apply.h"
+#include "update/package_checks.h"
+
+const char* update_idle_hint(bool busy, bool has_download) {
+    if (busy)
+        return "Close the game (or wait for the build) first.";
+    if (!has_download)
+        return "This release has no download for this version; use the release page.";
+    return "Downloads the new version (a few MB) and puts it over this folder. Your disc image, saves, mods and "
+           "settings stay.";
+}
+
+const char* update_restart_hint(LauncherMode mode) {
+    return mode == Launcher ? "After the restart, press Rebuild on the Play page: the game is built again from your "
+                              "disc image with the new version (a few minutes)."
+                            : "After the restart, press BUILD AND INSTALL again to build the new version.";
+}
+
+std::string download_progress_text(int64_t bytes, int64_t total) {
+    char text[64];
+    snprintf(text, sizeof(text), "%.1f / %.1f MB", (double)bytes / 1048576.0, (double)total / 1048576.0);
+    return text;
+}
+
+void draw_update_page(float available_width) {
+    const float s = g_state.ui_scale;
+    std::string latest, notes, url;
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        latest = g_state.latest_version;
+        notes = g_state.release_notes;
+        url = g_state.download_url;
+    }
+    if (latest.empty()) {
+        section_header("UPDATES");
+        ImGui::TextWrapped("You have the newest version (%s).", g_state.launcher_version.c_str());
+        return;
+    }
+    char heading[96];
+    snprintf(heading, sizeof(heading), "UPDATE AVAILABLE: %s", latest.c_str());
+    section_header(heading);
+    ImGui::Text("You have %s.", g_state.launcher_version.c_str());
+    ImGui::Spacing();
+
+    float notes_height = std::max(100.0f, ImGui::GetContentRegionAvail().y - 120 * s);
+    ImGui::BeginChild("notes", ImVec2(available_width, notes_height), ImGuiChildFlags_Borders);
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(notes.empty() ? "(no release notes)" : notes.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndChild();
+    ImGui::Spacing();
+
+    bool busy = launcher_busy();
+    int32_t state = g_state.update_state.load();
+    if (state == 0 || state == 4) {
+        ImGui::BeginDisabled(url.empty() || busy);
+        if (big_button("DOWNLOAD AND INSTALL", ImVec2(260 * s, 40 * s), true, !busy && !url.empty()))
+            start_download();
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (ImGui::Button("Open the release page"))
+            open_in_shell(utf8_to_utf16(latest_release_page_url()));
+        if (state == 4)
+            ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
+        else
+            hint_text(update_idle_hint(busy, !url.empty()));
+    } else if (state == 1) {
+        int64_t bytes = g_state.download_bytes.load();
+        int64_t total = g_state.download_total.load();
+        ImGui::ProgressBar(download_fraction(bytes, total), ImVec2(0.6f * available_width, 0),
+                           download_progress_text(bytes, total).c_str());
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel"))
+            g_state.download_cancel.store(1);
+    } else if (state == 2) {
+        ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.6f * available_width, 0), "Unpacking...");
+    } else {
+        ImGui::TextColored(colours::ok, "Updated to %s.", latest.c_str());
+        if (big_button("RESTART", ImVec2(200 * s, 40 * s), true, true)) {
+            restart_launcher();
+            post_quit();  // also when the new launcher did not start: the user starts it by hand
+        }
+        hint_text(update_restart_hint(g_state.mode));
+    }
+}

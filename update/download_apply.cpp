@@ -1,0 +1,201 @@
+#include "update/download_apply.h"
+
+#include <thread>
+#include <vector>
+
+#include "config/save_policy.h"
+#include "core/addresses.h"
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "process/setup_commands.h"
+#include "update/apply_script.h"
+#include "update/package_checks.h"
+#include "update/update_os.h"
+
+const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
+const char* const download_cancelled_message = "Download cancelled.";
+const char* const insecure_address_message =
+    "The download address is not an https address; get the update from the release page.";
+const char* const not_a_release_zip_message = "The download is not a release zip.";
+const char* const script_not_written_message = "Could not write the update script (build\\update\\apply.ps1).";
+const char* const powershell_missing_message = "Could not start PowerShell to unpack the update.";
+
+std::string package_mismatch_message() {
+    return "The download does not match the release (size or checksum); get the update from the release page: " +
+           latest_release_page_url();
+}
+
+std::wstring update_zip_path() { return root_path(L"build\\update\\update.zip"); }
+std::wstring update_download_path() { return root_path(L"build\\update\\update.zip.download"); }
+std::wstring apply_script_path() { return root_path(L"build\\update\\apply.ps1"); }
+
+namespace {
+
+const size_t chunk_size = 65536;
+
+void fail(const std::string& message) {
+    g_state.update_message = message;  // before the state, which publishes it
+    g_state.update_state.store(4);
+}
+
+void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_message : download_failed_message); }
+
+// Streams the answer into the temporary file; true when it is complete and
+// matches what the host promised. On false the message is already set.
+bool download_package(const DownloadJob& job, const HttpsAddress& address) {
+    HttpsGet get;
+    get.host = address.host;
+    get.port = address.port;
+    get.path = address.path;
+    get.user_agent = L"zarvel-brimlet-recomp-update";
+    get.resolve_ms = 10000;
+    get.connect_ms = 10000;
+    get.send_ms = 15000;
+    get.receive_ms = 30000;
+    uint32_t status = 0;
+    std::string length_text;
+    HttpsResponse* response = https_get(get, &status, &length_text);
+    if (!response) {
+        fail_transfer();
+        return false;
+    }
+    int64_t content_length = parse_content_length(length_text);
+    g_state.download_total.store(content_length);
+    PackageFile* file = status == 200 ? package_create(update_download_path()) : nullptr;
+    if (!file) {
+        https_close(response);
+        fail_transfer();
+        return false;
+    }
+    Sha256* hash = sha256_begin();
+    std::vector<char> buffer(chunk_size);
+    StreamEnd end = stream_body(
+        [&](char* into, size_t capacity, size_t* got) { return https_read(response, into, capacity, got); },
+        [&](const char* bytes, size_t count) {
+            sha256_add(hash, bytes, count);
+            return package_write(file, bytes, count);
+        },
+        content_length, g_state.download_bytes, g_state.download_cancel, buffer.data(), buffer.size());
+    https_close(response);
+    bool closed = package_close(file);
+    std::string actual = sha256_finish(hash);
+    if (end != StreamEnd::complete || !closed) {
+        delete_file(update_download_path());
+        fail_transfer();
+        return false;
+    }
+    if (!package_matches(g_state.download_bytes.load(), content_length, job.asset_size, job.sha256_hex, actual)) {
+        delete_file(update_download_path());
+        fail(package_mismatch_message());
+        return false;
+    }
+    uint64_t size = 0;
+    std::wstring path = update_download_path();
+    bool release_zip = file_size(path, &size) &&
+                       is_release_zip(size, [&](uint64_t offset, size_t count, std::string* bytes) {
+                           return read_file_at(path, offset, count, bytes);
+                       });
+    if (!release_zip) {
+        delete_file(path);
+        fail(not_a_release_zip_message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void start_download() {
+    DownloadJob job;
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        job.url = g_state.download_url;
+        job.asset_size = g_state.download_size;
+        job.sha256_hex = g_state.download_sha256;
+    }
+    if (job.url.empty())
+        return;
+    create_folder(root_path(L"build"));
+    create_folder(root_path(L"build\\update"));
+    g_state.download_total.store(0);
+    g_state.download_bytes.store(0);
+    g_state.download_cancel.store(0);
+    g_state.update_state.store(1);
+    std::thread(run_download, job).detach();
+}
+
+void run_download(const DownloadJob& job) {
+    HttpsAddress address;
+    if (!split_https_address(job.url, &address)) {
+        fail(has_https_scheme(job.url) ? download_failed_message : insecure_address_message);
+        return;
+    }
+    if (!download_package(job, address))
+        return;
+    // Checked: only now does the package take the name the script unpacks.
+    if (!move_file_replacing(update_download_path(), update_zip_path())) {
+        delete_file(update_download_path());
+        fail(download_failed_message);
+        return;
+    }
+    if (!write_file_replacing(apply_script_path(), std::string(apply_script_text, apply_script_size))) {
+        delete_file(update_zip_path());  // never run an older script on it
+        fail(script_not_written_message);
+        return;
+    }
+    clear_log(g_state.log);
+    std::wstring command = apply_command(apply_script_path(), update_zip_path(), g_state.root_dir, module_path());
+    if (!run_child(g_state.apply_process, command, {}, true, true,
+                   [](const std::string& line) { append_log_line(g_state.log, line); })) {
+        delete_file(update_zip_path());
+        fail(powershell_missing_message);
+        return;
+    }
+    // Only after the start: the record's finished flag now belongs to this run.
+    g_state.update_state.store(2);
+}
+
+std::string apply_failure_message(const std::string& last_line) {
+    std::string message = "Unpacking the update failed";
+    if (!last_line.empty())
+        message += ": " + last_line;
+    return message;
+}
+
+void finish_update() {
+    if (g_state.update_state.load() != 2)
+        return;
+    const ChildProcess& apply = g_state.apply_process;
+    if (!apply.handle || !apply.finished.load())
+        return;
+    if (apply.exit_code.load() != 0) {
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        std::string last;
+        for (auto line = g_state.log.lines.rbegin(); line != g_state.log.lines.rend(); ++line)
+            if (!line->empty()) {
+                last = *line;
+                break;
+            }
+        g_state.update_message = apply_failure_message(last);
+        g_state.update_state.store(4);
+        return;
+    }
+    if (g_state.mode == Launcher) {
+        create_folder(root_path(L"build"));
+        create_folder(root_path(L"build\\launcher"));
+        std::string version;
+        {
+            std::lock_guard<std::mutex> lock(g_state.release_mutex);
+            version = g_state.latest_version;
+        }
+        write_file_replacing(rebuild_marker_path(), version + "\n");  // unwritable: no rebuild prompt
+    }
+    g_state.update_state.store(3);
+}
+
+bool restart_launcher() {
+    // The new launcher reads the files at its start; they are final first.
+    save_dirty_files();
+    return start_program(L"\"" + module_path() + L"\"", g_state.root_dir);
+}

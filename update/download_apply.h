@@ -1,0 +1,40 @@
+// Download and apply: the package is streamed to build\update on a detached
+// thread, checked, then laid over the port folder by the embedded apply
+// script run through the child runner. The UI thread polls update_state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern const char* const download_failed_message;     // no internet, a bad status, a short body
+extern const char* const download_cancelled_message;
+extern const char* const insecure_address_message;    // not an https address
+extern const char* const not_a_release_zip_message;
+extern const char* const script_not_written_message;
+extern const char* const powershell_missing_message;
+// The size or SHA-256 differs from the release text's; names the release page.
+std::string package_mismatch_message();
+
+// What one download needs, copied under release_mutex at its start.
+struct DownloadJob {
+    std::string url;
+    int64_t asset_size = -1;
+    std::string sha256_hex;
+};
+
+// Does nothing without an address; otherwise state 1 and the thread starts.
+void start_download();
+// The thread's body; ends with state 2 (apply script started) or 4.
+void run_download(const DownloadJob& job);
+// UI thread, once per drawn frame: the end of this download's apply run
+// becomes state 3 (with the rebuild marker in PC mode) or 4.
+void finish_update();
+// The text of state 4 after a failed apply run: the newest non-empty line.
+std::string apply_failure_message(const std::string& last_line);
+// Writes the dirty configuration files, then starts the launcher's own exe
+// again in the port folder. The caller quits whether or not it started.
+bool restart_launcher();
+
+std::wstring update_zip_path();
+std::wstring update_download_path();  // the temporary name beside update.zip
+std::wstring apply_script_path();

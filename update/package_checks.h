@@ -1,0 +1,50 @@
+// What the launcher checks of a downloaded package before anything of it is
+// unpacked or run: the address, the length, the digest and the zip's names.
+// Also the download loop itself, over plain read and write functions.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Content-Length as sent: only plain decimal digits count; garbage, a sign or
+// an overflow counts as "not sent" (0).
+int64_t parse_content_length(const std::string& text);
+// bytes / total clamped to 0..1; 0 while no total is known.
+float download_fraction(int64_t bytes, int64_t total);
+
+// "https://host[:port][/path]" (scheme in any case). Any other scheme, a user
+// part, an empty host or a bad port is refused.
+struct HttpsAddress {
+    std::string host;
+    uint16_t port = 443;
+    std::string path;  // at least "/"; the query stays in it
+};
+bool split_https_address(const std::string& address, HttpsAddress* out);
+bool has_https_scheme(const std::string& address);
+// "host" or "host:port" (the API host setting); the port defaults to 443.
+bool split_host_port(const std::string& text, std::string* host, uint16_t* port);
+
+using ReadChunk = std::function<bool(char* buffer, size_t capacity, size_t* got)>;
+using WriteChunk = std::function<bool(const char* bytes, size_t count)>;
+
+enum class StreamEnd { complete, cancelled, read_failed, write_failed, short_body };
+// Reads until a read of 0 bytes, writing each chunk before it looks at the
+// cancel flag again; `bytes` counts what was written. With a non-zero total,
+// the body must be exactly that long.
+StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
+                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, char* buffer,
+                      size_t buffer_size);
+
+// The downloaded file against what the host promised: Content-Length (0: not
+// sent), the asset's size (-1: unknown) and its SHA-256 (empty: none given).
+bool package_matches(int64_t length, int64_t content_length, int64_t asset_size, const std::string& expected_sha256,
+                     const std::string& actual_sha256);
+
+// Reads `count` bytes at `offset` of the package; false when it cannot.
+using ReadAt = std::function<bool(uint64_t offset, size_t count, std::string* bytes)>;
+// A release zip: every entry name is relative (no leading separator, no drive
+// colon, no ".." part), and the first top-level folder in the order Windows
+// lists folders holds setup/setup.ps1. Only the central directory is read.
+bool is_release_zip(uint64_t file_size, const ReadAt& read_at);

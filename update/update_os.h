@@ -1,0 +1,45 @@
+// The operating-system half of the self-update: HTTPS requests (WinHTTP),
+// SHA-256 (BCrypt), the package file and the new launcher's start. The build
+// picks update_os_win32.cpp, or update_os_posix.cpp for native test builds,
+// where no request ever succeeds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HttpsGet {
+    std::string host;
+    uint16_t port = 443;
+    std::string path;
+    const wchar_t* user_agent = L"";
+    const wchar_t* extra_headers = nullptr;  // "Name: value\r\n" lines, or none
+    int resolve_ms = 0, connect_ms = 0, send_ms = 0, receive_ms = 0;
+};
+
+// An answered request; `status` and `content_length` (the header's raw text,
+// empty when absent) are filled. Redirects are followed except to plain HTTP,
+// and an answer that arrived over anything but TLS is refused.
+struct HttpsResponse;
+HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
+bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);
+void https_close(HttpsResponse* response);
+
+struct Sha256;
+Sha256* sha256_begin();
+void sha256_add(Sha256* hash, const char* bytes, size_t count);
+// Lower-case hex; frees the object. Empty when hashing is unavailable.
+std::string sha256_finish(Sha256* hash);
+
+// The package file: created (or truncated) for writing with no sharing.
+struct PackageFile;
+PackageFile* package_create(const std::wstring& path);
+bool package_write(PackageFile* file, const char* bytes, size_t count);
+bool package_close(PackageFile* file);  // false when the last write did not reach the disk
+bool file_size(const std::wstring& path, uint64_t* size);
+bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
+// Renames over an existing target in one step.
+bool move_file_replacing(const std::wstring& from, const std::wstring& to);
+
+// A program started with no handles inherited and the given working folder;
+// its handles are closed at once.
+bool start_program(const std::wstring& command_line, const std::wstring& folder);

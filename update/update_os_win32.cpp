@@ -1,0 +1,187 @@
+// WinHTTP, BCrypt and file calls of the self-update.
+#include "update/update_os.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+#include <winhttp.h>
+
+#include <vector>
+
+#include "core/platform.h"
+
+struct HttpsResponse {
+    HINTERNET session = nullptr;
+    HINTERNET connection = nullptr;
+    HINTERNET request = nullptr;
+};
+
+void https_close(HttpsResponse* response) {
+    if (!response)
+        return;
+    if (response->request)
+        WinHttpCloseHandle(response->request);
+    if (response->connection)
+        WinHttpCloseHandle(response->connection);
+    if (response->session)
+        WinHttpCloseHandle(response->session);
+    delete response;
+}
+
+static bool final_address_is_https(HINTERNET request) {
+    DWORD size = 0;
+    WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &size);
+    if (size == 0)
+        return false;
+    std::vector<wchar_t> url(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, url.data(), &size))
+        return false;
+    return _wcsnicmp(url.data(), L"https://", 8) == 0;
+}
+
+HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
+    HttpsResponse* r = new HttpsResponse;
+    r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!r->session)  // systems before Windows 8.1 know only the default proxy
+        r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!r->session) {
+        https_close(r);
+        return nullptr;
+    }
+    WinHttpSetTimeouts(r->session, get.resolve_ms, get.connect_ms, get.send_ms, get.receive_ms);
+    r->connection = WinHttpConnect(r->session, utf8_to_utf16(get.host).c_str(), get.port, 0);
+    if (r->connection)
+        r->request = WinHttpOpenRequest(r->connection, L"GET", utf8_to_utf16(get.path).c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    if (!r->request) {
+        https_close(r);
+        return nullptr;
+    }
+    // WinHTTP's default, stated: a redirect from HTTPS to HTTP is never followed.
+    DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+    WinHttpSetOption(r->request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    const wchar_t* headers = get.extra_headers ? get.extra_headers : WINHTTP_NO_ADDITIONAL_HEADERS;
+    DWORD headers_length = get.extra_headers ? (DWORD)-1L : 0;
+    DWORD code = 0;
+    DWORD code_size = sizeof(code);
+    if (!WinHttpSendRequest(r->request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(r->request, nullptr) ||
+        !WinHttpQueryHeaders(r->request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX) ||
+        !final_address_is_https(r->request)) {
+        https_close(r);
+        return nullptr;
+    }
+    *status = code;
+    wchar_t length_text[64] = {};
+    DWORD length_size = sizeof(length_text);
+    content_length->clear();
+    if (WinHttpQueryHeaders(r->request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length_text,
+                            &length_size, WINHTTP_NO_HEADER_INDEX))
+        *content_length = utf16_to_utf8(std::wstring(length_text, length_size / sizeof(wchar_t)));
+    return r;
+}
+
+bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {
+    DWORD read = 0;
+    if (!WinHttpReadData(response->request, buffer, (DWORD)capacity, &read))
+        return false;
+    *got = read;
+    return true;
+}
+
+struct Sha256 {
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+};
+
+Sha256* sha256_begin() {
+    Sha256* h = new Sha256;
+    if (BCryptOpenAlgorithmProvider(&h->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0 ||
+        BCryptCreateHash(h->algorithm, &h->hash, nullptr, 0, nullptr, 0, 0) != 0)
+        h->hash = nullptr;
+    return h;
+}
+
+void sha256_add(Sha256* h, const char* bytes, size_t count) {
+    if (h->hash)
+        BCryptHashData(h->hash, (PUCHAR)bytes, (ULONG)count, 0);
+}
+
+std::string sha256_finish(Sha256* h) {
+    std::string hex;
+    unsigned char digest[32];
+    if (h->hash && BCryptFinishHash(h->hash, digest, sizeof(digest), 0) == 0)
+        for (unsigned char byte : digest) {
+            hex.push_back("0123456789abcdef"[byte >> 4]);
+            hex.push_back("0123456789abcdef"[byte & 15]);
+        }
+    if (h->hash)
+        BCryptDestroyHash(h->hash);
+    if (h->algorithm)
+        BCryptCloseAlgorithmProvider(h->algorithm, 0);
+    delete h;
+    return hex;
+}
+
+struct PackageFile {
+    HANDLE handle;
+};
+
+PackageFile* package_create(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : new PackageFile{handle};
+}
+
+bool package_write(PackageFile* file, const char* bytes, size_t count) {
+    DWORD written = 0;
+    return WriteFile(file->handle, bytes, (DWORD)count, &written, nullptr) && written == count;
+}
+
+bool package_close(PackageFile* file) {
+    bool ok = CloseHandle(file->handle) != 0;
+    delete file;
+    return ok;
+}
+
+bool file_size(const std::wstring& path, uint64_t* size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER at;
+    at.QuadPart = (LONGLONG)offset;
+    bytes->assign(count, '\0');
+    DWORD got = 0;
+    bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+              (count == 0 || ReadFile(file, &(*bytes)[0], (DWORD)count, &got, nullptr)) && got == count;
+    CloseHandle(file);
+    return ok;
+}
+
+bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool start_program(const std::wstring& command_line, const std::wstring& folder) {
+    std::vector<wchar_t> writable(command_line.begin(), command_line.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+        return false;
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    return true;
+}
