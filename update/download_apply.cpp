@@ -1,5 +1,6 @@
 #include "update/download_apply.h"
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -41,22 +42,43 @@ void fail(const std::string& message) {
 
 void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_message : download_failed_message); }
 
-// Streams the answer into the temporary file; true when it is complete and
-// matches what the host promised. On false the message is already set.
-bool download_package(const DownloadJob& job, const HttpsAddress& address) {
-    HttpsGet get;
-    get.host = address.host;
-    get.port = address.port;
-    get.path = address.path;
-    get.user_agent = L"zarvel-brimlet-recomp-update";
-    get.resolve_ms = 10000;
-    get.connect_ms = 10000;
-    get.send_ms = 15000;
-    get.receive_ms = 30000;
+}  // namespace
+
+PackageSource https_package_source() {
+    auto response = std::make_shared<HttpsResponse*>(nullptr);
+    PackageSource source;
+    source.open = [response](const HttpsAddress& address, uint32_t* status, std::string* content_length) {
+        HttpsGet get;
+        get.host = address.host;
+        get.port = address.port;
+        get.path = address.path;
+        get.user_agent = L"zarvel-brimlet-recomp-update";
+        get.resolve_ms = 10000;
+        get.connect_ms = 10000;
+        get.send_ms = 15000;
+        get.receive_ms = 30000;
+        *response = https_get(get, status, content_length);
+        return *response != nullptr;
+    };
+    source.read = [response](char* buffer, size_t capacity, size_t* got) {
+        return https_read(*response, buffer, capacity, got);
+    };
+    source.close = [response] {
+        https_close(*response);
+        *response = nullptr;
+    };
+    return source;
+}
+
+bool download_to_temporary(const DownloadJob& job, const PackageSource& source) {
+    HttpsAddress address;
+    if (!split_https_address(job.url, &address)) {
+        fail(has_https_scheme(job.url) ? download_failed_message : insecure_address_message);
+        return false;
+    }
     uint32_t status = 0;
     std::string length_text;
-    HttpsResponse* response = https_get(get, &status, &length_text);
-    if (!response) {
+    if (!source.open(address, &status, &length_text)) {
         fail_transfer();
         return false;
     }
@@ -64,20 +86,20 @@ bool download_package(const DownloadJob& job, const HttpsAddress& address) {
     g_state.download_total.store(content_length);
     PackageFile* file = status == 200 ? package_create(update_download_path()) : nullptr;
     if (!file) {
-        https_close(response);
+        source.close();
         fail_transfer();
         return false;
     }
     Sha256* hash = sha256_begin();
     std::vector<char> buffer(chunk_size);
     StreamEnd end = stream_body(
-        [&](char* into, size_t capacity, size_t* got) { return https_read(response, into, capacity, got); },
+        source.read,
         [&](const char* bytes, size_t count) {
             sha256_add(hash, bytes, count);
             return package_write(file, bytes, count);
         },
         content_length, g_state.download_bytes, g_state.download_cancel, buffer.data(), buffer.size());
-    https_close(response);
+    source.close();
     bool closed = package_close(file);
     std::string actual = sha256_finish(hash);
     if (end != StreamEnd::complete || !closed) {
@@ -104,8 +126,6 @@ bool download_package(const DownloadJob& job, const HttpsAddress& address) {
     return true;
 }
 
-}  // namespace
-
 void start_download() {
     DownloadJob job;
     {
@@ -122,16 +142,11 @@ void start_download() {
     g_state.download_bytes.store(0);
     g_state.download_cancel.store(0);
     g_state.update_state.store(1);
-    std::thread(run_download, job).detach();
+    std::thread([job] { run_download(job); }).detach();
 }
 
-void run_download(const DownloadJob& job) {
-    HttpsAddress address;
-    if (!split_https_address(job.url, &address)) {
-        fail(has_https_scheme(job.url) ? download_failed_message : insecure_address_message);
-        return;
-    }
-    if (!download_package(job, address))
+void run_download(const DownloadJob& job, const PackageSource& source) {
+    if (!download_to_temporary(job, source))
         return;
     // Checked: only now does the package take the name the script unpacks.
     if (!move_file_replacing(update_download_path(), update_zip_path())) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "update/package_checks.h"
 
 extern const char* const download_failed_message;     // no internet, a bad status, a short body
 extern const char* const download_cancelled_message;
@@ -22,10 +25,22 @@ struct DownloadJob {
     std::string sha256_hex;
 };
 
+// Where the package comes from: one GET, then reads until 0 bytes. The real
+// one is WinHTTP over TLS; tests put their own in.
+struct PackageSource {
+    std::function<bool(const HttpsAddress& address, uint32_t* status, std::string* content_length)> open;
+    std::function<bool(char* buffer, size_t capacity, size_t* got)> read;
+    std::function<void()> close;
+};
+PackageSource https_package_source();
+
 // Does nothing without an address; otherwise state 1 and the thread starts.
 void start_download();
+// Streams and checks the package into update_download_path(); false with
+// update_message set (and no file left) when it fails.
+bool download_to_temporary(const DownloadJob& job, const PackageSource& source);
 // The thread's body; ends with state 2 (apply script started) or 4.
-void run_download(const DownloadJob& job);
+void run_download(const DownloadJob& job, const PackageSource& source = https_package_source());
 // UI thread, once per drawn frame: the end of this download's apply run
 // becomes state 3 (with the rebuild marker in PC mode) or 4.
 void finish_update();

@@ -2,12 +2,16 @@
 // early failures that need no network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/launcher_state.h"
+#include "update/apply_script.h"
 #include "update/download_apply.h"
+#include "zip_fixture.h"
 
 namespace {
 
@@ -116,4 +120,113 @@ TEST_F(UpdatePort, AddressesThatNeverReachTheNetwork) {
         EXPECT_EQ(g_state.update_message, c.message) << c.url;
         EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip")) << c.url;
     }
+}
+
+namespace {
+
+// A package answer from memory, in chunks of at most 1000 bytes.
+struct FakeSource {
+    uint32_t status = 200;
+    std::string content_length;
+    std::string body;
+    int cancel_at_read = -1;  // the user presses Cancel during this read
+    int reads = 0;
+    size_t sent = 0;
+    bool closed = false;
+
+    PackageSource source() {
+        PackageSource s;
+        s.open = [this](const HttpsAddress&, uint32_t* code, std::string* length) {
+            *code = status;
+            *length = content_length;
+            return true;
+        };
+        s.read = [this](char* buffer, size_t capacity, size_t* got) {
+            if (reads++ == cancel_at_read)
+                g_state.download_cancel = 1;
+            *got = std::min({capacity, body.size() - sent, (size_t)1000});
+            memcpy(buffer, body.data() + sent, *got);
+            sent += *got;
+            return true;
+        };
+        s.close = [this] { closed = true; };
+        return s;
+    }
+};
+
+const char* const package_url = "https://h.test/d/ZarvelBrimlet-PC-Setup-v1.5.0.zip";
+
+}  // namespace
+
+TEST_F(UpdatePort, DownloadFailuresLeaveNoFile) {
+    std::string zip = make_zip({"Port/setup/setup.ps1", "Port/ZarvelBrimletLauncher.exe"});
+    struct Case {
+        const char* what;
+        uint32_t status;
+        std::string content_length;
+        std::string body;
+        int64_t asset_size;
+        std::string digest;
+        int cancel_at_read;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"404", 404, "9", "Not Found", -1, "", -1, download_failed_message},
+        {"900 of 1000 bytes", 200, "1000", std::string(900, 'z'), -1, "", -1, download_failed_message},
+        {"cancel mid-way", 200, "", zip, -1, "", 0, download_cancelled_message},
+        {"size differs from the release", 200, "", zip, (int64_t)zip.size() + 1, "", -1, package_mismatch_message()},
+        {"a digest this build cannot check", 200, "", zip, -1, std::string(64, 'a'), -1, package_mismatch_message()},
+        {"not a zip", 200, "", std::string(5000, 'z'), -1, "", -1, not_a_release_zip_message},
+        {"zip-slip", 200, "", make_zip({"Port/setup/setup.ps1", "Port/../../x.exe"}), -1, "", -1,
+         not_a_release_zip_message},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(root / "build" / "update");
+        g_state.download_cancel = 0;
+        g_state.update_state = 1;
+        FakeSource fake;
+        fake.status = c.status;
+        fake.content_length = c.content_length;
+        fake.body = c.body;
+        fake.cancel_at_read = c.cancel_at_read;
+        run_download(DownloadJob{package_url, c.asset_size, c.digest}, fake.source());
+        EXPECT_EQ(g_state.update_state.load(), 4) << c.what;
+        EXPECT_EQ(g_state.update_message, c.message) << c.what;
+        EXPECT_TRUE(fake.closed) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update")) << c.what;
+    }
+    EXPECT_NE(package_mismatch_message().find("https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest"),
+              std::string::npos);
+}
+
+TEST_F(UpdatePort, ACheckedPackageGetsTheScriptThenPowerShell) {
+#ifdef _WIN32
+    GTEST_SKIP() << "here the apply would run on this test exe; the end-to-end runs cover it";
+#endif
+    std::filesystem::create_directories(root / "build" / "update");
+    FakeSource fake;
+    fake.body = make_zip({"Port/setup/setup.ps1"});
+    fake.content_length = std::to_string(fake.body.size());
+    g_state.download_cancel = 0;
+    run_download(DownloadJob{package_url, (int64_t)fake.body.size(), ""}, fake.source());
+    EXPECT_EQ(g_state.download_bytes.load(), (int64_t)fake.body.size());
+    EXPECT_EQ(g_state.download_total.load(), (int64_t)fake.body.size());
+    // This build cannot start programs: the start fails after the script is written.
+    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_message, powershell_missing_message);
+    EXPECT_EQ(read(root / "build" / "update" / "apply.ps1"), std::string(apply_script_text, apply_script_size));
+    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
+    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip.download"));
+}
+
+TEST_F(UpdatePort, AnUnwritableScriptFailsTheUpdate) {
+    // A folder where the script should go: it cannot be replaced.
+    std::filesystem::create_directories(root / "build" / "update" / "apply.ps1");
+    FakeSource fake;
+    fake.body = make_zip({"Port/setup/setup.ps1"});
+    g_state.download_cancel = 0;
+    run_download(DownloadJob{package_url, -1, ""}, fake.source());
+    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_message, script_not_written_message);
+    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
 }
