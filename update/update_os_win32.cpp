@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <bcrypt.h>
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <vector>
@@ -27,15 +28,15 @@ void https_close(HttpsResponse* response) {
     delete response;
 }
 
-static bool final_address_is_https(HINTERNET request) {
-    DWORD size = 0;
-    WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &size);
-    if (size == 0)
+// The answer came over TLS: a redirect that left HTTPS would have no server
+// certificate. (WinHTTP can report the final URL too, but Wine cannot.)
+static bool answered_over_tls(HINTERNET request) {
+    PCCERT_CONTEXT certificate = nullptr;
+    DWORD size = sizeof(certificate);
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) || !certificate)
         return false;
-    std::vector<wchar_t> url(size / sizeof(wchar_t) + 1, L'\0');
-    if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, url.data(), &size))
-        return false;
-    return _wcsnicmp(url.data(), L"https://", 8) == 0;
+    CertFreeCertificateContext(certificate);
+    return true;
 }
 
 HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
@@ -61,6 +62,9 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     // WinHTTP's default, stated: a redirect from HTTPS to HTTP is never followed.
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
     WinHttpSetOption(r->request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    // Waiting for the answer's headers has its own limit (90 s by default).
+    DWORD response_ms = (DWORD)get.receive_ms;
+    WinHttpSetOption(r->request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof(response_ms));
     const wchar_t* headers = get.extra_headers ? get.extra_headers : WINHTTP_NO_ADDITIONAL_HEADERS;
     DWORD headers_length = get.extra_headers ? (DWORD)-1L : 0;
     DWORD code = 0;
@@ -69,7 +73,7 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
         !WinHttpReceiveResponse(r->request, nullptr) ||
         !WinHttpQueryHeaders(r->request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX) ||
-        !final_address_is_https(r->request)) {
+        !answered_over_tls(r->request)) {
         https_close(r);
         return nullptr;
     }

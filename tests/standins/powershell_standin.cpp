@@ -8,6 +8,7 @@
 //   ZB_STANDIN_EXTRA_LINES n ordinary lines after the steps ("line 1".."line n")
 //   ZB_STANDIN_STEP_MS     pause after each step marker
 //   ZB_STANDIN_HANG=1      never ends (for Stop)
+// With -Zip it runs the launcher's apply.ps1 instead (apply_standin.cpp).
 // Every start appends its command line, the working folder and ZB_NOPAUSE to
 // standin_powershell.txt in the working folder.
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "apply_standin.h"
 #include "standin_common.h"
 
 namespace {
@@ -62,6 +64,9 @@ int wmain() {
         say("The argument '" + to_utf8(script) + "' to the -File parameter does not exist.");
         return finish(1);
     }
+    std::wstring zip = argument_after(args, L"-Zip");
+    if (!zip.empty())
+        return run_apply_script(zip, argument_after(args, L"-Root"), argument_after(args, L"-Exe"), say);
     std::wstring target = argument_after(args, L"-Target");
     std::wstring iso = argument_after(args, L"-Iso");
     int pause_ms = env_number(L"ZB_STANDIN_STEP_MS", 0);

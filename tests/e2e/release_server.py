@@ -1,0 +1,188 @@
+"""A real HTTPS server on the loopback that plays the release host for the
+end-to-end tests: the latest-release document and the packages, with the
+misbehaviours the tests need. Its CA is made at test time and trusted only
+inside the Wine prefix (tests/tools/trust_test_ca.exe), then removed again.
+"""
+import hashlib
+import http.server
+import io
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import tempfile
+import threading
+import time
+import zipfile
+
+from harness import BUILD_WIN, LAUNCHER_EXE, windows_path
+
+RELEASE_PATH = "/repos/tarnwick/zarvel-brimlet-recomp/releases/latest"
+TRUST_TOOL = os.path.join(BUILD_WIN, "tools", "trust_test_ca.exe")
+
+
+def make_certificates(folder):
+    """A CA and a certificate for localhost signed by it; returns (ca_der, cert, key)."""
+    def openssl(*args):
+        subprocess.run(["openssl"] + list(args), cwd=folder, check=True, capture_output=True)
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+            "-subj", "/CN=Zarvel launcher test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+            "-subj", "/CN=localhost")
+    with open(os.path.join(folder, "server.ext"), "w") as ext:
+        ext.write("subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n")
+    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+    openssl("x509", "-in", "ca.pem", "-outform", "der", "-out", "ca.der")
+    return (os.path.join(folder, name) for name in ("ca.der", "server.pem", "server.key"))
+
+
+def trust_ca(ca_der, remove=False):
+    arguments = ["--remove"] if remove else []
+    subprocess.run(["wine", TRUST_TOOL] + arguments + [windows_path(ca_der)], check=not remove,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
+def package_zip(version="1.5.0", top="ZarvelBrimlet-v1.5.0", names=None, exe_name="ZarvelBrimletLauncher.exe"):
+    """A release package as bytes: one top folder with a port in it (the real
+    launcher exe as the new one), stored so the stand-in can unpack it."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as z:
+        if names is not None:
+            for name in names:
+                z.writestr(name, "x")
+        else:
+            z.writestr(top + "/setup/setup.ps1", "# setup of %s\n" % version)
+            z.writestr(top + "/VERSION", version + "\n")
+            z.writestr(top + "/notes/new in %s \u00e9t\u00e9.txt" % version, "new\n")
+            z.write(LAUNCHER_EXE, top + "/" + exe_name)
+    return buffer.getvalue()
+
+
+def release_document(tag, assets, body="## What's new\r\n- **Faster** builds"):
+    """Pretty-printed like the host's answer; assets: (name, url, size, digest or None)."""
+    def asset(i, name, url, size, digest):
+        return {"url": "https://api.example/assets/%d" % i, "id": i, "name": name, "label": "",
+                "uploader": {"login": "tarnwick", "id": 7, "type": "User"},
+                "content_type": "application/zip", "state": "uploaded", "size": size, "digest": digest,
+                "download_count": 3, "browser_download_url": url}
+    document = {"url": "https://api.example/releases/9", "tag_name": tag, "name": "Release " + tag,
+                "assets": [asset(i, *a) for i, a in enumerate(assets)], "body": body}
+    return json.dumps(document, indent=2).encode()
+
+
+def sha256_digest(data):
+    return "sha256:" + hashlib.sha256(data).hexdigest()
+
+
+class Route:
+    """What one path answers. kind: normal, short (Content-Length larger than
+    the body), no_length (close-delimited), slow, hang, redirect."""
+
+    def __init__(self, body=b"", status=200, kind="normal", location=None, chunk_delay=0.0):
+        self.body, self.status, self.kind, self.location, self.chunk_delay = body, status, kind, location, chunk_delay
+
+
+class ReleaseServer:
+    """Serves `routes` (path -> Route) over TLS on localhost, or plain HTTP
+    with tls=False; records every request path. Stopped by stop()."""
+
+    def __init__(self, certificate=None, key=None, tls=True):
+        self.routes = {}
+        self.requests = []
+        self.bytes_sent = {}
+        self.stopping = threading.Event()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                server.requests.append(self.path)
+                route = server.routes.get(self.path)
+                if route is None:
+                    route = Route(b"Not Found", 404)
+                if route.kind == "hang":
+                    server.stopping.wait(60)
+                    return
+                if route.kind == "redirect":
+                    self.send_response(302)
+                    self.send_header("Location", route.location)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                self.send_response(route.status)
+                if route.kind == "no_length":
+                    self.send_header("Connection", "close")
+                    self.close_connection = True
+                elif route.kind == "short":
+                    self.send_header("Content-Length", str(len(route.body) + 100))
+                    self.send_header("Connection", "close")
+                    self.close_connection = True
+                else:
+                    self.send_header("Content-Length", str(len(route.body)))
+                self.end_headers()
+                step = 65536
+                try:
+                    for at in range(0, len(route.body), step):
+                        if server.stopping.is_set():
+                            return
+                        self.wfile.write(route.body[at:at + step])
+                        server.bytes_sent[self.path] = at + len(route.body[at:at + step])
+                        if route.chunk_delay:
+                            time.sleep(route.chunk_delay)
+                except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                    pass  # the client went away (Cancel)
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        if tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificate, key)
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        self.port = self.httpd.server_address[1]
+        self.scheme = "https" if tls else "http"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path):
+        return "%s://localhost:%d%s" % (self.scheme, self.port, path)
+
+    @property
+    def host(self):
+        return "localhost:%d" % self.port
+
+    def reset(self):
+        self.routes, self.requests, self.bytes_sent = {}, [], {}
+
+    def stop(self):
+        self.stopping.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class TrustedServers:
+    """The HTTPS server with its CA trusted in the prefix, and a plain HTTP
+    one; for a test module's setUpModule/tearDownModule."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="zb_tls_")
+        self.ca_der, certificate, key = make_certificates(self.folder)
+        trust_ca(self.ca_der)
+        self.https = ReleaseServer(certificate, key)
+        self.http = ReleaseServer(tls=False)
+
+    def reset(self):
+        self.https.reset()
+        self.http.reset()
+
+    def close(self):
+        self.https.stop()
+        self.http.stop()
+        trust_ca(self.ca_der, remove=True)
+        shutil.rmtree(self.folder, ignore_errors=True)

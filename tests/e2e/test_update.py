@@ -1,0 +1,176 @@
+"""The self-update end to end: the real launcher under Wine asks a real HTTPS
+server on the loopback (its test CA trusted in the Wine prefix only),
+downloads, checks and applies packages with the stand-in PowerShell."""
+import hashlib
+import os
+import time
+import unittest
+
+from harness import Port, PortTestCase, VisibleLauncher, run_launcher
+from release_server import RELEASE_PATH, Route, TrustedServers, package_zip, release_document, sha256_digest
+
+servers = None
+PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
+FAILED = "The download failed (no internet, or GitHub did not answer)."
+NOT_RELEASE_ZIP = "The download is not a release zip."
+MISMATCH = ("The download does not match the release (size or checksum); get the update from the release page: "
+            "https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest")
+INSECURE = "The download address is not an https address; get the update from the release page."
+
+
+def setUpModule():
+    global servers
+    servers = TrustedServers()
+
+
+def tearDownModule():
+    servers.close()
+
+
+def snapshot(port):
+    """Every file of the port folder with its digest, except the report."""
+    files = {}
+    for folder, _, names in os.walk(port.root):
+        for name in names:
+            full = os.path.join(folder, name)
+            relative = os.path.relpath(full, port.root).replace(os.sep, "/")
+            if relative != "build/update_test.txt":
+                with open(full, "rb") as f:
+                    files[relative] = hashlib.sha256(f.read()).hexdigest()
+    return files
+
+
+def publish(package=None, name=PC_PACKAGE, kind="normal", digest="auto", size="auto", url=None, tag="v1.5.0",
+            extra_assets=()):
+    """Serves a release `tag` whose asset `name` is `package` (served as `kind`)."""
+    servers.reset()
+    package = package_zip() if package is None else package
+    path = "/download/%s/%s" % (tag, name)
+    servers.https.routes[path] = Route(package, kind=kind)
+    assets = list(extra_assets) + [(name, url or servers.https.url(path),
+                                    len(package) if size == "auto" else size,
+                                    sha256_digest(package) if digest == "auto" else digest)]
+    servers.https.routes[RELEASE_PATH] = Route(release_document(tag, assets))
+    return package
+
+
+class UpdateRun(PortTestCase):
+    def update(self, env=None, timeout=90):
+        run_env = {"ZB_LAUNCHER_UPDATE_TEST": "1", "ZB_RELEASE_API_HOST": servers.https.host}
+        run_env.update(env or {})
+        code = run_launcher(self.port, run_env, timeout=timeout)
+        return code, self.port.read("build/update_test.txt")
+
+    def test_a_good_package_is_applied(self):
+        package = publish(extra_assets=[("ZarvelBrimlet-Android-Setup-v1.5.0.zip", "https://localhost:1/a.zip", 5,
+                                         "sha256:" + "a" * 64)])
+        code, report = self.update()
+        self.assertEqual(report, "PASS: update to v1.5.0, %d bytes\n  Unpacking the update...\n"
+                                 "  Copying the new files...\n  Updated.\n" % len(package))
+        self.assertEqual(code, 0)
+        self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+        self.assertEqual(self.port.read("notes/new in 1.5.0 \u00e9t\u00e9.txt"), "new\n")
+        self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
+        self.assertEqual(self.port.read("build/launcher/rebuild_after_update", "rb"), b"v1.5.0\n")
+        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), 1153)
+        self.assertFalse(self.port.exists("build/update/update.zip"))
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
+        self.assertEqual(servers.https.requests, [RELEASE_PATH, "/download/v1.5.0/" + PC_PACKAGE])
+
+    def test_failures_leave_the_port_as_it_was(self):
+        slip = package_zip(names=["Port/setup/setup.ps1", "Port/../../escaped.txt"])
+        no_setup = package_zip(names=["Port/ZarvelBrimletLauncher.exe", "Port/VERSION"])
+        cases = [
+            ("404", lambda: publish(package=b"", kind="normal", size=0, digest=None,
+                                    url=servers.https.url("/download/v1.5.0/missing/" + PC_PACKAGE)), FAILED),
+            ("body shorter than Content-Length", lambda: publish(kind="short"), FAILED),
+            ("wrong digest", lambda: publish(digest="sha256:" + "0" * 64), MISMATCH),
+            ("zip-slip entry", lambda: publish(package=slip), NOT_RELEASE_ZIP),
+            ("no setup\\setup.ps1", lambda: publish(package=no_setup), NOT_RELEASE_ZIP),
+            ("http address", lambda: publish(url=servers.http.url("/download/v1.5.0/" + PC_PACKAGE)), INSECURE),
+            ("redirect from https to http", self.publish_http_redirect, FAILED),
+        ]
+        for what, serve, message in cases:
+            with self.subTest(what):
+                port = Port()
+                self.addCleanup(port.remove)
+                self.port = port
+                serve()
+                before = snapshot(port)
+                code, report = self.update()
+                self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %s bytes, %s"
+                                 % (report.split(", ")[1].split(" ")[0], message))
+                self.assertEqual(code, 1)
+                self.assertFalse(port.exists("build/update/update.zip"))
+                self.assertFalse(port.exists("build/update/update.zip.download"))
+                self.assertEqual(snapshot(port), before)
+                if what == "redirect from https to http":
+                    self.assertNotIn("/plain/" + PC_PACKAGE, servers.http.requests)
+
+    def publish_http_redirect(self):
+        package = publish(kind="redirect")
+        # The plain server would hand over a good package: following the redirect would pass.
+        servers.http.routes["/plain/" + PC_PACKAGE] = Route(package)
+        servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = servers.http.url("/plain/" + PC_PACKAGE)
+
+    def test_no_length_and_an_https_redirect_pass(self):
+        for what in ("no Content-Length", "302 to another https path"):
+            with self.subTest(what):
+                port = Port()
+                self.addCleanup(port.remove)
+                self.port = port
+                if what == "no Content-Length":
+                    publish(kind="no_length")
+                else:
+                    package = publish(kind="redirect")
+                    servers.https.routes["/objects/elsewhere.zip"] = Route(package)
+                    servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = \
+                        servers.https.url("/objects/elsewhere.zip")
+                code, report = self.update()
+                self.assertTrue(report.startswith("PASS: update to v1.5.0, "), report)
+                self.assertEqual(code, 0)
+                self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+
+    def test_no_update_is_offered(self):
+        cases = ["equal version", "403", "update_check=0", "a server that never answers"]
+        for what in cases:
+            with self.subTest(what):
+                port = Port()
+                self.addCleanup(port.remove)
+                self.port = port
+                publish(tag="v1.0.0" if what == "equal version" else "v1.5.0")
+                if what == "403":
+                    servers.https.routes[RELEASE_PATH] = Route(b"rate limited", status=403)
+                if what == "a server that never answers":
+                    servers.https.routes[RELEASE_PATH] = Route(kind="hang")
+                if what == "update_check=0":
+                    port.write("saves/settings.ini", "fov=70\nupdate_check=0\n")
+                code, report = self.update()
+                self.assertEqual(report, "FAIL: no update found\n")
+                self.assertEqual(code, 1)
+                if what == "update_check=0":
+                    self.assertEqual(servers.https.requests, [])
+                start = time.time()
+                self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"})
+                self.assertLess(time.time() - start, 60)
+
+    def test_switch_installer_leaves_no_marker(self):
+        publish(name="ZarvelBrimlet-Switch-Setup-v1.5.0.zip")
+        code, report = self.update({"ZB_INSTALLER": "switch"})
+        self.assertTrue(report.startswith("PASS: update to v1.5.0, "), report)
+        self.assertEqual(code, 0)
+        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
+
+    def test_a_copy_failure_rolls_back(self):
+        publish()
+        exe_before = self.port.read("ZarvelBrimletLauncher.exe", "rb")
+        code, report = self.update({"ZB_STANDIN_COPY_FAIL": "1"})
+        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
+                         "Copying failed (robocopy 8)." % len(package_zip()))
+        self.assertEqual(code, 1)
+        self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
+        self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

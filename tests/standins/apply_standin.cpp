@@ -1,0 +1,174 @@
+// The stand-in's apply mode: the steps of the launcher's apply.ps1 on a real
+// zip (stored entries, as the tests write them), with PowerShell's outcome:
+// printed lines, the thrown message as the last line, exit code 0 or 1.
+// Knob: ZB_STANDIN_COPY_FAIL=1 makes the copy fail as robocopy's code 8 does.
+#include "apply_standin.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "standin_common.h"
+
+namespace {
+
+std::string read_all(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+uint32_t le16(const std::string& b, size_t at) { return (uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8; }
+uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+void make_folders_for(const std::wstring& path) {
+    for (size_t at = path.find_first_of(L"\\/", 3); at != std::wstring::npos; at = path.find_first_of(L"\\/", at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+}
+
+// Expand-Archive: false with its complaint when the archive cannot be unpacked.
+bool expand_archive(const std::wstring& zip, const std::wstring& destination, std::string* error) {
+    std::string b = read_all(zip);
+    size_t eocd = b.size() >= 22 ? b.rfind(std::string("PK\x05\x06", 4)) : std::string::npos;
+    if (eocd == std::string::npos || eocd + 22 > b.size()) {
+        *error = "Expand-Archive : The archive file is not a valid zip archive.";
+        return false;
+    }
+    size_t at = le32(b, eocd + 16);
+    CreateDirectoryW(destination.c_str(), nullptr);
+    for (uint32_t n = le16(b, eocd + 10); n > 0; --n) {
+        if (at + 46 > b.size() || le32(b, at) != 0x02014b50) {
+            *error = "Expand-Archive : The archive file is damaged.";
+            return false;
+        }
+        uint32_t method = le16(b, at + 10);
+        uint32_t size = le32(b, at + 20);
+        size_t name_length = le16(b, at + 28);
+        size_t local = le32(b, at + 42);
+        std::string name = b.substr(at + 46, name_length);
+        at += 46 + name_length + le16(b, at + 30) + le16(b, at + 32);
+        if (name.find("..") != std::string::npos || name.find(':') != std::string::npos || name[0] == '/') {
+            *error = "Expand-Archive : The path '" + name + "' is outside the destination folder.";
+            return false;
+        }
+        std::wstring target = destination + L"\\" + to_wide(name);
+        std::replace(target.begin(), target.end(), L'/', L'\\');
+        make_folders_for(target);
+        if (name.back() == '/')
+            continue;
+        if (method != 0) {
+            *error = "Expand-Archive (stand-in) : only stored entries are supported.";
+            return false;
+        }
+        size_t data = local + 30 + le16(b, local + 26) + le16(b, local + 28);
+        write_file(target, b.substr(data, size));
+    }
+    return true;
+}
+
+std::wstring first_folder(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return L"";
+    do {
+        std::wstring name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    if (names.empty())
+        return L"";
+    // Get-ChildItem lists in the file system's order, which on NTFS is by name.
+    std::sort(names.begin(), names.end(),
+              [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+    return folder + L"\\" + names[0];
+}
+
+void copy_tree(const std::wstring& from, const std::wstring& to) {
+    CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            copy_tree(from + L"\\" + name, to + L"\\" + name);
+        else
+            CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+void remove_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+int run_apply_script(const std::wstring& zip, const std::wstring& root, const std::wstring& exe,
+                     const std::function<void(const std::string&)>& say) {
+    std::wstring tmp = root + L"\\build\\update\\unpacked";
+    if (exists(tmp))
+        remove_tree(tmp);
+    say("Unpacking the update...");
+    std::string error;
+    if (!expand_archive(zip, tmp, &error)) {
+        say(error);
+        return 1;
+    }
+    std::wstring top = first_folder(tmp);
+    if (top.empty() || !exists(top + L"\\setup\\setup.ps1")) {
+        say("The download is not a release zip.");
+        return 1;
+    }
+    std::wstring old = exe + L".old";
+    if (exists(old))
+        DeleteFileW(old.c_str());
+    if (!MoveFileW(exe.c_str(), old.c_str())) {
+        say("Move-Item : Cannot move the launcher to its backup name.");
+        return 1;
+    }
+    say("Copying the new files...");
+    if (env_number(L"ZB_STANDIN_COPY_FAIL", 0) == 1) {
+        MoveFileExW(old.c_str(), exe.c_str(), MOVEFILE_REPLACE_EXISTING);
+        say("Copying failed (robocopy 8).");
+        return 1;
+    }
+    copy_tree(top, root);
+    if (!exists(exe))
+        MoveFileExW(old.c_str(), exe.c_str(), MOVEFILE_REPLACE_EXISTING);
+    remove_tree(tmp);
+    DeleteFileW(zip.c_str());
+    say("Updated.");
+    return 0;
+}
