@@ -17,7 +17,7 @@ as_root() {
 packages=(cmake ninja-build make g++ clang libclang-rt-14-dev
           mingw-w64 g++-mingw-w64-x86-64-posix
           wine wine64 xvfb xdotool x11-utils imagemagick
-          googletest fonts-dejavu-core xz-utils python3 ca-certificates)
+          googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

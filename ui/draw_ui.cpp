@@ -1,5 +1,6 @@
 #include "ui/draw_ui.h"
 
+#include <algorithm>
 #include <string>
 
 #include "imgui.h"
@@ -82,9 +83,13 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
 
     std::string latest = copy_latest_version();
     if (!latest.empty()) {
-        ImGui::SetCursorPos(ImVec2(18 * s, H - 128 * s));
+        // Bottom-aligned over the button: a notice that wraps grows upwards
+        // instead of running under it. One line sits at H - 128 as before.
+        std::string notice = "Update available: " + latest;
+        float notice_height = ImGui::CalcTextSize(notice.c_str(), nullptr, false, 184 * s).y;
+        ImGui::SetCursorPos(ImVec2(18 * s, H - 108 * s - std::max(notice_height, 20 * s)));
         ImGui::PushTextWrapPos(202 * s);
-        ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
+        ImGui::TextColored(colours::accent, "%s", notice.c_str());
         ImGui::PopTextWrapPos();
         ImGui::SetCursorPos(ImVec2(18 * s, H - 102 * s));
         ImGui::PushStyleColor(ImGuiCol_Button, colours::accent);

@@ -42,7 +42,7 @@ std::string installer_validation(const FooterFacts& f) {
 
 StatusLine footer_status(const FooterFacts& f) {
     if (f.update_in_progress)
-        return {"Updating the launcher: building and playing wait until it is done.", LineColour::muted};
+        return {"Updating: building and playing wait until it ends.", LineColour::muted};
     if (f.mode != Launcher && f.status_text.empty() && f.setup_state == Idle) {
         std::string missing = installer_validation(f);
         if (!missing.empty())

@@ -55,7 +55,18 @@ void draw_update_page(float available_width) {
     ImGui::Text("You have %s.", g_state.launcher_version.c_str());
     ImGui::Spacing();
 
-    float notes_height = std::max(100.0f, ImGui::GetContentRegionAvail().y - 120 * s);
+    int32_t state = g_state.update_state.load();
+    // Room under the notes: 120 px, or what the applied block needs when its
+    // hint wraps, so RESTART and the hint never scroll out of sight.
+    float below = 120 * s;
+    if (state == 3) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        below = std::max(below, ImGui::GetTextLineHeightWithSpacing() + 40 * s + 3 * style.ItemSpacing.y +
+                                    ImGui::CalcTextSize(update_restart_hint(g_state.mode), nullptr, false,
+                                                        available_width)
+                                        .y);
+    }
+    float notes_height = std::max(100.0f, ImGui::GetContentRegionAvail().y - below);
     ImGui::BeginChild("notes", ImVec2(available_width, notes_height), ImGuiChildFlags_Borders);
     ImGui::PushTextWrapPos(0);
     ImGui::TextUnformatted(notes.empty() ? "(no release notes)" : notes.c_str());
@@ -64,7 +75,6 @@ void draw_update_page(float available_width) {
     ImGui::Spacing();
 
     bool busy = launcher_busy();
-    int32_t state = g_state.update_state.load();
     if (state == 0 || state == 4) {
         ImGui::BeginDisabled(url.empty() || busy);
         if (big_button("DOWNLOAD AND INSTALL", ImVec2(260 * s, 40 * s), true, !busy && !url.empty()))

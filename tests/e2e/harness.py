@@ -161,6 +161,36 @@ def pixel(png, x, y):
     return tuple(numbers[:4])
 
 
+def find_colour_box(png, colour, region, tolerance=6, min_run=40, rightmost=False):
+    """Bounding box (x0, y0, x1, y1) of the runs of at least `min_run`
+    pixels of `colour` inside region (x0, y0, x1, y1), or None: a button's
+    fill, not text drawn in the same colour. With `rightmost`, only the runs
+    that start furthest right count (a button right of a bar of the same fill)."""
+    width, height = picture_size(png)
+    raw = subprocess.check_output(["convert", png, "-depth", "8", "rgb:-"])
+    x0, y0, x1, y1 = region
+    runs = []  # (start, end, y)
+    for y in range(max(0, y0), min(height, y1)):
+        row = raw[y * width * 3:(y + 1) * width * 3]
+        run_start = None
+        for x in range(max(0, x0), min(width, x1) + 1):
+            inside = x < min(width, x1) and all(abs(row[x * 3 + i] - colour[i]) <= tolerance for i in range(3))
+            if inside and run_start is None:
+                run_start = x
+            elif not inside and run_start is not None:
+                if x - run_start >= min_run:
+                    runs.append((run_start, x - 1, y))
+                run_start = None
+    if rightmost and runs:
+        last = max(start for start, _, _ in runs)
+        runs = [run for run in runs if run[0] >= last - 2]
+    found = None
+    for start, end, y in runs:
+        found = [start, y, end, y] if found is None else [min(found[0], start), min(found[1], y),
+                                                           max(found[2], end), max(found[3], y)]
+    return tuple(found) if found else None
+
+
 def picture_size(png):
     out = subprocess.check_output(["identify", "-format", "%w %h", png], text=True)
     w, h = out.split()
@@ -241,6 +271,19 @@ class VisibleLauncher:
     def shot(self, path):
         subprocess.run(["import", "-window", self.window, path], check=True)
         return path
+
+    def wait_for_box(self, colour, region, timeout=60, rightmost=False):
+        """Waits until a box of `colour` shows in region; returns its centre."""
+        deadline = time.time() + timeout
+        picture = tempfile.mktemp(suffix=".png")
+        while time.time() < deadline:
+            self.shot(picture)
+            box = find_colour_box(picture, colour, region, rightmost=rightmost)
+            os.remove(picture)
+            if box:
+                return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+            time.sleep(0.5)
+        raise AssertionError("no %s box in %s within %s s" % (colour, region, timeout))
 
     def wait_for_pixel(self, x, y, colour, timeout=60, tolerance=12):
         """Waits until the client pixel has the colour (r, g, b)."""

@@ -3,6 +3,7 @@ server on the loopback (its test CA trusted in the Wine prefix only),
 downloads, checks and applies packages with the stand-in PowerShell."""
 import hashlib
 import os
+import subprocess
 import time
 import unittest
 
@@ -170,6 +171,76 @@ class UpdateRun(PortTestCase):
         self.assertEqual(code, 1)
         self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
         self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
+
+
+PRIMARY = (235, 184, 61)   # a primary button's fill
+BUTTON = (38, 46, 71)      # an ordinary button's fill
+PAGE_AREA = (240, 280, 1280, 720)  # right of the sidebar, above the footer
+
+
+class UpdateByRealInput(PortTestCase):
+    """The Update page driven by real clicks (xdotool) in a visible window;
+    buttons are found by their fill inside the page area."""
+
+    port_options = {"banner": True}
+
+    def visible_launcher(self):
+        launcher = VisibleLauncher(self.port, {"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"},
+                                   timeout=120)
+        self.addCleanup(launcher.kill)
+        return launcher
+
+    def keep(self, launcher, name):
+        shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
+        os.makedirs(shots, exist_ok=True)
+        return launcher.shot(os.path.join(shots, name))
+
+    def wait_for(self, condition, what, timeout=60):
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                self.fail("%s did not happen within %s s" % (what, timeout))
+            time.sleep(0.3)
+
+    def test_download_apply_and_restart(self):
+        publish()
+        launcher = self.visible_launcher()
+        download = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)
+        launcher.click(*download)
+        self.wait_for(lambda: self.port.exists("build/launcher/rebuild_after_update"), "the apply")
+        time.sleep(1.0)
+        self.keep(launcher, "update-applied.png")
+        self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
+        restart = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)
+        launcher.click(*restart)
+        self.assertEqual(launcher.wait_exit(), 0)
+        # The new exe (from the package) starts and removes the backup first thing.
+        self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
+        self.wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
+                                             capture_output=True).stdout.strip(), "the new window")
+
+    def test_cancel_during_a_slow_transfer(self):
+        # 24 MB in 64 KiB chunks 200 ms apart: over a minute unless cancelled.
+        big = package_zip(names=["Port/setup/setup.ps1"]) + b"\0" * (24 << 20)
+        publish(package=big)
+        servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].chunk_delay = 0.2
+        launcher = self.visible_launcher()
+        download = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)
+        launcher.click(*download)
+        path = "/download/v1.5.0/" + PC_PACKAGE
+        self.wait_for(lambda: servers.https.bytes_sent.get(path, 0) > (1 << 20), "the transfer")
+        self.assertTrue(self.port.exists("build/update/update.zip.download"))
+        self.keep(launcher, "update-downloading.png")
+        # Cancel sits right of the progress bar, on the download button's row.
+        cancel = launcher.wait_for_box(BUTTON, (download[0], download[1] - 15, 1280, download[1] + 15), 10,
+                                       rightmost=True)
+        launcher.click(*cancel)
+        self.keep(launcher, "update-cancel-pressed.png")
+        self.wait_for(lambda: not self.port.exists("build/update/update.zip.download"), "the file's removal", 30)
+        self.assertLess(servers.https.bytes_sent.get(path, 0), len(big) // 2)
+        launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)  # DOWNLOAD AND INSTALL again (state 4)
+        self.keep(launcher, "update-cancelled.png")
+        self.assertFalse(self.port.exists("build/update/update.zip"))
 
 
 if __name__ == "__main__":

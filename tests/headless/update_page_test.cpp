@@ -165,7 +165,7 @@ TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
     EXPECT_TRUE(ui.find("PLAY")->disabled);
     ASSERT_NE(ui.find("Rebuild the game"), nullptr);
     EXPECT_TRUE(ui.find("Rebuild the game")->disabled);
-    EXPECT_TRUE(ui.shows("Updating the launcher: building and playing wait until it is done."));
+    EXPECT_TRUE(ui.shows("Updating: building and playing wait until it ends."));
 
     g_state.update_state = 3;  // applied: nothing is running any more
     ui.frame();

@@ -78,9 +78,9 @@ TEST(Footer, StatusLineRulesInOrder) {
         {"after Try again the old text stays, in ok", [] { FooterFacts f = installer(SwitchInstaller); f.status_text = "The build failed: see the messages (setup.log has all of them)."; return f; }(),
          "The build failed: see the messages (setup.log has all of them).", LineColour::ok},
         {"an update under way says why nothing starts", pc([](FooterFacts& f) { f.game_built = f.disc_in_baserom = true; f.update_in_progress = true; }),
-         "Updating the launcher: building and playing wait until it is done.", LineColour::muted},
+         "Updating: building and playing wait until it ends.", LineColour::muted},
         {"also in an installer", [] { FooterFacts f = installer(SwitchInstaller); f.update_in_progress = true; return f; }(),
-         "Updating the launcher: building and playing wait until it is done.", LineColour::muted},
+         "Updating: building and playing wait until it ends.", LineColour::muted},
     };
     for (const Case& c : cases) {
         StatusLine line = footer_status(c.f);
