@@ -1,6 +1,8 @@
 #!/bin/bash
-# Benchmarks, built without sanitizers in build/bench: prints figures as
-# ratios against a baseline measured in the same run.
+# Benchmarks: print figures as ratios against a baseline measured in the same
+# run. draw_ui runs natively without sanitizers (build/bench); the download
+# path runs under Wine against a loopback HTTPS server, next to curl.
+#   scripts/bench.sh [draw_ui frames, default 2000]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/bootstrap.sh"
@@ -8,3 +10,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
     -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$here/build/bench" draw_ui_bench >/dev/null
 "$here/build/bench/draw_ui_bench" "${1:-2000}"
+
+echo
+"$here/scripts/build.sh" win >/dev/null
+source "$here/scripts/wine_env.sh"
+export ZB_BUILD_WIN="$here/build/win"
+python3 "$here/tests/bench/download_bench.py"

@@ -12,6 +12,7 @@
 #include "process/setup_commands.h"
 #include "update/apply_script.h"
 #include "update/package_checks.h"
+#include "update/package_stream.h"
 #include "update/update_os.h"
 
 const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
@@ -91,14 +92,13 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         return false;
     }
     Sha256* hash = sha256_begin();
-    std::vector<char> buffer(chunk_size);
     StreamEnd end = stream_body(
         source.read,
         [&](const char* bytes, size_t count) {
             sha256_add(hash, bytes, count);
             return package_write(file, bytes, count);
         },
-        content_length, g_state.download_bytes, g_state.download_cancel, buffer.data(), buffer.size());
+        content_length, g_state.download_bytes, g_state.download_cancel, chunk_size);
     source.close();
     bool closed = package_close(file);
     std::string actual = sha256_finish(hash);

@@ -74,27 +74,6 @@ bool split_https_address(const std::string& address, HttpsAddress* out) {
     return true;
 }
 
-StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
-                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, char* buffer,
-                      size_t buffer_size) {
-    bytes.store(0);
-    for (;;) {
-        if (cancel.load() != 0)
-            return StreamEnd::cancelled;
-        size_t got = 0;
-        if (!read(buffer, buffer_size, &got))
-            return StreamEnd::read_failed;
-        if (got == 0)
-            return expected_total != 0 && bytes.load() != expected_total ? StreamEnd::short_body : StreamEnd::complete;
-        if (!write(buffer, got))
-            return StreamEnd::write_failed;
-        bytes.fetch_add((int64_t)got);
-        // A body longer than announced is as wrong as a short one; stop early.
-        if (expected_total != 0 && bytes.load() > expected_total)
-            return StreamEnd::short_body;
-    }
-}
-
 bool package_matches(int64_t length, int64_t content_length, int64_t asset_size, const std::string& expected_sha256,
                      const std::string& actual_sha256) {
     if (content_length > 0 && length != content_length)

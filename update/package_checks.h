@@ -1,9 +1,7 @@
 // What the launcher checks of a downloaded package before anything of it is
 // unpacked or run: the address, the length, the digest and the zip's names.
-// Also the download loop itself, over plain read and write functions.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,17 +23,6 @@ bool split_https_address(const std::string& address, HttpsAddress* out);
 bool has_https_scheme(const std::string& address);
 // "host" or "host:port" (the API host setting); the port defaults to 443.
 bool split_host_port(const std::string& text, std::string* host, uint16_t* port);
-
-using ReadChunk = std::function<bool(char* buffer, size_t capacity, size_t* got)>;
-using WriteChunk = std::function<bool(const char* bytes, size_t count)>;
-
-enum class StreamEnd { complete, cancelled, read_failed, write_failed, short_body };
-// Reads until a read of 0 bytes, writing each chunk before it looks at the
-// cancel flag again; `bytes` counts what was written. With a non-zero total,
-// the body must be exactly that long.
-StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
-                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, char* buffer,
-                      size_t buffer_size);
 
 // The downloaded file against what the host promised: Content-Length (0: not
 // sent), the asset's size (-1: unknown) and its SHA-256 (empty: none given).

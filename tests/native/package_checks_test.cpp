@@ -7,6 +7,7 @@
 
 #include "update/apply_script.h"
 #include "update/package_checks.h"
+#include "update/package_stream.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -118,7 +119,6 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
         std::atomic<int64_t> bytes{77};
         std::atomic<int32_t> cancel{0};
         size_t reads = 0, writes = 0;
-        char buffer[4096];
         StreamEnd end = stream_body(
             [&](char*, size_t capacity, size_t* got) {
                 if ((int)reads == c.fail_read_at)
@@ -132,7 +132,7 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
                     cancel.store(1);
                 return (int)writes++ != c.fail_write_at;
             },
-            c.total, bytes, cancel, buffer, sizeof(buffer));
+            c.total, bytes, cancel, 4096);
         EXPECT_EQ(end, c.end) << c.name;
         EXPECT_EQ(bytes.load(), c.bytes) << c.name;
         EXPECT_EQ(writes, c.written) << c.name;

@@ -1,0 +1,88 @@
+"""Download throughput of the launcher's download path (WinHTTP under Wine,
+streamed to disk with SHA-256 and the package checks) against curl fetching
+the same package from the same local HTTPS server in the same run; and the
+download's peak working set for a 20 MB and a 200 MB package (it must stay
+flat: the package is streamed, never held). Prints figures and ratios.
+Run by scripts/bench.sh, which sets up Wine and the build."""
+import io
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from harness import BUILD_WIN, windows_path  # noqa: E402
+from release_server import Route, TrustedServers, sha256_digest  # noqa: E402
+
+BENCH = os.path.join(BUILD_WIN, "tools", "download_bench.exe")
+RUNS = 3
+
+
+def package_of(megabytes):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as z:
+        z.writestr("Port/setup/setup.ps1", "# setup\n")
+        z.writestr("Port/payload.bin", os.urandom(1 << 20) * megabytes)
+    return buffer.getvalue()
+
+
+def windows_download(arguments):
+    out = subprocess.run(["wine", BENCH] + arguments, capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        raise SystemExit("launcher download failed: " + out.stderr[-500:])
+    size, seconds, peak = out.stdout.split()
+    return int(size), float(seconds), int(peak)
+
+
+def curl_download(url, ca_pem):
+    out = subprocess.run(["curl", "-s", "-o", "/dev/null", "--cacert", ca_pem, "-w", "%{size_download} %{time_total}",
+                          url], capture_output=True, text=True, timeout=600, check=True)
+    size, seconds = out.stdout.split()
+    return int(size), float(seconds)
+
+
+def main():
+    servers = TrustedServers()
+    folder = tempfile.mkdtemp(prefix="zb_bench_")
+    try:
+        peaks = {}
+        for megabytes in (20, 200):
+            package = package_of(megabytes)
+            path = "/bench/%d.zip" % megabytes
+            servers.https.routes[path] = Route(package)
+            url = servers.https.url(path)
+            digest = sha256_digest(package)
+            launcher = [windows_download(["launcher", url, windows_path(folder), digest.split(":")[1]])
+                        for _ in range(RUNS)]
+            assert all(size == len(package) for size, _, _ in launcher)
+            peaks[megabytes] = max(peak for _, _, peak in launcher)
+            if megabytes != 200:
+                continue
+            curl = [curl_download(url, os.path.join(servers.folder, "ca.pem")) for _ in range(RUNS)]
+            winhttp = [windows_download(["winhttp", url]) for _ in range(RUNS)]
+            assert all(size == len(package) for size, _ in curl)
+            assert all(size == len(package) for size, _, _ in winhttp)
+            mb = len(package) / 1e6
+            launcher_rate = mb / statistics.median(seconds for _, seconds, _ in launcher)
+            curl_rate = mb / statistics.median(seconds for _, seconds in curl)
+            winhttp_rate = mb / statistics.median(seconds for _, seconds, _ in winhttp)
+            print("download of %.0f MB over TLS on the loopback, median of %d runs each:" % (mb, RUNS))
+            print("  curl, native (baseline)              %8.1f MB/s" % curl_rate)
+            print("  bare WinHTTP read loop under Wine    %8.1f MB/s" % winhttp_rate)
+            print("  launcher download (file, SHA-256)    %8.1f MB/s" % launcher_rate)
+            print("  ratio launcher/curl                  %8.2f   (target: at least 0.9)" % (launcher_rate / curl_rate))
+            print("  ratio launcher/bare WinHTTP          %8.2f" % (launcher_rate / winhttp_rate))
+        print("peak working set of the download:")
+        print("  20 MB package                        %8.1f MB" % (peaks[20] / 1e6))
+        print("  200 MB package                       %8.1f MB" % (peaks[200] / 1e6))
+        print("  ratio 200/20                         %8.2f   (flat: about 1)" % (peaks[200] / peaks[20]))
+    finally:
+        servers.close()
+        subprocess.run(["rm", "-rf", folder])
+
+
+if __name__ == "__main__":
+    main()

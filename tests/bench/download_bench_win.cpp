@@ -1,0 +1,71 @@
+// The launcher's download path on its own: WinHTTP over TLS, the 64 KiB
+// stream to disk with SHA-256 on the way, the size and zip checks. Prints
+// one line "bytes seconds peak_working_set_bytes" for download_bench.py.
+//   download_bench.exe launcher <https address> <port folder> <sha256 hex or ->
+//   download_bench.exe winhttp <https address>
+// The second form is the baseline inside Wine: a bare WinHTTP read loop of
+// the same answer into one buffer, no file, no hash.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "update/download_apply.h"
+#include "update/package_checks.h"
+
+static bool read_to_nowhere(const std::string& url) {
+    HttpsAddress address;
+    PackageSource source = https_package_source();
+    uint32_t status = 0;
+    std::string length;
+    if (!split_https_address(url, &address) || !source.open(address, &status, &length) || status != 200)
+        return false;
+    static char buffer[65536];
+    size_t got = 0;
+    int64_t total = 0;
+    while (source.read(buffer, sizeof(buffer), &got) && got > 0)
+        total += (int64_t)got;
+    source.close();
+    g_state.download_bytes.store(total);
+    return true;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    bool raw = argc == 3 && std::wstring(argv[1]) == L"winhttp";
+    if (!raw && !(argc == 5 && std::wstring(argv[1]) == L"launcher"))
+        return 2;
+    std::string url = utf16_to_utf8(argv[2]);
+
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    bool ok;
+    if (raw) {
+        QueryPerformanceCounter(&start);
+        ok = read_to_nowhere(url);
+        QueryPerformanceCounter(&end);
+    } else {
+        g_state.root_dir = argv[3];
+        create_folder(root_path(L"build"));
+        create_folder(root_path(L"build\\update"));
+        std::wstring digest = argv[4];
+        DownloadJob job{url, -1, digest == L"-" ? std::string() : utf16_to_utf8(digest)};
+        QueryPerformanceCounter(&start);
+        ok = download_to_temporary(job, https_package_source());
+        QueryPerformanceCounter(&end);
+        delete_file(update_download_path());
+    }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    if (!ok) {
+        fprintf(stderr, "download failed: %s\n", g_state.update_message.c_str());
+        return 1;
+    }
+    printf("%lld %.6f %llu\n", (long long)g_state.download_bytes.load(),
+           (double)(end.QuadPart - start.QuadPart) / (double)frequency.QuadPart,
+           (unsigned long long)memory.PeakWorkingSetSize);
+    return 0;
+}

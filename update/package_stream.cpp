@@ -1,0 +1,113 @@
+#include "update/package_stream.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int chunk_count = 4;
+
+struct Chunk {
+    std::vector<char> data;
+    size_t size = 0;
+};
+
+// Chunks move from `empty` to `full` (reader) and back (writer).
+struct Pipe {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Chunk*> empty, full;
+    bool reading_done = false;
+    bool write_failed = false;
+    bool write_skipped = false;  // a chunk was dropped after Cancel
+};
+
+void write_chunks(Pipe& pipe, const WriteChunk& write, std::atomic<int64_t>& bytes,
+                  const std::atomic<int32_t>& cancel) {
+    for (;;) {
+        Chunk* chunk;
+        bool failed;
+        {
+            std::unique_lock<std::mutex> lock(pipe.mutex);
+            pipe.changed.wait(lock, [&] { return !pipe.full.empty() || pipe.reading_done; });
+            if (pipe.full.empty())
+                return;
+            chunk = pipe.full.front();
+            pipe.full.pop_front();
+            failed = pipe.write_failed;
+        }
+        bool skipped = !failed && cancel.load() != 0;
+        bool written = !failed && !skipped && write(chunk->data.data(), chunk->size);
+        if (written)
+            bytes.fetch_add((int64_t)chunk->size);
+        std::lock_guard<std::mutex> lock(pipe.mutex);
+        pipe.write_failed = pipe.write_failed || (!written && !skipped);
+        pipe.write_skipped = pipe.write_skipped || skipped;
+        pipe.empty.push_back(chunk);
+        pipe.changed.notify_all();
+    }
+}
+
+}  // namespace
+
+StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
+                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, size_t chunk_size) {
+    bytes.store(0);
+    Chunk chunks[chunk_count];
+    Pipe pipe;
+    for (Chunk& chunk : chunks) {
+        chunk.data.resize(chunk_size);
+        pipe.empty.push_back(&chunk);
+    }
+    std::thread writer(write_chunks, std::ref(pipe), std::cref(write), std::ref(bytes), std::cref(cancel));
+
+    StreamEnd end = StreamEnd::complete;
+    int64_t read_total = 0;
+    for (;;) {
+        if (cancel.load() != 0) {
+            end = StreamEnd::cancelled;
+            break;
+        }
+        Chunk* chunk;
+        {
+            std::unique_lock<std::mutex> lock(pipe.mutex);
+            pipe.changed.wait(lock, [&] { return !pipe.empty.empty() || pipe.write_failed; });
+            if (pipe.write_failed)
+                break;
+            chunk = pipe.empty.front();
+            pipe.empty.pop_front();
+        }
+        bool ok = read(chunk->data.data(), chunk_size, &chunk->size);
+        std::lock_guard<std::mutex> lock(pipe.mutex);
+        if (!ok || chunk->size == 0) {
+            pipe.empty.push_back(chunk);
+            end = ok ? StreamEnd::complete : StreamEnd::read_failed;
+            break;
+        }
+        pipe.full.push_back(chunk);
+        pipe.changed.notify_all();
+        read_total += (int64_t)chunk->size;
+        // A body longer than announced is as wrong as a short one; stop early.
+        if (expected_total != 0 && read_total > expected_total) {
+            end = StreamEnd::short_body;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(pipe.mutex);
+        pipe.reading_done = true;
+        pipe.changed.notify_all();
+    }
+    writer.join();
+
+    if (pipe.write_failed)
+        return StreamEnd::write_failed;
+    if (pipe.write_skipped)
+        return StreamEnd::cancelled;
+    if (end == StreamEnd::complete && expected_total != 0 && bytes.load() != expected_total)
+        return StreamEnd::short_body;
+    return end;
+}
