@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/launcher_state.h"
@@ -139,9 +141,24 @@ TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
         EXPECT_TRUE(ui.shows(c.hint)) << c.mode;
         EXPECT_FALSE(ui.shows("Rebuild on the Play page") && c.mode != Launcher) << c.mode;
     }
+}
+
+TEST_F(UpdatePage, RestartWritesTheDirtyFilesThenQuits) {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("zb restart " + std::to_string(rand()));
+    std::filesystem::create_directories(root);
+    g_state.root_dir = root.wstring();
+    g_state.game_settings.fov = 95;
+    g_state.settings_dirty = true;
+    g_state.update_state = 3;
+    ui.frame();
     // This build cannot start a program: the launcher quits all the same.
     ASSERT_TRUE(ui.click("RESTART"));
     EXPECT_EQ(shell_stand_in().quit_requests, 1);
+    EXPECT_FALSE(g_state.settings_dirty);
+    std::ifstream settings(root / "saves" / "settings.ini");
+    std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("fov=95\n"), std::string::npos) << text;
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(UpdatePage, AFailedDownloadShowsItsReason) {
