@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from harness import BUILD_WIN, STANDINS, run_windows_program, windows_path
@@ -13,9 +14,9 @@ PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVES_KEY = r"HKLM\Software\Wine\Drives"
 
 
-def wine_reg(*args):
-    subprocess.run(["wine", "reg"] + list(args), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=60)
+def wine_reg(*args, check=True):
+    return subprocess.run(["wine", "reg"] + list(args), check=check, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=60).returncode
 
 
 class TestDrives:
@@ -51,7 +52,12 @@ class TestDrives:
             link = os.path.join(PREFIX, "dosdevices", letter + ":")
             if os.path.lexists(link):
                 os.remove(link)
-            wine_reg("delete", DRIVES_KEY, "/v", letter + ":", "/f")
+            # Seen to fail now and then while Wine's helpers restart: retry,
+            # and let a left value be (its drive link is gone already).
+            for _ in range(3):
+                if wine_reg("delete", DRIVES_KEY, "/v", letter + ":", "/f", check=False) == 0:
+                    break
+                time.sleep(1)
         shutil.rmtree(self.root, ignore_errors=True)
         self.restart_wine()
 
