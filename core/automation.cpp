@@ -188,11 +188,6 @@ static void write_update_report(const std::string& text) {
     write_file_replacing(root_path(L"build\\update_test.txt"), text);
 }
 
-static std::string copy_latest_version() {
-    std::lock_guard<std::mutex> lock(g_state.release_mutex);
-    return g_state.latest_version;
-}
-
 bool update_self_test_frame() {
     if (!g_state.update_test_request.set || !g_state.release_check_done.load() || g_state.frame_count < 21)
         return false;

@@ -134,6 +134,9 @@ struct LauncherState {
 
 extern LauncherState g_state;
 
+// latest_version copied under release_mutex (empty: no newer release known).
+std::string copy_latest_version();
+
 // A child counts as running while it has a handle and has not finished.
 bool setup_is_running();
 bool game_is_running();

@@ -15,6 +15,16 @@ std::string read_whole_file(const std::wstring& path);
 // Writes the bytes to a temporary file beside the target and moves it over the
 // target in one step. On failure the old file is untouched and false returns.
 bool write_file_replacing(const std::wstring& path, const std::string& bytes);
+// A file written in pieces (the update package): created or truncated, not
+// shared while open. close_write_stream is false when a write did not land.
+struct WriteStream;
+WriteStream* open_write_stream(const std::wstring& path);
+bool write_stream(WriteStream* stream, const char* bytes, size_t count);
+bool close_write_stream(WriteStream* stream);
+bool file_size(const std::wstring& path, uint64_t* size);
+bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
+// Renames over an existing target in one step.
+bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder
 bool folder_exists(const std::wstring& path);
 void create_folder(const std::wstring& path);     // one level; failures ignored

@@ -86,6 +86,39 @@ bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
     return ok;
 }
 
+struct WriteStream {
+    FILE* file;
+};
+WriteStream* open_write_stream(const std::wstring& path) {
+    FILE* file = fopen(native(path).c_str(), "wb");
+    return file ? new WriteStream{file} : nullptr;
+}
+bool write_stream(WriteStream* f, const char* bytes, size_t count) { return fwrite(bytes, 1, count, f->file) == count; }
+bool close_write_stream(WriteStream* f) {
+    bool ok = fclose(f->file) == 0;
+    delete f;
+    return ok;
+}
+bool file_size(const std::wstring& path, uint64_t* size) {
+    std::error_code error;
+    *size = std::filesystem::file_size(native(path), error);
+    return !error;
+}
+bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes) {
+    FILE* file = fopen(native(path).c_str(), "rb");
+    if (!file)
+        return false;
+    bytes->assign(count, '\0');
+    bool ok = fseek(file, (long)offset, SEEK_SET) == 0 && fread(&(*bytes)[0], 1, count, file) == count;
+    fclose(file);
+    return ok;
+}
+bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
+    std::error_code error;
+    std::filesystem::rename(native(from), native(to), error);
+    return !error;
+}
+
 bool path_exists(const std::wstring& path) {
     std::error_code error;
     return std::filesystem::exists(native(path), error);

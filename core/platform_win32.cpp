@@ -65,6 +65,53 @@ bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
     return ok;
 }
 
+struct WriteStream {
+    HANDLE handle;
+};
+
+WriteStream* open_write_stream(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : new WriteStream{handle};
+}
+
+bool write_stream(WriteStream* file, const char* bytes, size_t count) {
+    DWORD written = 0;
+    return WriteFile(file->handle, bytes, (DWORD)count, &written, nullptr) && written == count;
+}
+
+bool close_write_stream(WriteStream* file) {
+    bool ok = CloseHandle(file->handle) != 0;
+    delete file;
+    return ok;
+}
+
+bool file_size(const std::wstring& path, uint64_t* size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER at;
+    at.QuadPart = (LONGLONG)offset;
+    bytes->assign(count, '\0');
+    DWORD got = 0;
+    bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+              (count == 0 || ReadFile(file, &(*bytes)[0], (DWORD)count, &got, nullptr)) && got == count;
+    CloseHandle(file);
+    return ok;
+}
+
+bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool path_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool folder_exists(const std::wstring& path) {

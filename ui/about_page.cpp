@@ -14,11 +14,7 @@ void draw_about_page(float) {
     section_header("ZARVEL BRIMLET NATIVE PORT");
     ImGui::Text("Version: %s",
                 g_state.launcher_version.empty() ? "development build" : g_state.launcher_version.c_str());
-    std::string latest;
-    {
-        std::lock_guard<std::mutex> lock(g_state.release_mutex);
-        latest = g_state.latest_version;
-    }
+    std::string latest = copy_latest_version();
     if (!latest.empty()) {
         ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
         ImGui::SameLine();

@@ -43,11 +43,6 @@ const char* banner_subtitle(LauncherMode mode) {
 
 namespace {
 
-std::string copy_latest_version() {
-    std::lock_guard<std::mutex> lock(g_state.release_mutex);
-    return g_state.latest_version;
-}
-
 void draw_sidebar(ImDrawList* draw, float s, float H) {
     draw->AddRectFilled(ImVec2(0, 0), ImVec2(220 * s, H), colours::sidebar_background);
     draw->AddLine(ImVec2(220 * s, 0), ImVec2(220 * s, H), colours::divider, 1.0f);

@@ -85,7 +85,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     }
     int64_t content_length = parse_content_length(length_text);
     g_state.download_total.store(content_length);
-    PackageFile* file = status == 200 ? package_create(update_download_path()) : nullptr;
+    WriteStream* file = status == 200 ? open_write_stream(update_download_path()) : nullptr;
     if (!file) {
         source.close();
         fail_transfer();
@@ -96,11 +96,11 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         source.read,
         [&](const char* bytes, size_t count) {
             sha256_add(hash, bytes, count);
-            return package_write(file, bytes, count);
+            return write_stream(file, bytes, count);
         },
         content_length, g_state.download_bytes, g_state.download_cancel, chunk_size);
     source.close();
-    bool closed = package_close(file);
+    bool closed = close_write_stream(file);
     std::string actual = sha256_finish(hash);
     if (end != StreamEnd::complete || !closed) {
         delete_file(update_download_path());
@@ -199,12 +199,7 @@ void finish_update() {
     if (g_state.mode == Launcher) {
         create_folder(root_path(L"build"));
         create_folder(root_path(L"build\\launcher"));
-        std::string version;
-        {
-            std::lock_guard<std::mutex> lock(g_state.release_mutex);
-            version = g_state.latest_version;
-        }
-        write_file_replacing(rebuild_marker_path(), version + "\n");  // unwritable: no rebuild prompt
+        write_file_replacing(rebuild_marker_path(), copy_latest_version() + "\n");  // unwritable: no rebuild prompt
     }
     g_state.update_state.store(3);
 }

@@ -1,5 +1,5 @@
 // The operating-system half of the self-update: HTTPS requests (WinHTTP),
-// SHA-256 (BCrypt), the package file and the new launcher's start. The build
+// SHA-256 (BCrypt) and the new launcher's start. The build
 // picks update_os_win32.cpp, or update_os_posix.cpp for native test builds,
 // where no request ever succeeds.
 #pragma once
@@ -29,16 +29,6 @@ Sha256* sha256_begin();
 void sha256_add(Sha256* hash, const char* bytes, size_t count);
 // Lower-case hex; frees the object. Empty when hashing is unavailable.
 std::string sha256_finish(Sha256* hash);
-
-// The package file: created (or truncated) for writing with no sharing.
-struct PackageFile;
-PackageFile* package_create(const std::wstring& path);
-bool package_write(PackageFile* file, const char* bytes, size_t count);
-bool package_close(PackageFile* file);  // false when the last write did not reach the disk
-bool file_size(const std::wstring& path, uint64_t* size);
-bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
-// Renames over an existing target in one step.
-bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 
 // A program started with no handles inherited and the given working folder;
 // its handles are closed at once.
