@@ -68,6 +68,7 @@ struct LauncherState {
 
     // Setup inputs
     std::wstring disc_image_path;
+    std::string disc_problem;  // what the header check of the picked disc found, empty when fine
     std::wstring sd_root;
     bool copy_disc_to_sd = true;
     bool install_on_phone = true;

@@ -19,8 +19,14 @@ std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
     return candidates;
 }
 
+// "E:\" + "switch" is "E:\switch", not "E:\\switch".
+static std::wstring join(const std::wstring& folder, const wchar_t* name) {
+    bool separated = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    return folder + (separated ? L"" : L"\\") + name;
+}
+
 bool is_sd_card_folder(const std::wstring& folder) {
-    return path_exists(folder + L"\\atmosphere") || path_exists(folder + L"\\switch");
+    return path_exists(join(folder, L"atmosphere")) || path_exists(join(folder, L"switch"));
 }
 
 void scan_sd_cards() {

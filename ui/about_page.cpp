@@ -38,15 +38,18 @@ void draw_about_page(float) {
               "the game).");
     ImGui::Spacing();
 
-    section_header("REBUILD");
-    hint_text("Builds the game again from the disc image in baserom\\ (after an update of the port).");
-    ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy() && !update_in_progress()));
-    if (ImGui::Button("Rebuild the game")) {
-        g_state.page = 0;  // where the progress shows
-        rebuild_from_baserom();
+    // The rebuild is a PC build; an installer's build is its own BUILD AND INSTALL.
+    if (g_state.mode == Launcher) {
+        section_header("REBUILD");
+        hint_text("Builds the game again from the disc image in baserom\\ (after an update of the port).");
+        ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy() && !update_in_progress()));
+        if (ImGui::Button("Rebuild the game")) {
+            g_state.page = 0;  // where the progress shows
+            rebuild_from_baserom();
+        }
+        ImGui::EndDisabled();
+        ImGui::Spacing();
     }
-    ImGui::EndDisabled();
-    ImGui::Spacing();
 
     section_header("LICENSES");
     hint_text("Launcher: Dear ImGui (MIT). Fonts: Windows' Segoe UI.");

@@ -131,6 +131,8 @@ void draw_page(float available_width) {
     case 0:
         if (g_state.mode == Launcher)
             draw_play_page(available_width);
+        else
+            draw_install_page(available_width);
         break;
     case 1: draw_graphics_page(available_width); break;
     case 2: draw_game_page(available_width); break;

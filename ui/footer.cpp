@@ -15,6 +15,7 @@ FooterFacts footer_facts_from_state() {
     f.disc_in_baserom = g_state.disc_in_baserom;
     f.setup_script_present = g_state.setup_script_present;
     f.disc_chosen = !g_state.disc_image_path.empty();
+    f.disc_problem = f.disc_chosen ? g_state.disc_problem : std::string();
     f.use_own_icon = g_state.use_own_icon;
     f.icon_chosen = !g_state.icon_path.empty();
     f.home_icon = g_state.home_icon;
@@ -32,7 +33,7 @@ std::string installer_validation(const FooterFacts& f) {
     if (!f.disc_chosen)
         return "Select your disc image.";
     if (f.use_own_icon && !f.icon_chosen)
-        return "Pick your icon picture (or untick \"Use my own icon\").";
+        return "Pick your icon picture (or untick \"Use my own picture\").";
     if (f.mode == SwitchInstaller && f.home_icon && !f.keys_chosen)
         return "Pick your prod.keys (or untick the HOME-screen icon).";
     if (f.mode == AndroidInstaller && !f.license_accepted)
@@ -47,6 +48,9 @@ StatusLine footer_status(const FooterFacts& f) {
         std::string missing = installer_validation(f);
         if (!missing.empty())
             return {missing, LineColour::muted};
+        // The user may know better: the line warns, the button stays enabled.
+        if (!f.disc_problem.empty())
+            return {f.disc_problem, LineColour::error};
         return {"\xE2\x9C\x93 Ready to build", LineColour::ok};
     }
     if (f.game_running)
@@ -57,6 +61,8 @@ StatusLine footer_status(const FooterFacts& f) {
         return {"\xE2\x9C\x93 Ready to play", LineColour::ok};
     if (f.game_built)
         return {"The disc image is missing from baserom\\", LineColour::error};
+    if (!f.disc_problem.empty())
+        return {f.disc_problem, LineColour::error};
     return {"Not installed yet", LineColour::muted};
 }
 

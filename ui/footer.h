@@ -13,6 +13,7 @@ struct FooterFacts {
     bool disc_in_baserom = false;
     bool setup_script_present = false;
     bool disc_chosen = false;
+    std::string disc_problem;  // the picked disc's header check, empty when fine
     bool use_own_icon = false;
     bool icon_chosen = false;
     bool home_icon = false;

@@ -7,6 +7,7 @@
 #include "core/launcher_state.h"
 
 void draw_play_page(float available_width);
+void draw_install_page(float available_width);
 void draw_graphics_page(float available_width);
 void draw_game_page(float available_width);
 void draw_about_page(float available_width);

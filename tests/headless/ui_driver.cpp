@@ -39,6 +39,15 @@ void reset_ui_state() {
     g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = false;
     g_state.setup_script_present = true;
     g_state.disc_image_path.clear();
+    g_state.disc_problem.clear();
+    g_state.sd_root.clear();
+    g_state.sd_candidates.clear();
+    g_state.copy_disc_to_sd = true;
+    g_state.install_on_phone = true;
+    g_state.accept_android_license = false;
+    g_state.use_own_icon = g_state.home_icon = false;
+    g_state.icon_path.clear();
+    g_state.prod_keys_path.clear();
     g_state.baserom_disc_path.clear();
     g_state.game_settings = GameSettings();
     g_state.settings_dirty = g_state.mods_dirty = g_state.controls_dirty = false;

@@ -43,7 +43,7 @@ TEST(Footer, InstallerValidationOrder) {
          "setup\\setup.ps1 is missing: unpack the whole zip again."},
         {"no disc", with(SwitchInstaller, [](FooterFacts& f) { f.disc_chosen = false; f.use_own_icon = true; }), "Select your disc image."},
         {"icon ticked, no picture", with(SwitchInstaller, [](FooterFacts& f) { f.use_own_icon = true; f.home_icon = true; }),
-         "Pick your icon picture (or untick \"Use my own icon\")."},
+         "Pick your icon picture (or untick \"Use my own picture\")."},
         {"HOME icon without keys", with(SwitchInstaller, [](FooterFacts& f) { f.home_icon = true; }),
          "Pick your prod.keys (or untick the HOME-screen icon)."},
         {"keys line is Switch only", with(AndroidInstaller, [](FooterFacts& f) { f.home_icon = true; }), ""},

@@ -60,6 +60,7 @@ TEST(SdCards, KeysFileFromUserProfileAndTheFolderRule) {
     EXPECT_FALSE(is_sd_card_folder(home.path));
     create_folder(home / L"switch");
     EXPECT_TRUE(is_sd_card_folder(home.path));
+    EXPECT_TRUE(is_sd_card_folder(home.path + L"\\"));  // as a drive root ("E:\\") comes from the picker
     write_file_replacing(home / L"card2", "");
     create_folder(home / L"card");
     write_file_replacing(home / L"card\\atmosphere", "a file counts too");

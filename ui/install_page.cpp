@@ -1,0 +1,179 @@
+// Page 0 of the Switch and Android installers: the numbered form (disc, SD
+// card or phone, icon), the build's progress, and what to do next.
+#include <algorithm>
+#include <string>
+
+#include "core/addresses.h"
+#include "core/disc_check.h"
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "process/sd_cards.h"
+#include "ui/pages.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const char* const dont_copy = "Don't copy (keep it in build\\switch\\)";
+
+// A file picker's row: the button, then the chosen path (shortened) or `none`.
+void path_row(const char* button, FileKind kind, std::wstring& path, size_t limit, const char* none) {
+    if (ImGui::Button(button)) {
+        std::wstring chosen;
+        if (pick_file(kind, &chosen))
+            path = chosen;
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(path.empty() ? none : shorten_path(path, limit).c_str());
+}
+
+void disc_block() {
+    section_header("1. YOUR DISC IMAGE");
+    ImGui::TextWrapped("Zarvel Brimlet (USA), K4WM2T (.iso). The game is built on this PC from it: 10-40 minutes the "
+                       "first time.");
+    if (ImGui::Button("Select disc...")) {
+        std::wstring chosen;
+        if (pick_file(FileKind::disc, &chosen))
+            choose_disc_image(chosen);
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
+                                                           : shorten_path(g_state.disc_image_path, 34).c_str());
+    if (!g_state.disc_problem.empty() && !g_state.disc_image_path.empty())
+        ImGui::TextColored(colours::error, "%s", g_state.disc_problem.c_str());
+    ImGui::Spacing();
+}
+
+void phone_block() {
+    section_header("2. YOUR PHONE");
+    ImGui::TextWrapped("64-bit Android 11 or newer with Vulkan. Turn on USB debugging (Settings > About phone > tap "
+                       "Build number 7 times; then Developer options > USB debugging), connect the phone by USB and "
+                       "tap Allow when it asks.");
+    ImGui::Checkbox("Install on the connected phone", &g_state.install_on_phone);
+    hint_text("Also copies your disc image to the phone (about a minute over USB).");
+    ImGui::Checkbox("I accept the Android SDK License", &g_state.accept_android_license);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Read it"))
+        open_in_shell(utf8_to_utf16(android_license_url()));
+    hint_text("The first build downloads about 1.1 GB of Android tools (8 GB free space needed).");
+}
+
+void pick_other_sd_folder() {
+    std::wstring folder;
+    if (!pick_folder(L"Select your Switch SD card (its top folder)", &folder))
+        return;
+    if (is_sd_card_folder(folder))
+        g_state.sd_root = folder;
+    else
+        warning_box(L"That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.");
+}
+
+void sd_card_block(float column) {
+    section_header("2. SD CARD");
+    ImGui::TextWrapped("Put your Switch's SD card in this PC. The game goes to /switch/zarvelbrimlet/.");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float buttons = ImGui::CalcTextSize("Refresh").x + ImGui::CalcTextSize("Other...").x + 4 * style.FramePadding.x +
+                    2 * style.ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(80.0f, column - buttons));
+    std::string preview = g_state.sd_root.empty() ? dont_copy : utf16_to_utf8(g_state.sd_root);
+    if (ImGui::BeginCombo("##sd", preview.c_str())) {
+        for (const std::wstring& root : g_state.sd_candidates) {
+            std::string label = utf16_to_utf8(root) + "  (Switch SD card)";
+            if (ImGui::Selectable(label.c_str(), root == g_state.sd_root))
+                g_state.sd_root = root;
+        }
+        if (ImGui::Selectable(dont_copy, g_state.sd_root.empty()))
+            g_state.sd_root.clear();
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Refresh"))
+        scan_sd_cards();
+    ImGui::SameLine();
+    if (ImGui::Button("Other..."))
+        pick_other_sd_folder();
+    if (g_state.sd_candidates.empty() && g_state.sd_root.empty())
+        ImGui::TextColored(colours::error, "No Switch SD card found. Insert it and press Refresh.");
+    if (!g_state.sd_root.empty()) {
+        ImGui::Checkbox("Copy the disc image too", &g_state.copy_disc_to_sd);
+        hint_text("1.4 GB; needed once (skipped if it is already on the card).");
+    }
+}
+
+void next_steps() {
+    section_header("NEXT");
+    if (g_state.mode == SwitchInstaller) {
+        if (g_state.sd_root.empty())
+            ImGui::TextWrapped("Copy build\\switch\\zarvelbrimlet.nro and your disc image to /switch/zarvelbrimlet/ on "
+                               "the SD card.");
+        ImGui::TextWrapped("1. Eject the SD card and put it in the Switch.");
+        ImGui::TextWrapped("2. Hold R while starting any game to open the Homebrew Menu, then start Zarvel Brimlet.");
+        if (g_state.home_icon)
+            ImGui::TextWrapped("3. HOME-screen icon: install NSP\\ZarvelBrimlet-HOME-icon.nsp with DBI or Goldleaf.");
+        hint_text("In game: hold Minus for the settings menu.");
+    } else {
+        ImGui::TextWrapped("%s", g_state.install_on_phone
+                                     ? "Start Zarvel Brimlet from the phone's app list (if the log above says it was "
+                                       "installed)."
+                                     : "Install the APK from build\\android\\ with adb, or run this again with the "
+                                       "phone connected.");
+        hint_text("Touch controls on screen or any controller. The top-left button opens the settings menu.");
+    }
+}
+
+void icon_block(int32_t state) {
+    section_header("3. ICON (OPTIONAL)");
+    ImGui::BeginDisabled(state != Idle);
+    ImGui::Checkbox("Use my own picture", &g_state.use_own_icon);
+    if (g_state.use_own_icon)
+        path_row("Pick picture...", FileKind::picture, g_state.icon_path, 30, "none");
+    hint_text("Otherwise the game's memory card picture. Square pictures of 256 x 256 or more look best.");
+    if (g_state.mode == SwitchInstaller) {
+        ImGui::Spacing();
+        ImGui::Checkbox("Make a HOME-screen icon", &g_state.home_icon);
+        hint_text("Starts the game from the HOME menu, without holding R.");
+        if (g_state.home_icon) {
+            path_row("Pick prod.keys...", FileKind::prod_keys, g_state.prod_keys_path, 30, "none");
+            hint_text("Needs your console's prod.keys (dumped with Lockpick_RCM; read on this PC only, never copied), "
+                      "and DBI or Goldleaf plus up-to-date sigpatches to install the icon on the console.");
+        }
+    }
+    ImGui::EndDisabled();
+    if (state == Failed) {
+        ImGui::Spacing();
+        ImGui::TextColored(colours::error, "Something went wrong: the messages on the left say what. setup.log in "
+                                           "this folder has all of them (attach it to a bug report).");
+        if (ImGui::Button("Try again"))
+            g_state.setup_state = Idle;  // the choices stay; so does the failed run's log
+    }
+}
+
+}  // namespace
+
+void draw_install_page(float available_width) {
+    float column = (available_width - 40) / 2;
+    int32_t state = g_state.setup_state.load();
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    if (state != Idle) {
+        progress_panel(column, "BUILDING");
+    } else {
+        disc_block();
+        if (g_state.mode == AndroidInstaller)
+            phone_block();
+        else
+            sd_card_block(column);
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    ImGui::SameLine(0, 40);
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    if (state == Succeeded)
+        next_steps();
+    else
+        icon_block(state);
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+}
