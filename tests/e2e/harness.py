@@ -191,6 +191,37 @@ def find_colour_box(png, colour, region, tolerance=6, min_run=40, rightmost=Fals
     return tuple(found) if found else None
 
 
+def find_colour_boxes(png, colour, region, tolerance=6, min_run=20):
+    """Every box of `colour` inside region, top to bottom: runs of at least
+    `min_run` pixels joined with the runs they touch on the rows above.
+    Buttons and check boxes of one fill come back one box each."""
+    width, height = picture_size(png)
+    raw = subprocess.check_output(["convert", png, "-depth", "8", "rgb:-"])
+    x0, y0, x1, y1 = region
+    boxes = []  # [x0, y0, x1, y1], the last row of each extends it
+    for y in range(max(0, y0), min(height, y1)):
+        row = raw[y * width * 3:(y + 1) * width * 3]
+        run_start = None
+        for x in range(max(0, x0), min(width, x1) + 1):
+            inside = x < min(width, x1) and all(abs(row[x * 3 + i] - colour[i]) <= tolerance for i in range(3))
+            if inside and run_start is None:
+                run_start = x
+            elif not inside and run_start is not None:
+                if x - run_start >= min_run:
+                    for box in boxes:
+                        if box[3] >= y - 1 and run_start <= box[2] and x - 1 >= box[0]:
+                            box[0], box[2], box[3] = min(box[0], run_start), max(box[2], x - 1), y
+                            break
+                    else:
+                        boxes.append([run_start, y, x - 1, y])
+                run_start = None
+    return sorted((tuple(box) for box in boxes), key=lambda box: (box[1], box[0]))
+
+
+def centre(box):
+    return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+
 def picture_size(png):
     out = subprocess.check_output(["identify", "-format", "%w %h", png], text=True)
     w, h = out.split()
@@ -225,10 +256,10 @@ class VisibleLauncher:
     """The launcher in a real window on the X display (not an automation run),
     driven with xdotool. Coordinates are in the window's client area."""
 
-    def __init__(self, port, env=None, timeout=60):
+    def __init__(self, port, env=None, timeout=60, title="^Zarvel Brimlet$"):
         self.timeout = timeout
         self.process = LauncherProcess(port, env)
-        self.window = self.find_window("^Zarvel Brimlet$")
+        self.window = self.find_window(title)
 
     def find_window(self, name, timeout=30):
         deadline = time.time() + timeout

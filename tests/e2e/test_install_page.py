@@ -1,0 +1,116 @@
+"""The installer page of the Switch and Android modes: screenshots of the
+form, and an install by real input (xdotool) with the file dialog, a test SD
+drive in the Switch mode, and the licence box in the Android mode."""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, windows_path
+from test_sd_cards import PREFIX, TestDrives
+
+BUTTON = (38, 46, 71)      # buttons and check boxes
+PRIMARY = (235, 184, 61)   # the footer's main button, enabled
+LEFT_COLUMN = (240, 280, 740, 725)
+RIGHT_COLUMN = (760, 280, 1280, 725)
+FOOTER = (900, 735, 1280, 800)
+DIALOG_TITLE = "Select your Zarvel Brimlet"
+
+
+def gamecube_disc(port, name):
+    """A small file with the header of Zarvel Brimlet (USA)."""
+    header = b"K4WM2T" + b"\0" * (0x1C - 6) + bytes([0xC2, 0x33, 0x9F, 0x3D])
+    os.makedirs(os.path.dirname(port.path(name)), exist_ok=True)
+    with open(port.path(name), "wb") as f:
+        f.write(header + b"D" * 4096)
+    return windows_path(port.path(name))
+
+
+class InstallPageShots(PortTestCase):
+    def test_form_in_both_modes(self):
+        for mode in ("switch", "android"):
+            with self.subTest(mode=mode):
+                picture = self.shot("install-%s-0.png" % mode, {"ZB_INSTALLER": mode})
+                # "Select disc..." leads the left column; the icon choices fill the right one.
+                left = find_colour_boxes(picture, BUTTON, LEFT_COLUMN)
+                right = find_colour_boxes(picture, BUTTON, RIGHT_COLUMN)
+                self.assertGreaterEqual(len(left), 2, left)
+                self.assertGreaterEqual(len(right), 1, right)
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class InstallByRealInput(PortTestCase):
+    def keep(self, launcher, name):
+        shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
+        os.makedirs(shots, exist_ok=True)
+        return launcher.shot(os.path.join(shots, name))
+
+    def wait_for(self, condition, what, timeout=60):
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                self.fail("%s did not happen within %s s" % (what, timeout))
+            time.sleep(0.3)
+
+    def pick_disc(self, launcher, select_disc, path):
+        launcher.click(*select_disc)
+        launcher.find_window(DIALOG_TITLE)
+        # The file name box has the focus when the dialog opens.
+        launcher.type_to_focus(path, "Return")
+        self.wait_for(lambda: not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DIALOG_TITLE],
+                                                 capture_output=True).stdout.strip(), "the dialog's end", 20)
+        time.sleep(1.0)  # a few frames with the choice
+
+    def build(self, launcher):
+        """BUILD AND INSTALL, then the run's end (the right column loses its check boxes)."""
+        launcher.click(*launcher.wait_for_box(PRIMARY, FOOTER, timeout=20))
+        self.wait_for(lambda: self.port.exists("setup.log"), "the setup's end")
+        picture = tempfile.mktemp(suffix=".png")
+        self.wait_for(lambda: not find_colour_boxes(launcher.shot(picture), BUTTON, RIGHT_COLUMN), "the NEXT column")
+        os.remove(picture)
+
+    def test_switch_install_to_a_test_card(self):
+        drives = TestDrives([("s", "floppy", ["atmosphere"])])
+        self.addCleanup(drives.remove)
+        disc = gamecube_disc(self.port, "discs/My Disc \u00e9t\u00e9.iso")
+        launcher = VisibleLauncher(self.port, {"ZB_INSTALLER": "switch", "ZB_STANDIN_STEP_MS": "200"}, timeout=120,
+                                   title="^Zarvel Brimlet - Switch installer$")
+        self.addCleanup(launcher.kill)
+        first = find_colour_boxes(self.keep(launcher, "install-switch-0.png"), BUTTON, LEFT_COLUMN)
+        self.pick_disc(launcher, centre(first[0]), disc)
+        launcher.wait_for_box(PRIMARY, FOOTER, timeout=20)  # BUILD AND INSTALL enabled
+        self.keep(launcher, "install-switch-disc-chosen.png")
+        self.build(launcher)
+        self.keep(launcher, "install-switch-2.png")
+        command = self.port.read("standin_powershell.txt").splitlines()[0]
+        self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
+                                  '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso yes -HomeIcon no'
+                         % (windows_path(self.port.path("setup/setup.ps1")), disc))
+        self.assertTrue(os.path.exists(os.path.join(drives.root, "s", "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))
+
+    def test_android_install_after_the_licence(self):
+        disc = gamecube_disc(self.port, "discs/game.iso")
+        launcher = VisibleLauncher(self.port, {"ZB_INSTALLER": "android"}, timeout=120,
+                                   title="^Zarvel Brimlet - Android installer$")
+        self.addCleanup(launcher.kill)
+        boxes = find_colour_boxes(self.keep(launcher, "install-android-0.png"), BUTTON, LEFT_COLUMN)
+        self.pick_disc(launcher, centre(boxes[0]), disc)
+        # The form is taller than the page at this window size: scroll to its end.
+        subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "480", "500"], check=True)
+        subprocess.run(["xdotool", "click", "--repeat", "5", "--delay", "100", "5"], check=True)
+        time.sleep(0.5)
+        boxes = find_colour_boxes(self.keep(launcher, "install-android-scrolled.png"), BUTTON, LEFT_COLUMN)
+        # The licence box starts a row at the left edge with "Read it" beside it.
+        licence = next(box for box in boxes if box[0] < boxes[0][0] + 5 and
+                       any(other[0] > box[2] and abs(other[1] - box[1]) < 10 for other in boxes))
+        launcher.click(*centre(licence))
+        self.keep(launcher, "install-android-ready.png")
+        self.build(launcher)
+        self.keep(launcher, "install-android-2.png")
+        command = self.port.read("standin_powershell.txt").splitlines()[0]
+        self.assertIn('-Iso "%s" -Target android -AcceptAndroidSdkLicense' % disc, command)
+
+
+if __name__ == "__main__":
+    unittest.main()
