@@ -114,7 +114,9 @@ TEST_F(InstallPage, SdCardListAndDontCopy) {
     EXPECT_TRUE(ui.shows(dont_copy));  // the preview
     EXPECT_FALSE(ui.shows("No Switch SD card found."));  // cards exist, none chosen
 
-    g_state.sd_candidates.clear();
+    // Refresh scans again; this build has no drives, so the list empties.
+    ASSERT_TRUE(ui.click("Refresh"));
+    EXPECT_TRUE(g_state.sd_candidates.empty());
     ui.frame();
     EXPECT_TRUE(ui.shows("No Switch SD card found. Insert it and press Refresh."));
 }
