@@ -144,8 +144,8 @@ bool install_run_frame() {
         if (g_state.mode == Launcher) {
             start_pc_setup(g_state.disc_image_path);
         } else {
-            std::string sd;
-            g_state.sd_root = get_env("ZB_INSTALLER_SD", &sd) ? utf8_to_utf16(sd) : std::wstring();
+            std::wstring sd;
+            g_state.sd_root = get_env_wide(L"ZB_INSTALLER_SD", &sd) ? sd : std::wstring();
             g_state.copy_disc_to_sd = false;
             g_state.install_on_phone = false;
             g_state.accept_android_license = true;

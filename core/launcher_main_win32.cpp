@@ -16,6 +16,10 @@
 #include "update/release_check.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
+// Paths: the narrow environment would lose every character outside the ANSI code page.
+static void read_path_request(const wchar_t* name, OptionalText* request) {
+    request->set = get_env_utf8(name, &request->value);
+}
 
 int launcher_main(HINSTANCE instance, int show_command) {
     // 1-2. The port folder, which is also every child's working folder.
@@ -47,9 +51,9 @@ int launcher_main(HINSTANCE instance, int show_command) {
     if (!open_window(instance))
         return 1;
     // 12. Automation variables and the start page, then the window.
-    read_request("ZB_LAUNCHER_SHOT", &g_state.shot_request);
+    read_path_request(L"ZB_LAUNCHER_SHOT", &g_state.shot_request);
     read_request("ZB_LAUNCHER_TEST", &g_state.test_request);
-    read_request("ZB_LAUNCHER_INSTALL", &g_state.install_request);
+    read_path_request(L"ZB_LAUNCHER_INSTALL", &g_state.install_request);
     read_request("ZB_LAUNCHER_UPDATE_TEST", &g_state.update_test_request);
     std::string page;
     if (get_env("ZB_LAUNCHER_PAGE", &page))

@@ -39,9 +39,13 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern);
 
 std::wstring module_path();                       // full path of the executable (260 units at most)
 void set_current_folder(const std::wstring& path);
-// Narrow environment lookup: false when the variable is absent.
+// Narrow environment lookup: false when the variable is absent. The narrow
+// environment is in the ANSI code page: values that may hold paths are read
+// wide (any length) instead.
 bool get_env(const char* name, std::string* value);
 bool get_env_wide(const wchar_t* name, std::wstring* value);
+// A wide value converted to UTF-8 once, for paths kept as text.
+bool get_env_utf8(const wchar_t* name, std::string* value);
 
 // The Windows folder (GetWindowsDirectoryW), for the system fonts.
 std::wstring windows_folder();

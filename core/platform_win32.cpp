@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 std::string utf16_to_utf8(const std::wstring& text) {
     if (text.empty())
@@ -153,11 +154,20 @@ bool get_env(const char* name, std::string* value) {
 }
 
 bool get_env_wide(const wchar_t* name, std::wstring* value) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    // Measure first: a path may be longer than 260 characters.
+    SetLastError(0);
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+            return false;
+        value->clear();  // set, but empty
+        return true;
+    }
+    std::vector<wchar_t> buffer(size);
+    DWORD length = GetEnvironmentVariableW(name, buffer.data(), size);
+    if (length >= size)
         return false;
-    *value = std::wstring(buffer, length);
+    *value = std::wstring(buffer.data(), length);
     return true;
 }
 

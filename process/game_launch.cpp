@@ -12,4 +12,8 @@ void start_game() {
     bool started = run_child(g_state.game_process, game_command(root_path(L"build\\host-mingw\\zarvelbrimlet.exe")),
                              {}, false, false, nullptr);
     g_state.status_text = started ? "Running" : "Could not start the game.";
+    // Seen as running from here on, so a game that ends before the next frame
+    // still clears "Running" and has its settings and memory card read again.
+    if (started)
+        g_state.game_was_running = true;
 }

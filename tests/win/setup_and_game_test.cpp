@@ -211,6 +211,21 @@ TEST(GameRun, EndsByItselfWithItsCodeCardAndSettings) {
     EXPECT_EQ(g_state.status_text, "");
 }
 
+TEST(GameRun, AGameThatEndsBeforeTheNextFrameIsStillSeen) {
+    Port port;
+    start_pc_setup(port.disc);
+    port.run_setup_to_end();
+    knob(L"ZB_STANDIN_GAME_MS", L"0");
+    knob(L"ZB_STANDIN_GAME_SETTINGS", L"fov=111|");
+    start_game();
+    EXPECT_EQ(g_state.status_text, "Running");
+    Port::wait(g_state.game_process);  // over before any frame looked
+    ASSERT_TRUE(g_state.game_process.finished.load());
+    refresh_status();
+    EXPECT_EQ(g_state.status_text, "");
+    EXPECT_EQ(g_state.game_settings.fov, 111);  // read again after the game
+}
+
 TEST(GameRun, StopEndsItWithCodeOne) {
     Port port;
     start_pc_setup(port.disc);

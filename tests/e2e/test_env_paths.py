@@ -1,0 +1,41 @@
+"""Paths handed over in environment variables keep every character: a disc
+in a folder with blanks and non-ASCII letters (and a path over 260
+characters), a screenshot into such a folder, and an SD card folder."""
+import os
+import unittest
+
+from harness import PortTestCase, picture_size, run_launcher, windows_path
+
+
+class NonAsciiPaths(PortTestCase):
+    def test_install_run_with_a_disc_in_a_non_ascii_folder(self):
+        deep = "/".join(["dossier \u00e9t\u00e9 num\u00e9ro %d avec un nom assez long" % i for i in range(6)])
+        self.port.write("discs/%s/Mon disque \u00fc.iso" % deep, "D" * 4096)
+        disc = windows_path(self.port.path("discs/%s/Mon disque \u00fc.iso" % deep))
+        self.assertGreater(len(disc), 260)
+        code = run_launcher(self.port, {"ZB_LAUNCHER_INSTALL": disc})
+        self.assertEqual(code, 0, self.port.read("launcher_test.txt"))
+        self.assertIn("arg: %s\n" % disc, self.port.read("standin_powershell.txt"))
+        self.assertTrue(self.port.exists("baserom/Mon disque \u00fc.iso"))
+
+    def test_switch_install_to_a_non_ascii_card_folder(self):
+        self.port.write("disc.iso", "D" * 100)
+        os.makedirs(self.port.path("carte SD \u00e9t\u00e9/atmosphere"))
+        card = windows_path(self.port.path("carte SD \u00e9t\u00e9"))
+        code = run_launcher(self.port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": windows_path(
+            self.port.path("disc.iso")), "ZB_INSTALLER_SD": card})
+        self.assertEqual(code, 0, self.port.read("launcher_test.txt"))
+        self.assertIn('-Sd "%s"' % card, self.port.read("standin_powershell.txt"))
+        self.assertTrue(self.port.exists("carte SD \u00e9t\u00e9/switch/zarvelbrimlet/zarvelbrimlet.nro"))
+
+    def test_screenshot_into_a_non_ascii_folder(self):
+        os.makedirs(self.port.path("captures \u00e9t\u00e9"))
+        picture = self.port.path("captures \u00e9t\u00e9/image \u00fc.png")
+        code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": windows_path(picture)})
+        self.assertEqual(code, 0)
+        self.assertTrue(os.path.exists(picture))
+        self.assertGreater(picture_size(picture)[0], 800)
+
+
+if __name__ == "__main__":
+    unittest.main()
