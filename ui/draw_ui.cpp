@@ -30,6 +30,10 @@ BannerUv banner_uv(float strip_width, float strip_height, int picture_width, int
     return {v0, v0 + f};
 }
 
+bool banner_size_acceptable(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
 const char* mode_line(LauncherMode mode) {
     return mode == SwitchInstaller ? "Switch installer" : mode == AndroidInstaller ? "Android installer" : "PC recompilation";
 }

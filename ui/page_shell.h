@@ -1,6 +1,7 @@
 // The frame layout: sidebar with navigation, banner, page area, footer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/launcher_state.h"
@@ -18,6 +19,10 @@ struct BannerUv {
     float v0, v1;
 };
 BannerUv banner_uv(float strip_width, float strip_height, int picture_width, int picture_height);
+
+// A banner is decoded only up to 16384 pixels on a side (the largest
+// Direct3D 11 texture), so a huge file never gets its pixel buffer.
+bool banner_size_acceptable(uint32_t width, uint32_t height);
 
 const char* mode_line(LauncherMode mode);
 const char* banner_subtitle(LauncherMode mode);

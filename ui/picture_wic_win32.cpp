@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/launcher_state.h"
+#include "ui/page_shell.h"
 #include "core/platform.h"
 #include "ui/renderer_win32.h"
 
@@ -51,7 +52,7 @@ void load_banner(const std::wstring& path) {
               SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
               SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr,
                                               0.0, WICBitmapPaletteTypeCustom)) &&
-              SUCCEEDED(converter->GetSize(&width, &height)) && width > 0 && height > 0;
+              SUCCEEDED(converter->GetSize(&width, &height)) && banner_size_acceptable(width, height);
     std::vector<unsigned char> pixels;
     if (ok) {
         pixels.assign((size_t)width * height * 4, 0);

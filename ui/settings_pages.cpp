@@ -25,7 +25,8 @@ void draw_graphics_page(float available_width) {
 
     section_header("FIELD OF VIEW");
     ImGui::SetNextItemWidth(w);
-    if (ImGui::SliderInt("##fov", &settings.fov, 80, 130, "%d%%"))
+    // AlwaysClamp: a value typed in with Ctrl+click stays in the range too.
+    if (ImGui::SliderInt("##fov", &settings.fov, 80, 130, "%d%%", ImGuiSliderFlags_AlwaysClamp))
         g_state.settings_dirty = true;
     if (ImGui::Button("Reset to 100%")) {
         settings.fov = 100;
@@ -35,7 +36,8 @@ void draw_graphics_page(float available_width) {
 
     section_header("SHARPNESS (AMD FSR 1)");
     ImGui::SetNextItemWidth(w);
-    if (ImGui::SliderInt("##sharp", &settings.sharpness, 0, 100, settings.sharpness == 0 ? "Off" : "%d%%"))
+    if (ImGui::SliderInt("##sharp", &settings.sharpness, 0, 100, settings.sharpness == 0 ? "Off" : "%d%%",
+                         ImGuiSliderFlags_AlwaysClamp))
         g_state.settings_dirty = true;
     hint_text("Sharpens the final picture. When the window is bigger than the game's resolution (F1 menu > Display), "
               "FSR also does the upscaling. Off = the picture as before.");

@@ -1,7 +1,9 @@
 """Screenshots of the pages of the real launcher, checked at a few pixels:
 the sidebar, the accent bar beside the current entry, the banner (gradient
 or picture), the footer divider."""
+import struct
 import unittest
+import zlib
 
 from harness import PortTestCase, pixel, picture_size
 
@@ -9,6 +11,14 @@ SIDEBAR = (14, 17, 27, 255)
 ACCENT_BAR = (242, 190, 60, 255)
 DIVIDER = (48, 56, 82, 255)
 GRADIENT_TOP_RIGHT = (40, 120, 220)
+
+
+def grey_png(width, height):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"\x20" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def close(actual, expected, tolerance=10):
@@ -56,6 +66,14 @@ class BannerPicture(PortTestCase):
         width, _ = picture_size(picture)
         # The demo banner is dark blue at its top right, far from the gradient's bright blue.
         self.assertFalse(close(pixel(picture, width - 3, 2), GRADIENT_TOP_RIGHT))
+
+    def test_a_picture_too_wide_for_a_texture_gives_the_gradient(self):
+        # ImageMagick stops at 16384 pixels; WIC reads a PNG under the .jpg name as well.
+        with open(self.port.path("launcher/banner.jpg"), "wb") as f:
+            f.write(grey_png(16385, 40))
+        picture = self.shot("huge-banner.png")
+        width, _ = picture_size(picture)
+        self.assertTrue(close(pixel(picture, width - 3, 2), GRADIENT_TOP_RIGHT))
 
 
 if __name__ == "__main__":

@@ -196,3 +196,33 @@ TEST_F(Pages, GraphicsPageWidgets) {
     ASSERT_TRUE(ui.click("Glimmerstone gear in the shop (Super Zarvel)"));
     EXPECT_EQ(g_state.game_settings.glimmerstone_shop, 1);
 }
+
+TEST_F(Pages, TypedSliderValuesAreClamped) {
+    g_state.page = 1;
+    ui.frame();
+    struct Case {
+        const char* slider;
+        const char* typed;
+        int32_t GameSettings::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"##fov", "500", &GameSettings::fov, 130},
+        {"##fov", "-7", &GameSettings::fov, 80},
+        {"##sharp", "250", &GameSettings::sharpness, 100},
+    };
+    for (const Case& c : cases) {
+        std::vector<const SeenItem*> sliders = ui.find_all_raw(c.slider);
+        ASSERT_EQ(sliders.size(), 1u) << c.slider;
+        // Ctrl+click turns the slider into a text box with its value selected.
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        ui.click_at(sliders[0]->rect.GetCenter());
+        io.AddKeyEvent(ImGuiMod_Ctrl, false);
+        ui.frame();
+        io.AddInputCharactersUTF8(c.typed);
+        ui.frame();
+        ui.press_key(ImGuiKey_Enter);
+        EXPECT_EQ(g_state.game_settings.*c.field, c.expected) << c.slider << " " << c.typed;
+    }
+}

@@ -205,6 +205,15 @@ TEST(PageShell, NavigationEntriesPerMode) {
     EXPECT_STREQ(navigation_entries(Launcher, false)[4].label, "Controls");
 }
 
+TEST(PageShell, BannerSizeLimit) {
+    EXPECT_TRUE(banner_size_acceptable(1920, 540));
+    EXPECT_TRUE(banner_size_acceptable(16384, 16384));
+    EXPECT_FALSE(banner_size_acceptable(16385, 10));
+    EXPECT_FALSE(banner_size_acceptable(10, 16385));
+    EXPECT_FALSE(banner_size_acceptable(0, 10));
+    EXPECT_FALSE(banner_size_acceptable(4294967295u, 4294967295u));
+}
+
 TEST(PageShell, BannerTextureCoordinates) {
     // 1920 x 1080 on a strip 800 wide: f = (260/800) * (1920/1080) = 0.578
     BannerUv uv = banner_uv(800, 260, 1920, 1080);
