@@ -70,7 +70,8 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // 18. The banner.
     load_banner(root_path(L"launcher\\banner.jpg"));
     // 19. The frame loop, then the exit code.
-    run_frame_loop();
+    if (!run_frame_loop())
+        return 1;
     if (g_state.install_request.set || g_state.update_test_request.set)
         return g_state.result_code;
     return 0;

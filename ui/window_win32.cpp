@@ -14,7 +14,9 @@
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
 #include "ui/frame_duties.h"
+#include "ui/present_policy.h"
 #include "ui/renderer_win32.h"
+#include "core/paths.h"
 #include "ui/theme.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
@@ -22,8 +24,36 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM,
 namespace {
 
 HWND launcher_window = nullptr;
+bool device_lost = false;  // a resize found the device removed or reset
 const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
 const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+
+void show_direct3d_error() {
+    MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
+}
+
+// After a driver update or a GPU reset: everything that lives on the device
+// is made again. False when no device can be had any more.
+bool recreate_device() {
+    ImGui_ImplDX11_Shutdown();
+    release_render_target();
+    if (g_state.banner_texture) {
+        g_state.banner_texture->Release();
+        g_state.banner_texture = nullptr;
+    }
+    g_state.swap_chain->Release();
+    g_state.d3d_context->Release();
+    g_state.d3d_device->Release();
+    g_state.swap_chain = nullptr;
+    g_state.d3d_context = nullptr;
+    g_state.d3d_device = nullptr;
+    if (!create_device(launcher_window))
+        return false;
+    ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
+    load_banner(root_path(L"launcher\\banner.jpg"));
+    device_lost = false;
+    return true;
+}
 
 const wchar_t* window_title() {
     switch (g_state.mode) {
@@ -50,8 +80,12 @@ LRESULT WINAPI window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_SIZE:
         if (wparam != SIZE_MINIMIZED && g_state.d3d_device) {
             release_render_target();
-            g_state.swap_chain->ResizeBuffers(0, LOWORD(lparam), HIWORD(lparam), DXGI_FORMAT_UNKNOWN, 0);
-            create_render_target();
+            HRESULT result =
+                g_state.swap_chain->ResizeBuffers(0, LOWORD(lparam), HIWORD(lparam), DXGI_FORMAT_UNKNOWN, 0);
+            if (after_present_result((uint32_t)result) == AfterPresent::recreate_device)
+                device_lost = true;
+            else if (SUCCEEDED(result))
+                create_render_target();  // else the loop tries again, drawing nothing meanwhile
         }
         return 0;
     }
@@ -84,8 +118,10 @@ bool open_window(HINSTANCE instance) {
     BOOL dark = TRUE;
     DwmSetWindowAttribute(launcher_window, dark_mode_attribute, &dark, sizeof(dark));
 
-    if (!create_device(launcher_window)) {
-        MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
+    // ZB_TEST_NO_DIRECT3D lets the tests see this box without breaking a driver.
+    std::string no_direct3d;
+    if (get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) || !create_device(launcher_window)) {
+        show_direct3d_error();
         return false;
     }
     g_state.gpu_name = read_adapter_name();
@@ -112,7 +148,9 @@ void set_up_ui_library() {
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
 }
 
-void run_frame_loop() {
+bool run_frame_loop() {
+    bool occluded = false;
+    bool direct3d_ok = true;
     for (;;) {
         MSG message;
         bool quit = false;
@@ -124,7 +162,14 @@ void run_frame_loop() {
         }
         if (quit)
             break;
-        if (IsIconic(launcher_window)) {
+        if (device_lost && !recreate_device()) {
+            show_direct3d_error();
+            direct3d_ok = false;
+            break;
+        }
+        if (!g_state.render_target)
+            create_render_target();  // a resize that could not make one
+        if (IsIconic(launcher_window) || !g_state.render_target) {
             Sleep(50);
             before_frame_while_minimised();
             continue;
@@ -150,7 +195,16 @@ void run_frame_loop() {
             save_back_buffer_png(utf8_to_utf16(g_state.shot_request.value));
             break;
         }
-        g_state.swap_chain->Present(1, 0);
+        // Covered, locked or with the display off, Present returns at once:
+        // test-present at a slow pace until the window can be seen again.
+        HRESULT result = occluded ? g_state.swap_chain->Present(0, DXGI_PRESENT_TEST)
+                                  : g_state.swap_chain->Present(1, 0);
+        AfterPresent next = after_present_result((uint32_t)result);
+        occluded = next == AfterPresent::wait_occluded;
+        if (occluded)
+            Sleep(occluded_frame_pause_ms);
+        if (next == AfterPresent::recreate_device)
+            device_lost = true;
         after_present();
     }
 
@@ -161,4 +215,5 @@ void run_frame_loop() {
     detach_waiter(g_state.setup_process);
     detach_waiter(g_state.game_process);
     detach_waiter(g_state.apply_process);
+    return direct3d_ok;
 }

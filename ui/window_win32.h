@@ -11,4 +11,5 @@ void show_window(int show_command);
 // Creates the UI library context, fonts, theme and back-ends.
 void set_up_ui_library();
 // Runs until WM_QUIT or an automation run ends, then shuts down.
-void run_frame_loop();
+// False when Direct3D was lost for good (its error box was shown).
+bool run_frame_loop();

@@ -3,6 +3,7 @@
 
 #include "ui/footer.h"
 #include "ui/page_shell.h"
+#include "ui/present_policy.h"
 #include "ui/settings_choices.h"
 #include "ui/widgets.h"
 
@@ -222,4 +223,21 @@ TEST(PageShell, BannerTextureCoordinates) {
     BannerUv tall = banner_uv(400, 260, 2000, 1000);  // f = 1.3: outside 0..1
     EXPECT_NEAR(tall.v0, -0.15, 1e-4);
     EXPECT_NEAR(tall.v1, 1.15, 1e-4);
+}
+
+TEST(PresentPolicy, ResultDecidesTheNextFrame) {
+    struct Case {
+        uint32_t result;
+        AfterPresent next;
+    };
+    const Case cases[] = {
+        {present_ok, AfterPresent::go_on},
+        {present_occluded, AfterPresent::wait_occluded},
+        {present_device_removed, AfterPresent::recreate_device},
+        {present_device_reset, AfterPresent::recreate_device},
+        {0x887A0001u /* DXGI_ERROR_INVALID_CALL */, AfterPresent::go_on},
+        {0x087A0005u /* DXGI_STATUS_MODE_CHANGED */, AfterPresent::go_on},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(after_present_result(c.result), c.next) << std::hex << c.result;
 }

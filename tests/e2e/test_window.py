@@ -1,0 +1,109 @@
+"""The window as a user meets it: the Direct3D failure box and its exit
+code, the start page from ZB_LAUNCHER_PAGE, a resize that
+renders at the new size, the title, and the size at 144 DPI.
+(The 900 x 620 minimum is enforced in the sizing loop of a user's drag; with
+no window manager in Xvfb, X-side resizes never pass through it.)"""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel
+
+ACCENT_BAR = (242, 190, 60)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
+
+
+def wait_for_window(name, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = xdotool("search", "--onlyvisible", "--name", name).split()
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    raise AssertionError("no window named %s" % name)
+
+
+def geometry(window):
+    """(width, height) of the window as X sees it."""
+    for line in xdotool("getwindowgeometry", window).splitlines():
+        if "Geometry:" in line:
+            width, height = line.split()[-1].split("x")
+            return int(width), int(height)
+    raise AssertionError("no geometry for %s" % window)
+
+
+class Direct3DFailure(PortTestCase):
+    def test_error_box_then_exit_code_one(self):
+        process = LauncherProcess(self.port, {"ZB_TEST_NO_DIRECT3D": "1"})
+        self.addCleanup(process.kill)
+        # The only visible window of that title is the box: the launcher's own is never shown.
+        box = wait_for_window("^Zarvel Brimlet$")
+        time.sleep(1.0)
+        self.assertTrue(process.running(), "the box did not wait for its OK")
+        subprocess.run(["xdotool", "windowactivate", "--sync", box], stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "key", "--window", box, "Return"], check=True)
+        subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
+        self.assertEqual(process.wait(30), 1)
+        self.assertFalse(self.port.exists("launcher_test.txt"))
+
+
+class StartPage(PortTestCase):
+    def test_page_values(self):
+        # The accent bar marks the current entry: Play at y 130, Update would be the 7th row.
+        cases = [("9", None), ("-2", 0), ("letters", 0), ("4", 4), ("", 0)]
+        for value, entry in cases:
+            with self.subTest(value=value):
+                picture = self.shot("page.png", {"ZB_LAUNCHER_PAGE": value})
+                rows = [i for i in range(7) if pixel(picture, 2, 130 + 40 * i + 20)[:3] == ACCENT_BAR]
+                if entry is None:
+                    # Page 6 without a newer release: no entry is marked, the page says so.
+                    self.assertEqual(rows, [])
+                else:
+                    self.assertEqual(rows, [entry])
+
+
+class WindowBehaviour(PortTestCase):
+    def test_resize_and_title(self):
+        launcher = VisibleLauncher(self.port)
+        self.addCleanup(launcher.kill)
+        self.assertEqual(xdotool("getwindowname", launcher.window), "Zarvel Brimlet")
+        width, height = geometry(launcher.window)
+        subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1100", "700"], check=False)
+        time.sleep(1.5)
+        picture = launcher.shot(tempfile.mktemp(suffix=".png"))
+        shot_width, shot_height = picture_size(picture)
+        self.assertLess(shot_width, width)
+        # The footer's main button sits at the new right and bottom edges: the
+        # frame was rendered into buffers of the new size.
+        buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
+                                                                shot_height), tolerance=40)
+        self.assertTrue(buttons, "no footer button near the new edges")
+        self.assertGreater(buttons[-1][2], shot_width - 40)
+        os.remove(picture)
+
+
+class HighDpi(PortTestCase):
+    def set_dpi(self, dpi):
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", str(dpi), "/f"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def test_window_at_144_dpi_fits_the_work_area(self):
+        self.set_dpi(144)
+        self.addCleanup(self.set_dpi, 96)
+        picture = self.shot("dpi.png")
+        width, height = picture_size(picture)
+        # 1920 x 1230 is cut to the 1600 x 1000 screen's work area; the client area is what is left.
+        self.assertGreater(width, 1280)
+        self.assertLessEqual(width, 1600)
+        self.assertLessEqual(height, 1000)
+        # Everything is 1.5 times larger: the sidebar ends at 330 instead of 220.
+        self.assertNotEqual(pixel(picture, 300, 400)[:3], pixel(picture, 340, 400)[:3])
+
+
+if __name__ == "__main__":
+    unittest.main()
