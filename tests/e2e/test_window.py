@@ -45,10 +45,14 @@ class Direct3DFailure(PortTestCase):
         box = wait_for_window("^Zarvel Brimlet$")
         time.sleep(1.0)
         self.assertTrue(process.running(), "the box did not wait for its OK")
-        subprocess.run(["xdotool", "windowactivate", "--sync", box], stderr=subprocess.DEVNULL)
-        subprocess.run(["xdotool", "key", "--window", box, "Return"], check=True)
-        subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
-        self.assertEqual(process.wait(30), 1)
+        # OK by the keyboard: focus the box (there is no window manager to do it), press Return.
+        for _ in range(10):
+            subprocess.run(["xdotool", "windowfocus", "--sync", box], stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
+            time.sleep(2)
+            if not process.running():
+                break
+        self.assertEqual(process.wait(10), 1)
         self.assertFalse(self.port.exists("launcher_test.txt"))
 
 
