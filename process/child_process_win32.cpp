@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "core/launcher_state.h"
 
 namespace {
@@ -18,13 +20,15 @@ struct WaiterPackage {
 void wait_for_child(WaiterPackage package) {
     if (package.read_end) {
         LineCutter cutter;
-        char chunk[1024];
+        // A read returns whatever has arrived, so a large buffer keeps the log
+        // live and saves a round trip per kilobyte (Wine pays dearly for those).
+        std::vector<char> chunk(65536);
         for (;;) {
             DWORD got = 0;
             // A broken pipe means every writer has closed its end.
-            if (!ReadFile(package.read_end, chunk, sizeof(chunk), &got, nullptr) || got == 0)
+            if (!ReadFile(package.read_end, chunk.data(), (DWORD)chunk.size(), &got, nullptr) || got == 0)
                 break;
-            cut_lines(cutter, chunk, got, package.handler);
+            cut_lines(cutter, chunk.data(), got, package.handler);
         }
         finish_lines(cutter, package.handler);
         CloseHandle(package.read_end);

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Benchmarks: print figures as ratios against a baseline measured in the same
-# run. draw_ui runs natively without sanitizers (build/bench); the download
-# path runs under Wine against a loopback HTTPS server, next to curl.
+# run. draw_ui runs natively without sanitizers (build/bench); under Wine:
+# child output against a raw pipe, start-up, memory and idle CPU against a
+# bare Dear ImGui window, and the update download against curl.
 #   scripts/bench.sh [draw_ui frames, default 2000]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,4 +16,9 @@ echo
 "$here/scripts/build.sh" win >/dev/null
 source "$here/scripts/wine_env.sh"
 export ZB_BUILD_WIN="$here/build/win"
+export WINEPATH="$(winepath -w "$here/build/win/standins" 2>/dev/null)"
+(cd "$here/build/win" && wine tools/child_output_bench.exe)
+echo
+python3 "$here/tests/bench/window_bench.py"
+echo
 python3 "$here/tests/bench/download_bench.py"

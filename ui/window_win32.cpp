@@ -1,6 +1,9 @@
 #include "ui/window_win32.h"
 
 #include <d3d11.h>
+#include <psapi.h>
+
+#include <cstdio>
 #include <dwmapi.h>
 
 #include <algorithm>
@@ -27,6 +30,26 @@ HWND launcher_window = nullptr;
 bool device_lost = false;  // a resize found the device removed or reset
 const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
 const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+
+// ZB_BENCH_REPORT (scripts/bench.sh): when the first frame was presented and
+// the peak working set, written at exit; without an automation run the
+// launcher quits right after that first frame.
+struct BenchReport {
+    bool wanted = false;
+    std::wstring path;
+    long long first_present = 0;
+};
+BenchReport bench_report;
+
+void write_bench_report() {
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    char text[64];
+    snprintf(text, sizeof(text), "%lld %llu\n", bench_report.first_present,
+             (unsigned long long)memory.PeakWorkingSetSize);
+    write_file_replacing(bench_report.path, text);
+}
 
 void show_direct3d_error() {
     MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
@@ -151,6 +174,7 @@ void set_up_ui_library() {
 bool run_frame_loop() {
     bool occluded = false;
     bool direct3d_ok = true;
+    bench_report.wanted = get_env_wide(L"ZB_BENCH_REPORT", &bench_report.path);
     for (;;) {
         MSG message;
         bool quit = false;
@@ -206,7 +230,16 @@ bool run_frame_loop() {
         if (next == AfterPresent::recreate_device)
             device_lost = true;
         after_present();
+        if (bench_report.wanted && bench_report.first_present == 0 && next == AfterPresent::go_on) {
+            LARGE_INTEGER presented;
+            QueryPerformanceCounter(&presented);
+            bench_report.first_present = presented.QuadPart;
+            if (!automation_requested())
+                break;
+        }
     }
+    if (bench_report.wanted)
+        write_bench_report();
 
     at_exit_before_shutdown();
     ImGui_ImplDX11_Shutdown();
