@@ -7,10 +7,11 @@ import subprocess
 import time
 import unittest
 
-from harness import Port, PortTestCase, VisibleLauncher, run_launcher
+from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher
 from release_server import RELEASE_PATH, Route, TrustedServers, package_zip, release_document, sha256_digest
 
 servers = None
+WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
 NOT_RELEASE_ZIP = "The download is not a release zip."
@@ -171,6 +172,26 @@ class UpdateRun(PortTestCase):
         self.assertEqual(code, 1)
         self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
         self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
+
+
+class MinimisedWindow(PortTestCase):
+    def test_nothing_is_drawn_while_minimised(self):
+        """A screenshot run waits for the release check; with the window
+        minimised meanwhile, no frame is rendered, so the picture waits too."""
+        publish()
+        servers.https.routes[RELEASE_PATH] = Route(kind="hang")  # the check ends after its 5 s time-out
+        process = LauncherProcess(self.port, {"ZB_LAUNCHER_SHOT": "shot.png", "ZB_RELEASE_API_HOST": servers.https.host})
+        self.addCleanup(process.kill)
+        deadline = time.time() + 20
+        while subprocess.run(["wine", WINDOW_TOOL, "minimize", "Zarvel Brimlet"]).returncode != 0:
+            self.assertLess(time.time(), deadline, "the window never showed")
+            time.sleep(0.2)
+        time.sleep(10)  # the check is over: a rendered frame would take the picture now
+        self.assertTrue(process.running())
+        self.assertFalse(self.port.exists("shot.png"))
+        subprocess.run(["wine", WINDOW_TOOL, "restore", "Zarvel Brimlet"], check=True)
+        self.assertEqual(process.wait(30), 0)
+        self.assertTrue(self.port.exists("shot.png"))
 
 
 PRIMARY = (235, 184, 61)   # a primary button's fill

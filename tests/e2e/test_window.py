@@ -1,16 +1,17 @@
 """The window as a user meets it: the Direct3D failure box and its exit
 code, the start page from ZB_LAUNCHER_PAGE, a resize that
-renders at the new size, the title, and the size at 144 DPI.
-(The 900 x 620 minimum is enforced in the sizing loop of a user's drag; with
-no window manager in Xvfb, X-side resizes never pass through it.)"""
+renders at the new size, the title, the 900 x 620 minimum, and the size at
+144 DPI. Sizes are asked for from inside Wine (tests/tools/window_tool.exe):
+X-side resizes never pass through the window's limits."""
 import os
 import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel
+from harness import BUILD_WIN, LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel
 
+WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 ACCENT_BAR = (242, 190, 60)
 
 
@@ -72,11 +73,15 @@ class StartPage(PortTestCase):
 
 
 class WindowBehaviour(PortTestCase):
-    def test_resize_and_title(self):
+    def test_minimum_size_resize_and_title(self):
         launcher = VisibleLauncher(self.port)
         self.addCleanup(launcher.kill)
         self.assertEqual(xdotool("getwindowname", launcher.window), "Zarvel Brimlet")
         width, height = geometry(launcher.window)
+        for asked, got in (((400, 300), (900, 620)), ((1000, 500), (1000, 620)), ((950, 700), (950, 700))):
+            out = subprocess.run(["wine", WINDOW_TOOL, "size", "Zarvel Brimlet", str(asked[0]), str(asked[1])],
+                                 capture_output=True, text=True, timeout=60).stdout.split()
+            self.assertEqual(tuple(int(v) for v in out), got, asked)
         subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1100", "700"], check=False)
         time.sleep(1.5)
         picture = launcher.shot(tempfile.mktemp(suffix=".png"))

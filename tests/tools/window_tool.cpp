@@ -1,17 +1,29 @@
-// Minimises or restores a top-level window by its exact title from inside
-// the Wine prefix (Xvfb has no window manager that could iconify it).
+// Acts on a top-level window by its exact title from inside the Wine prefix
+// (Xvfb has no window manager that could iconify or size it the Windows way).
 //   window_tool minimize|restore "<title>"
+//   window_tool size "<title>" <width> <height>   prints the size it got
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3)
+    if (argc < 3)
         return 2;
     HWND window = FindWindowW(nullptr, argv[2]);
     if (!window)
         return 3;
-    bool minimise = std::wstring(argv[1]) == L"minimize";
+    std::wstring action = argv[1];
+    if (action == L"size" && argc == 5) {
+        // Sized through SetWindowPos, which asks the window for its limits first.
+        SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]), SWP_NOMOVE | SWP_NOZORDER);
+        RECT rect;
+        GetWindowRect(window, &rect);
+        printf("%ld %ld\n", rect.right - rect.left, rect.bottom - rect.top);
+        return 0;
+    }
+    bool minimise = action == L"minimize";
     ShowWindow(window, minimise ? SW_MINIMIZE : SW_RESTORE);
     return IsIconic(window) == (minimise ? TRUE : FALSE) ? 0 : 4;
 }
