@@ -4,6 +4,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dwmapi.h>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ bool recreate_device() {
     g_state.swap_chain = nullptr;
     g_state.d3d_context = nullptr;
     g_state.d3d_device = nullptr;
-    if (!create_device(launcher_window))
+    std::string no_direct3d;
+    if ((get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) && no_direct3d == "recreate") ||
+        !create_device(launcher_window))
         return false;
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
     load_banner(root_path(L"launcher\\banner.jpg"));
@@ -141,9 +144,11 @@ bool open_window(HINSTANCE instance) {
     BOOL dark = TRUE;
     DwmSetWindowAttribute(launcher_window, dark_mode_attribute, &dark, sizeof(dark));
 
-    // ZB_TEST_NO_DIRECT3D lets the tests see this box without breaking a driver.
+    // ZB_TEST_NO_DIRECT3D lets the tests see this box without breaking a driver
+    // ("recreate": only a device made again after a loss fails).
     std::string no_direct3d;
-    if (get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) || !create_device(launcher_window)) {
+    if ((get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) && no_direct3d != "recreate") ||
+        !create_device(launcher_window)) {
         show_direct3d_error();
         return false;
     }
@@ -174,6 +179,9 @@ void set_up_ui_library() {
 bool run_frame_loop() {
     bool occluded = false;
     bool direct3d_ok = true;
+    // ZB_TEST_DEVICE_LOST_AT_FRAME: the tests' stand-in for a driver update or GPU reset.
+    std::string lost_at_text;
+    int32_t lost_at_frame = get_env("ZB_TEST_DEVICE_LOST_AT_FRAME", &lost_at_text) ? atoi(lost_at_text.c_str()) : -1;
     bench_report.wanted = get_env_wide(L"ZB_BENCH_REPORT", &bench_report.path);
     for (;;) {
         MSG message;
@@ -227,7 +235,7 @@ bool run_frame_loop() {
         occluded = next == AfterPresent::wait_occluded;
         if (occluded)
             Sleep(occluded_frame_pause_ms);
-        if (next == AfterPresent::recreate_device)
+        if (next == AfterPresent::recreate_device || g_state.frame_count == lost_at_frame)
             device_lost = true;
         after_present();
         if (bench_report.wanted && bench_report.first_present == 0 && next == AfterPresent::go_on) {
@@ -242,7 +250,8 @@ bool run_frame_loop() {
         write_bench_report();
 
     at_exit_before_shutdown();
-    ImGui_ImplDX11_Shutdown();
+    if (direct3d_ok)  // a failed recreation has shut the renderer back-end down already
+        ImGui_ImplDX11_Shutdown();
     ImGui_ImplWin32_Shutdown();
     ImGui::DestroyContext();
     detach_waiter(g_state.setup_process);

@@ -9,6 +9,7 @@ import tempfile
 import time
 import unittest
 
+from test_sd_cards import TestDrives
 from harness import BUILD_WIN, LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel
 
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
@@ -57,6 +58,30 @@ class Direct3DFailure(PortTestCase):
         self.assertFalse(self.port.exists("launcher_test.txt"))
 
 
+class DeviceLoss(PortTestCase):
+    port_options = {"banner": True}
+
+    def test_a_lost_device_is_made_again(self):
+        # Lost at frame 5, the run goes on to its picture at frame 20, banner included.
+        picture = self.shot("after-loss.png", {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5"})
+        width, _ = picture_size(picture)
+        self.assertNotEqual(pixel(picture, width - 3, 2)[:3], (40, 120, 220))  # not the gradient
+        self.assertEqual(pixel(picture, 100, 400)[:3], (14, 17, 27))  # the sidebar
+
+    def test_no_new_device_gives_the_box_and_exit_code_one(self):
+        process = LauncherProcess(self.port, {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5", "ZB_TEST_NO_DIRECT3D": "recreate",
+                                              "ZB_LAUNCHER_SHOT": "never.png"})
+        self.addCleanup(process.kill)
+        deadline = time.time() + 30
+        while process.running() and time.time() < deadline:
+            subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$", "windowfocus", "--sync",
+                            "%@"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
+            time.sleep(2)
+        self.assertEqual(process.wait(10), 1)
+        self.assertFalse(self.port.exists("never.png"))
+
+
 class StartPage(PortTestCase):
     def test_page_values(self):
         # The accent bar marks the current entry: Play at y 130, Update would be the 7th row.
@@ -101,9 +126,13 @@ class HighDpi(PortTestCase):
         subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
                         "/d", str(dpi), "/f"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def restore_dpi(self):
+        self.set_dpi(96)
+        TestDrives.restart_wine()  # Wine's helpers keep the DPI they started with
+
     def test_window_at_144_dpi_fits_the_work_area(self):
         self.set_dpi(144)
-        self.addCleanup(self.set_dpi, 96)
+        self.addCleanup(self.restore_dpi)
         picture = self.shot("dpi.png")
         width, height = picture_size(picture)
         # 1920 x 1230 is cut to the 1600 x 1000 screen's work area; the client area is what is left.
