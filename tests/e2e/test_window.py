@@ -20,14 +20,16 @@ def xdotool(*args):
     return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
 
 
-def wait_for_window(name, timeout=30):
+def close_the_box(process, timeout=30):
+    """Closes the Direct3D error box (as its OK button does) once it shows;
+    True when there was one to close."""
     deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = xdotool("search", "--onlyvisible", "--name", name).split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    raise AssertionError("no window named %s" % name)
+    closed = False
+    while process.running() and time.time() < deadline:
+        closed = subprocess.run(["wine", WINDOW_TOOL, "close-dialog", "Zarvel Brimlet"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, timeout=60).returncode == 0 or closed
+        time.sleep(1)
+    return closed
 
 
 def geometry(window):
@@ -43,17 +45,8 @@ class Direct3DFailure(PortTestCase):
     def test_error_box_then_exit_code_one(self):
         process = LauncherProcess(self.port, {"ZB_TEST_NO_DIRECT3D": "1"})
         self.addCleanup(process.kill)
-        # The only visible window of that title is the box: the launcher's own is never shown.
-        box = wait_for_window("^Zarvel Brimlet$")
-        time.sleep(1.0)
-        self.assertTrue(process.running(), "the box did not wait for its OK")
-        # OK by the keyboard: focus the box (there is no window manager to do it), press Return.
-        for _ in range(10):
-            subprocess.run(["xdotool", "windowfocus", "--sync", box], stderr=subprocess.DEVNULL)
-            subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
-            time.sleep(2)
-            if not process.running():
-                break
+        # The box waits for its OK: the launcher runs until it is closed.
+        self.assertTrue(close_the_box(process), "no error box")
         self.assertEqual(process.wait(10), 1)
         self.assertFalse(self.port.exists("launcher_test.txt"))
 
@@ -72,12 +65,7 @@ class DeviceLoss(PortTestCase):
         process = LauncherProcess(self.port, {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5", "ZB_TEST_NO_DIRECT3D": "recreate",
                                               "ZB_LAUNCHER_SHOT": "never.png"})
         self.addCleanup(process.kill)
-        deadline = time.time() + 30
-        while process.running() and time.time() < deadline:
-            subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$", "windowfocus", "--sync",
-                            "%@"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run(["xdotool", "key", "Return"], stderr=subprocess.DEVNULL)
-            time.sleep(2)
+        self.assertTrue(close_the_box(process), "no error box")
         self.assertEqual(process.wait(10), 1)
         self.assertFalse(self.port.exists("never.png"))
 

@@ -2,6 +2,7 @@
 // (Xvfb has no window manager that could iconify or size it the Windows way).
 //   window_tool minimize|restore "<title>"
 //   window_tool size "<title>" <width> <height>   prints the size it got
+//   window_tool close-dialog "<title>"   closes a message box of that title (as its OK does)
 #include <windows.h>
 
 #include <cstdio>
@@ -11,10 +12,15 @@
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3)
         return 2;
-    HWND window = FindWindowW(nullptr, argv[2]);
+    std::wstring action = argv[1];
+    // Message boxes have the dialog class; the launcher's own window may share the title.
+    HWND window = FindWindowW(action == L"close-dialog" ? L"#32770" : nullptr, argv[2]);
     if (!window)
         return 3;
-    std::wstring action = argv[1];
+    if (action == L"close-dialog") {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (action == L"size" && argc == 5) {
         // Sized through SetWindowPos, which asks the window for its limits first.
         SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]), SWP_NOMOVE | SWP_NOZORDER);
