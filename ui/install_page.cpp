@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/addresses.h"
-#include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui.h"
@@ -32,16 +31,7 @@ void disc_block() {
     section_header("1. YOUR DISC IMAGE");
     ImGui::TextWrapped("Zarvel Brimlet (USA), K4WM2T (.iso). The game is built on this PC from it: 10-40 minutes the "
                        "first time.");
-    if (ImGui::Button("Select disc...")) {
-        std::wstring chosen;
-        if (pick_file(FileKind::disc, &chosen))
-            choose_disc_image(chosen);
-    }
-    ImGui::SameLine();
-    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
-                                                           : shorten_path(g_state.disc_image_path, 34).c_str());
-    if (!g_state.disc_problem.empty() && !g_state.disc_image_path.empty())
-        ImGui::TextColored(colours::error, "%s", g_state.disc_problem.c_str());
+    disc_image_row(34);
     ImGui::Spacing();
 }
 

@@ -2,7 +2,6 @@
 // ready check, the rebuild after an update, and four quick settings.
 #include <string>
 
-#include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui.h"
@@ -29,16 +28,7 @@ void first_time_block() {
     ImGui::TextWrapped("The game is built on this PC from your own disc image: Zarvel Brimlet (USA), K4WM2T. This takes "
                        "10-30 minutes once and downloads the build tools (about 300 MB).");
     ImGui::Spacing();
-    if (ImGui::Button("Select disc...")) {
-        std::wstring chosen;
-        if (pick_file(FileKind::disc, &chosen))
-            choose_disc_image(chosen);
-    }
-    ImGui::SameLine();
-    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
-                                                           : shorten_path(g_state.disc_image_path, 46).c_str());
-    if (!g_state.disc_problem.empty() && !g_state.disc_image_path.empty())
-        ImGui::TextColored(colours::error, "%s", g_state.disc_problem.c_str());
+    disc_image_row(46);
     if (!g_state.setup_script_present)
         ImGui::TextColored(colours::error, "setup\\setup.ps1 is missing: unpack the whole zip again.");
 }

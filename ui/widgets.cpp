@@ -1,8 +1,10 @@
 #include "ui/widgets.h"
 
+#include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui_internal.h"
+#include "ui/shell_actions.h"
 
 static float scale() { return g_state.ui_scale; }
 
@@ -135,3 +137,16 @@ std::string shorten_text(const std::string& text, size_t limit) {
 }
 
 std::string shorten_path(const std::wstring& path, size_t limit) { return shorten_text(utf16_to_utf8(path), limit); }
+
+void disc_image_row(size_t limit) {
+    if (ImGui::Button("Select disc...")) {
+        std::wstring chosen;
+        if (pick_file(FileKind::disc, &chosen))
+            choose_disc_image(chosen);
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
+                                                           : shorten_path(g_state.disc_image_path, limit).c_str());
+    if (!g_state.disc_problem.empty() && !g_state.disc_image_path.empty())
+        ImGui::TextColored(colours::error, "%s", g_state.disc_problem.c_str());
+}

@@ -27,6 +27,9 @@ bool big_button(const char* label, const ImVec2& size, bool primary, bool enable
 // A box showing one item between "<" and ">": a click on its left 30 % steps
 // back, elsewhere forward, arrow keys when focused; both wrap around.
 bool cycle_selector(const char* id, int& value, const char* const* items, int count, float width);
+// "Select disc..." with the chosen path beside it (cut to `limit` bytes) and,
+// under it in red, what the disc's header check found.
+void disc_image_row(size_t limit);
 // The live view of a setup run: heading, step bar, step text and the log.
 void progress_panel(float width, const char* title);
 

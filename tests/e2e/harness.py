@@ -161,15 +161,13 @@ def pixel(png, x, y):
     return tuple(numbers[:4])
 
 
-def find_colour_box(png, colour, region, tolerance=6, min_run=40, rightmost=False):
-    """Bounding box (x0, y0, x1, y1) of the runs of at least `min_run`
-    pixels of `colour` inside region (x0, y0, x1, y1), or None: a button's
-    fill, not text drawn in the same colour. With `rightmost`, only the runs
-    that start furthest right count (a button right of a bar of the same fill)."""
+def colour_runs(png, colour, region, tolerance=6, min_run=20):
+    """(start, end, y) of every horizontal run of at least `min_run` pixels of
+    `colour` inside region (x0, y0, x1, y1): fills, not text of that colour."""
     width, height = picture_size(png)
     raw = subprocess.check_output(["convert", png, "-depth", "8", "rgb:-"])
     x0, y0, x1, y1 = region
-    runs = []  # (start, end, y)
+    runs = []
     for y in range(max(0, y0), min(height, y1)):
         row = raw[y * width * 3:(y + 1) * width * 3]
         run_start = None
@@ -181,40 +179,34 @@ def find_colour_box(png, colour, region, tolerance=6, min_run=40, rightmost=Fals
                 if x - run_start >= min_run:
                     runs.append((run_start, x - 1, y))
                 run_start = None
+    return runs
+
+
+def find_colour_box(png, colour, region, tolerance=6, min_run=40, rightmost=False):
+    """Bounding box (x0, y0, x1, y1) of the runs of `colour` inside region, or
+    None: a button's fill. With `rightmost`, only the runs that start furthest
+    right count (a button right of a bar of the same fill)."""
+    runs = colour_runs(png, colour, region, tolerance, min_run)
     if rightmost and runs:
         last = max(start for start, _, _ in runs)
         runs = [run for run in runs if run[0] >= last - 2]
-    found = None
-    for start, end, y in runs:
-        found = [start, y, end, y] if found is None else [min(found[0], start), min(found[1], y),
-                                                           max(found[2], end), max(found[3], y)]
-    return tuple(found) if found else None
+    if not runs:
+        return None
+    return (min(r[0] for r in runs), min(r[2] for r in runs), max(r[1] for r in runs), max(r[2] for r in runs))
 
 
 def find_colour_boxes(png, colour, region, tolerance=6, min_run=20):
-    """Every box of `colour` inside region, top to bottom: runs of at least
-    `min_run` pixels joined with the runs they touch on the rows above.
-    Buttons and check boxes of one fill come back one box each."""
-    width, height = picture_size(png)
-    raw = subprocess.check_output(["convert", png, "-depth", "8", "rgb:-"])
-    x0, y0, x1, y1 = region
+    """Every box of `colour` inside region, top to bottom: runs joined with the
+    runs they touch on the rows above. Buttons and check boxes come back one
+    box each."""
     boxes = []  # [x0, y0, x1, y1], the last row of each extends it
-    for y in range(max(0, y0), min(height, y1)):
-        row = raw[y * width * 3:(y + 1) * width * 3]
-        run_start = None
-        for x in range(max(0, x0), min(width, x1) + 1):
-            inside = x < min(width, x1) and all(abs(row[x * 3 + i] - colour[i]) <= tolerance for i in range(3))
-            if inside and run_start is None:
-                run_start = x
-            elif not inside and run_start is not None:
-                if x - run_start >= min_run:
-                    for box in boxes:
-                        if box[3] >= y - 1 and run_start <= box[2] and x - 1 >= box[0]:
-                            box[0], box[2], box[3] = min(box[0], run_start), max(box[2], x - 1), y
-                            break
-                    else:
-                        boxes.append([run_start, y, x - 1, y])
-                run_start = None
+    for start, end, y in colour_runs(png, colour, region, tolerance, min_run):
+        for box in boxes:
+            if box[3] >= y - 1 and start <= box[2] and end >= box[0]:
+                box[0], box[2], box[3] = min(box[0], start), max(box[2], end), y
+                break
+        else:
+            boxes.append([start, y, end, y])
     return sorted((tuple(box) for box in boxes), key=lambda box: (box[1], box[0]))
 
 
@@ -236,6 +228,19 @@ class PortTestCase(unittest.TestCase):
     def setUp(self):
         self.port = Port(**self.port_options)
         self.addCleanup(self.port.remove)
+
+    def keep(self, launcher, name):
+        """A screenshot of a visible launcher, kept in ZB_KEEP_SHOTS (or the port)."""
+        shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
+        os.makedirs(shots, exist_ok=True)
+        return launcher.shot(os.path.join(shots, name))
+
+    def wait_for(self, condition, what, timeout=60):
+        deadline = time.time() + timeout
+        while not condition():
+            if time.time() > deadline:
+                self.fail("%s did not happen within %s s" % (what, timeout))
+            time.sleep(0.3)
 
     def shot(self, name="shot.png", env=None, timeout=60):
         """A screenshot run; returns the picture's Linux path."""

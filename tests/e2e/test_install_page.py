@@ -41,18 +41,6 @@ class InstallPageShots(PortTestCase):
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
 class InstallByRealInput(PortTestCase):
-    def keep(self, launcher, name):
-        shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
-        os.makedirs(shots, exist_ok=True)
-        return launcher.shot(os.path.join(shots, name))
-
-    def wait_for(self, condition, what, timeout=60):
-        deadline = time.time() + timeout
-        while not condition():
-            if time.time() > deadline:
-                self.fail("%s did not happen within %s s" % (what, timeout))
-            time.sleep(0.3)
-
     def pick_disc(self, launcher, select_disc, path):
         launcher.click(*select_disc)
         launcher.find_window(DIALOG_TITLE)

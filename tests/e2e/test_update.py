@@ -211,18 +211,6 @@ class UpdateByRealInput(PortTestCase):
         self.addCleanup(launcher.kill)
         return launcher
 
-    def keep(self, launcher, name):
-        shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
-        os.makedirs(shots, exist_ok=True)
-        return launcher.shot(os.path.join(shots, name))
-
-    def wait_for(self, condition, what, timeout=60):
-        deadline = time.time() + timeout
-        while not condition():
-            if time.time() > deadline:
-                self.fail("%s did not happen within %s s" % (what, timeout))
-            time.sleep(0.3)
-
     def test_download_apply_and_restart(self):
         publish()
         launcher = self.visible_launcher()
