@@ -52,6 +52,14 @@ void write_bench_report() {
     write_file_replacing(bench_report.path, text);
 }
 
+// ZB_TEST_NO_DIRECT3D lets the tests see the Direct3D box without breaking a
+// driver: any value fails the first device, "recreate" only one made again
+// after a loss.
+bool device_refused_for_test(bool recreating) {
+    std::string value;
+    return get_env("ZB_TEST_NO_DIRECT3D", &value) && (value == "recreate") == recreating;
+}
+
 void show_direct3d_error() {
     MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
 }
@@ -71,9 +79,7 @@ bool recreate_device() {
     g_state.swap_chain = nullptr;
     g_state.d3d_context = nullptr;
     g_state.d3d_device = nullptr;
-    std::string no_direct3d;
-    if ((get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) && no_direct3d == "recreate") ||
-        !create_device(launcher_window))
+    if (device_refused_for_test(true) || !create_device(launcher_window))
         return false;
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
     load_banner(root_path(L"launcher\\banner.jpg"));
@@ -144,11 +150,7 @@ bool open_window(HINSTANCE instance) {
     BOOL dark = TRUE;
     DwmSetWindowAttribute(launcher_window, dark_mode_attribute, &dark, sizeof(dark));
 
-    // ZB_TEST_NO_DIRECT3D lets the tests see this box without breaking a driver
-    // ("recreate": only a device made again after a loss fails).
-    std::string no_direct3d;
-    if ((get_env("ZB_TEST_NO_DIRECT3D", &no_direct3d) && no_direct3d != "recreate") ||
-        !create_device(launcher_window)) {
+    if (device_refused_for_test(false) || !create_device(launcher_window)) {
         show_direct3d_error();
         return false;
     }

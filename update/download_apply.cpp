@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "config/save_policy.h"
 #include "core/addresses.h"
