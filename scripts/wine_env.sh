@@ -18,7 +18,9 @@ if [ -z "${DISPLAY:-}" ]; then
     [ -n "${DISPLAY:-}" ] || { echo "wine_env: no free display for Xvfb" >&2; return 1; }
 fi
 # Nothing of Wine or Xvfb outlives the script that sourced this.
-trap 'wineserver -k >/dev/null 2>&1; [ -n "${ZB_XVFB_PID:-}" ] && kill "$ZB_XVFB_PID" 2>/dev/null; true' EXIT
+# Every command here is guarded: under the caller's "set -e" a failing one
+# (no wineserver left to kill) would turn a passing run into exit code 1.
+trap 'wineserver -k >/dev/null 2>&1 || true; if [ -n "${ZB_XVFB_PID:-}" ]; then kill "$ZB_XVFB_PID" 2>/dev/null || true; fi' EXIT
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine_env: creating the Wine prefix in $WINEPREFIX"
