@@ -3,6 +3,7 @@
 #include "config/button_map.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ PadReader set_pad_reader(PadReader reader) {
     return previous;
 }
 
+PadReader pad_reader() { return poller().read; }
+
 void reset_pad_poller() {
     for (uint32_t& word : poller().pad_previous)
         word = 0;
@@ -62,9 +65,10 @@ std::string poll_pads(bool prime) {
     std::string result;
     PadPoller& p = poller();
     for (int index = 0; index < 4; ++index) {
-        uint32_t word = 0;
-        if (!p.read || !p.read(index, &word))
+        PadReading reading;
+        if (!p.read || !p.read(index, &reading))
             continue;  // absent: its previous word is kept
+        uint32_t word = reading.word;
         if (!prime && result.empty())
             result = new_pad_press(word, p.pad_previous[index]);
         p.pad_previous[index] = word;
@@ -78,6 +82,17 @@ void start_capture(int row, bool is_pad, double now) {
     g_state.capture_started = now;
     if (is_pad)
         poll_pads(true);  // buttons held at the click are not new presses
+    claim_keys_for_capture();
+}
+
+void claim_keys_for_capture() {
+    if (!ImGui::GetCurrentContext())
+        return;
+    static const ImGuiID owner = ImHashStr("input capture");
+    for (int key = ImGuiKey_Keyboard_BEGIN; key < ImGuiKey_Keyboard_END; ++key)
+        ImGui::SetKeyOwner((ImGuiKey)key, owner);
+    for (int key = ImGuiKey_Gamepad_BEGIN; key < ImGuiKey_Gamepad_END; ++key)
+        ImGui::SetKeyOwner((ImGuiKey)key, owner);
 }
 
 void cancel_capture() { g_state.capture_row = -1; }
@@ -94,6 +109,7 @@ void process_capture(double now) {
         cancel_capture();
         return;
     }
+    claim_keys_for_capture();
     if (g_state.capture_is_pad) {
         std::string name = poll_pads(false);
         if (!name.empty()) {

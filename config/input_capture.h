@@ -6,16 +6,26 @@
 #include <cstdint>
 #include <string>
 
-// Reads pad `index` (0..3) as one word: bits 0-15 the XInput buttons, 16-23
-// the left trigger, 24-31 the right trigger. False when the pad is absent.
-using PadReader = bool (*)(int index, uint32_t* word);
+// One read of a pad. The word: bits 0-15 the XInput buttons, 16-23 the left
+// trigger, 24-31 the right trigger. The left stick in XInput's range and
+// directions (-32768..32767, y grows upwards).
+struct PadReading {
+    uint32_t word = 0;
+    int16_t stick_x = 0;
+    int16_t stick_y = 0;
+};
+
+// Reads pad `index` (0..3); false when the pad is absent.
+using PadReader = bool (*)(int index, PadReading* reading);
 
 // The platform's reader (XInput, loaded once on first use).
-bool xinput_read_pad(int index, uint32_t* word);
+bool xinput_read_pad(int index, PadReading* reading);
 // Whether XInput was found (after the first read).
 bool xinput_loaded();
 // Tests put their own source of pad words in place; returns the previous one.
 PadReader set_pad_reader(PadReader reader);
+// The reader in use: the capture and the controller navigation share it.
+PadReader pad_reader();
 // Forgets the previous words (tests start from a clean poller).
 void reset_pad_poller();
 
@@ -28,3 +38,9 @@ void start_capture(int row, bool is_pad, double now);
 void cancel_capture();
 // Once per frame at the top of the Controls page, with the UI clock.
 void process_capture(double now);
+
+// While a box waits, every keyboard and gamepad key belongs to the wait, so
+// Dear ImGui's navigation (which only acts on keys nobody owns) never moves
+// focus or activates anything with the key or button being captured. A key
+// still held when the wait ends stays the wait's until it is released.
+void claim_keys_for_capture();

@@ -10,7 +10,7 @@ bool xinput_tried = false;
 GetStateFunction xinput_get_state = nullptr;
 }  // namespace
 
-bool xinput_read_pad(int index, uint32_t* word) {
+bool xinput_read_pad(int index, PadReading* reading) {
     if (!xinput_tried) {
         xinput_tried = true;
         HMODULE library = LoadLibraryW(L"xinput1_4.dll");
@@ -24,8 +24,10 @@ bool xinput_read_pad(int index, uint32_t* word) {
     XINPUT_STATE state = {};
     if (xinput_get_state((DWORD)index, &state) != 0)
         return false;
-    *word = (uint32_t)state.Gamepad.wButtons | ((uint32_t)state.Gamepad.bLeftTrigger << 16) |
-            ((uint32_t)state.Gamepad.bRightTrigger << 24);
+    reading->word = (uint32_t)state.Gamepad.wButtons | ((uint32_t)state.Gamepad.bLeftTrigger << 16) |
+                    ((uint32_t)state.Gamepad.bRightTrigger << 24);
+    reading->stick_x = state.Gamepad.sThumbLX;
+    reading->stick_y = state.Gamepad.sThumbLY;
     return true;
 }
 

@@ -55,6 +55,7 @@ struct LauncherState {
     ImFont* font_semibold = nullptr;
     ImFont* font_bold = nullptr;
     ImFont* font_subtitle = nullptr;
+    bool fallback_fonts_in_use = false;  // DejaVu Sans in place of Segoe UI
     ID3D11ShaderResourceView* banner_texture = nullptr;
     int32_t banner_width = 0;
     int32_t banner_height = 0;

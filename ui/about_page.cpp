@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
+#include "ui/fonts.h"
 #include "ui/pages.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -52,5 +53,5 @@ void draw_about_page(float) {
     }
 
     section_header("LICENSES");
-    hint_text("Launcher: Dear ImGui (MIT). Fonts: Windows' Segoe UI.");
+    hint_text(licences_line(g_state.fallback_fonts_in_use));
 }

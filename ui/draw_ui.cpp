@@ -6,6 +6,7 @@
 #include "imgui.h"
 #include "ui/page_shell.h"
 #include "ui/footer.h"
+#include "ui/pad_navigation.h"
 #include "ui/pages.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -63,10 +64,12 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
     ImGui::PopFont();
 
     float y = 130 * s;
-    for (const NavEntry& entry : navigation_entries(g_state.mode, !copy_latest_version().empty())) {
+    std::vector<NavEntry> entries = navigation_entries(g_state.mode, !copy_latest_version().empty());
+    switch_page_by_shoulder_buttons(entries);
+    for (const NavEntry& entry : entries) {
         ImGui::SetCursorPos(ImVec2(0, y));
         ImGui::PushID(entry.page);
-        if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s)))
+        if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s), ImGuiButtonFlags_EnableNav))
             g_state.page = entry.page;
         bool current = g_state.page == entry.page;
         if (current || ImGui::IsItemHovered())
@@ -169,7 +172,9 @@ void draw_ui(float W, float H) {
 
     float bw = W - x0;
     ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
-    ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s));
+    // Flattened: the D-pad and arrows move between the page, the sidebar
+    // and the footer as if they were one window.
+    ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
     draw_page(ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
 

@@ -1,6 +1,7 @@
 #include "ui/footer.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "process/game_launch.h"
 #include "process/setup_commands.h"
 #include "ui/shell_actions.h"
@@ -81,24 +82,56 @@ MainButton main_button(const FooterFacts& f) {
             !f.setup_running && !f.update_in_progress && f.setup_script_present && f.disc_chosen};
 }
 
+FooterLayout footer_layout(float width, float scale, float stop_width, float main_width) {
+    FooterLayout layout;
+    layout.main_width = main_width;
+    layout.main_x = width - 30 * scale - main_width;
+    layout.stop_width = stop_width;
+    layout.stop_x = layout.main_x - 10 * scale - stop_width;
+    layout.status_right = layout.stop_x - 10 * scale;
+    return layout;
+}
+
+// The status line, cut with an ellipsis where it would run under "Stop"; the
+// whole text shows in a tooltip then.
+static void draw_status_line(const StatusLine& line, float right) {
+    const ImVec4& colour = line.colour == LineColour::ok      ? colours::ok
+                           : line.colour == LineColour::error ? colours::error
+                                                              : colours::muted;
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    ImVec2 size = ImGui::CalcTextSize(line.text.c_str());
+    float room = right - ImGui::GetWindowPos().x - ImGui::GetCursorPosX();
+    if (size.x <= room) {
+        ImGui::TextColored(colour, "%s", line.text.c_str());
+        return;
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImVec2 end(at.x + (room > 0 ? room : 0), at.y + size.y);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, line.text.c_str(), nullptr, &size);
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(end.x - at.x, size.y));
+    ImGui::LogText("%s", line.text.c_str());
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", line.text.c_str());
+}
+
 void draw_footer(float x0, float width, float height) {
     const float s = g_state.ui_scale;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     float top = height - 64 * s;
     draw->AddLine(ImVec2(x0, top), ImVec2(width, top), colours::divider, 1.0f);
-    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, top + (64 * s - ImGui::GetFontSize()) / 2));
 
     FooterFacts facts = footer_facts_from_state();
-    StatusLine line = footer_status(facts);
-    const ImVec4& colour = line.colour == LineColour::ok      ? colours::ok
-                           : line.colour == LineColour::error ? colours::error
-                                                              : colours::muted;
-    ImGui::TextColored(colour, "%s", line.text.c_str());
+    MainButton button = main_button(facts);
+    FooterLayout layout = footer_layout(width, s, big_button_width("Stop", 80 * s), big_button_width(button.label, 190 * s));
 
-    ImGui::SetCursorPos(ImVec2(width - 310 * s, top + 11 * s));
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, top + (64 * s - ImGui::GetFontSize()) / 2));
+    draw_status_line(footer_status(facts), layout.status_right);
+
+    ImGui::SetCursorPos(ImVec2(layout.stop_x, top + 11 * s));
     ImGui::BeginDisabled(!(facts.game_running || facts.setup_running));
     ImGui::PushFont(g_state.font_semibold, 20 * s);
-    if (ImGui::Button("Stop", ImVec2(80 * s, 42 * s))) {
+    if (ImGui::Button("Stop", ImVec2(layout.stop_width, 42 * s))) {
         terminate_child(g_state.game_process);
         terminate_child(g_state.setup_process);
     }
@@ -106,8 +139,7 @@ void draw_footer(float x0, float width, float height) {
     ImGui::EndDisabled();
     ImGui::SameLine(0, 10 * s);
 
-    MainButton button = main_button(facts);
-    if (big_button(button.label, ImVec2(190 * s, 42 * s), true, button.enabled)) {
+    if (big_button(button.label, ImVec2(layout.main_width, 42 * s), true, button.enabled)) {
         switch (button.action) {
         case MainAction::close: post_quit(); break;
         case MainAction::build_and_install: start_setup(); break;

@@ -43,4 +43,14 @@ std::string installer_validation(const FooterFacts& facts);
 StatusLine footer_status(const FooterFacts& facts);
 MainButton main_button(const FooterFacts& facts);
 
+// The buttons are laid out from the right edge: the main button ends 30 before
+// it, "Stop" sits 10 left of the main button, and the status line ends 10
+// left of "Stop". Widths are the fitted ones (see big_button).
+struct FooterLayout {
+    float stop_x, stop_width;
+    float main_x, main_width;
+    float status_right;
+};
+FooterLayout footer_layout(float width, float scale, float stop_width, float main_width);
+
 void draw_footer(float x0, float width, float height);

@@ -28,6 +28,8 @@ const ColourSlot theme_colours[] = {
     {ImGuiCol_HeaderHovered, {0.22f, 0.26f, 0.38f, 1.00f}},
     {ImGuiCol_HeaderActive, {0.26f, 0.30f, 0.44f, 1.00f}},
     {ImGuiCol_PlotHistogram, {0.95f, 0.75f, 0.24f, 1.00f}},
+    // The focus frame of keyboard and controller navigation, in the accent.
+    {ImGuiCol_NavCursor, {0.95f, 0.75f, 0.24f, 1.00f}},
 };
 
 }  // namespace

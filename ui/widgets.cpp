@@ -31,12 +31,26 @@ bool big_button(const char* label, const ImVec2& size, bool primary, bool enable
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.10f, 0.10f, 0.14f, 1.0f));
     }
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
-    bool pressed = ImGui::Button(label, size);
+    ImVec2 fitted(fitted_width(size.x, ImGui::CalcTextSize(label, nullptr, true).x, ImGui::GetStyle().FramePadding.x),
+                  size.y);
+    bool pressed = ImGui::Button(label, fitted);
     ImGui::PopFont();
     if (primary)
         ImGui::PopStyleColor(4);
     ImGui::EndDisabled();
     return pressed && enabled;
+}
+
+float fitted_width(float width, float label_width, float padding_x) {
+    float needed = label_width + 2 * padding_x;
+    return needed > width ? needed : width;
+}
+
+float big_button_width(const char* label, float width) {
+    ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
+    float fitted = fitted_width(width, ImGui::CalcTextSize(label, nullptr, true).x, ImGui::GetStyle().FramePadding.x);
+    ImGui::PopFont();
+    return fitted;
 }
 
 int cycle_step(int value, int count, bool backwards) {
@@ -47,7 +61,7 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     ImGui::PushID(id);
     ImVec2 p = ImGui::GetCursorScreenPos();
     float h = 1.25f * ImGui::GetFrameHeight();
-    ImGui::InvisibleButton("##box", ImVec2(width, h));
+    ImGui::InvisibleButton("##box", ImVec2(width, h), ImGuiButtonFlags_EnableNav);
     bool hovered = ImGui::IsItemHovered();
     bool changed = false;
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
@@ -55,11 +69,17 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
         changed = true;
     }
     if (ImGui::IsItemFocused()) {
-        if (ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true)) {
+        // Left and right step the list, so they must not also move focus:
+        // the box owns them while focused, and navigation skips owned keys.
+        const ImGuiKey keys[] = {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_GamepadDpadLeft,
+                                 ImGuiKey_GamepadDpadRight};
+        for (ImGuiKey key : keys)
+            ImGui::SetKeyOwner(key, ImGui::GetItemID());
+        if (ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true) || ImGui::IsKeyPressed(ImGuiKey_GamepadDpadLeft, true)) {
             value = cycle_step(value, count, true);
             changed = true;
         }
-        if (ImGui::IsKeyPressed(ImGuiKey_RightArrow, true)) {
+        if (ImGui::IsKeyPressed(ImGuiKey_RightArrow, true) || ImGui::IsKeyPressed(ImGuiKey_GamepadDpadRight, true)) {
             value = cycle_step(value, count, false);
             changed = true;
         }

@@ -23,7 +23,13 @@ const ImU32 nav_text = IM_COL32(215, 220, 232, 255);
 
 void section_header(const char* text);
 void hint_text(const char* text);
+// The label never gets cut: the button is wider than `size` when the label
+// plus the frame padding on both sides needs it.
 bool big_button(const char* label, const ImVec2& size, bool primary, bool enabled);
+// The width a button of `width` needs for a label `label_width` wide.
+float fitted_width(float width, float label_width, float padding_x);
+// The width big_button gives `label` (in its font) for a size of `width`.
+float big_button_width(const char* label, float width);
 // A box showing one item between "<" and ">": a click on its left 30 % steps
 // back, elsewhere forward, arrow keys when focused; both wrap around.
 bool cycle_selector(const char* id, int& value, const char* const* items, int count, float width);

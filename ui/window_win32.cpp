@@ -18,6 +18,7 @@
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
 #include "ui/frame_duties.h"
+#include "ui/pad_navigation.h"
 #include "ui/present_policy.h"
 #include "ui/renderer_win32.h"
 #include "core/paths.h"
@@ -172,7 +173,8 @@ void set_up_ui_library() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
-    load_launcher_fonts(utf16_to_utf8(windows_folder()) + "\\Fonts\\", g_state.ui_scale);
+    enable_navigation();
+    load_launcher_fonts(utf16_to_utf8(windows_folder()) + "\\Fonts\\", g_state.ui_scale, embedded_fallback_fonts());
     apply_theme(ImGui::GetStyle(), g_state.ui_scale);
     ImGui_ImplWin32_Init(launcher_window);
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
@@ -212,6 +214,7 @@ bool run_frame_loop() {
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
+        feed_pad_navigation(ImGui::GetTime());
         ImGui::NewFrame();
         RECT client;
         GetClientRect(launcher_window, &client);

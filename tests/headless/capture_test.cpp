@@ -12,10 +12,10 @@ namespace {
 uint32_t pad_words[4];
 bool pad_connected[4];
 
-bool fake_pads(int index, uint32_t* word) {
+bool fake_pads(int index, PadReading* reading) {
     if (!pad_connected[index])
         return false;
-    *word = pad_words[index];
+    reading->word = pad_words[index];
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/launcher_state.h"
 #include "ui/draw_ui.h"
+#include "ui/fonts.h"
+#include "ui/pad_navigation.h"
 #include "ui/theme.h"
 
 static UiDriver* active_driver = nullptr;
@@ -76,8 +78,39 @@ UiDriver::UiDriver() {
     config.SizePixels = 20.0f;
     g_state.font_regular = g_state.font_semibold = g_state.font_bold = g_state.font_subtitle =
         io.Fonts->AddFontDefault(&config);
+    g_state.fallback_fonts_in_use = false;
     apply_theme(ImGui::GetStyle(), 1.0f);
+    enable_navigation();
+    reset_pad_navigation();
     GImGui->TestEngineHookItems = true;
+}
+
+namespace {
+std::string read_font_file(const char* name) {
+    std::string bytes;
+    if (FILE* file = fopen((std::string(ZB_TEST_FONT_DIR) + name).c_str(), "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes.append(buffer, got);
+        fclose(file);
+    }
+    return bytes;
+}
+}  // namespace
+
+bool UiDriver::use_fallback_fonts() {
+    // Read once and kept: the atlas reads the bytes in place, as it does the exe's resources.
+    static const std::string regular = read_font_file("DejaVuSans.ttf");
+    static const std::string bold = read_font_file("DejaVuSans-Bold.ttf");
+    if (regular.empty() || bold.empty())
+        return false;
+    ImGui::GetIO().Fonts->Clear();
+    FallbackFonts fonts;
+    fonts.regular = {regular.data(), regular.size()};
+    fonts.bold = {bold.data(), bold.size()};
+    load_launcher_fonts("/nonexistent-fonts/", 1.0f, fonts);
+    return g_state.fallback_fonts_in_use;
 }
 
 UiDriver::~UiDriver() {
@@ -91,6 +124,7 @@ void UiDriver::frame() {
     io.DeltaTime = 1.0f / 60.0f;
     time += io.DeltaTime;
     ++frame_number;
+    feed_pad_navigation(time);
     ImGui::NewFrame();
     GImGui->TestEngineHookItems = true;
     ImGui::LogToBuffer();

@@ -26,6 +26,9 @@ struct UiDriver {
 
     UiDriver();
     ~UiDriver();
+    // DejaVu Sans from the build machine's fonts, through the launcher's own
+    // font set-up with no Segoe UI (the bitmap font is the default here).
+    bool use_fallback_fonts();
     void frame();
     // The item of the latest frame whose label (text before "##") matches.
     const SeenItem* find(const std::string& label) const;

@@ -1,5 +1,6 @@
 // The TrueType path of the font set-up under Wine, with DejaVu files copied
-// under the Windows file names, and the fallbacks when files are missing.
+// under the Windows file names, the fonts built into the exe, and the
+// fallbacks when files are missing.
 #include <gtest/gtest.h>
 
 #include "core/launcher_state.h"
@@ -29,7 +30,7 @@ TEST(Fonts, TrueTypeFilesWithSymbolMerge) {
     ASSERT_TRUE(copy_font(L"DejaVuSans.ttf", fonts / L"seguisym.ttf"));
     FontContext context;
     std::string folder = utf16_to_utf8(fonts.path) + "\\";
-    load_launcher_fonts(folder, 1.5f);
+    load_launcher_fonts(folder, 1.5f, embedded_fallback_fonts());
     ImGuiIO& io = ImGui::GetIO();
     ASSERT_NE(g_state.font_regular, nullptr);
     EXPECT_EQ(io.FontDefault, g_state.font_regular);
@@ -40,13 +41,36 @@ TEST(Fonts, TrueTypeFilesWithSymbolMerge) {
     EXPECT_EQ(io.Fonts->Sources.Size, 3);
     EXPECT_FLOAT_EQ(io.Fonts->Sources[0].SizePixels, 30.0f);
     EXPECT_TRUE(io.Fonts->Sources[1].MergeMode);
+    EXPECT_FALSE(g_state.fallback_fonts_in_use);  // the Windows file comes first
+}
+
+TEST(Fonts, EmbeddedDejaVuWhenSegoeIsMissing) {
+    FallbackFonts embedded = embedded_fallback_fonts();
+    ASSERT_NE(embedded.regular.data, nullptr);
+    ASSERT_NE(embedded.bold.data, nullptr);
+    EXPECT_GT(embedded.regular.size, 100000u);
+    TempFolder empty;
+    FontContext context;
+    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f, embedded);
+    ImGuiIO& io = ImGui::GetIO();
+    EXPECT_TRUE(g_state.fallback_fonts_in_use);
+    ASSERT_EQ(io.Fonts->Sources.Size, 2);
+    // Read in place from the exe: the atlas must never free it.
+    EXPECT_FALSE(io.Fonts->Sources[0].FontDataOwnedByAtlas);
+    EXPECT_EQ(io.Fonts->Sources[0].FontData, embedded.regular.data);
+    EXPECT_EQ(g_state.font_semibold, g_state.font_bold);
+    EXPECT_NE(g_state.font_bold, g_state.font_regular);
+    // check mark, ballot x, down triangle, middle dot, black circle
+    for (ImWchar symbol : {0x2713, 0x2717, 0x25BE, 0x00B7, 0x25CF})
+        EXPECT_TRUE(g_state.font_regular->IsGlyphInFont(symbol)) << std::hex << symbol;
 }
 
 TEST(Fonts, BuiltInFontWhenNothingIsThere) {
     TempFolder empty;
     FontContext context;
-    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f);
+    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f, FallbackFonts());
     ASSERT_NE(g_state.font_regular, nullptr);
+    EXPECT_FALSE(g_state.fallback_fonts_in_use);
     EXPECT_EQ(g_state.font_semibold, g_state.font_regular);
     EXPECT_EQ(g_state.font_bold, g_state.font_regular);
     EXPECT_EQ(ImGui::GetIO().Fonts->Sources.Size, 1);

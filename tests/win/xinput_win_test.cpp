@@ -6,11 +6,12 @@
 #include "core/launcher_state.h"
 
 TEST(XInput, LoadsAndReportsNoControllers) {
-    uint32_t word = 0xDEADBEEF;
+    PadReading reading;
+    reading.word = 0xDEADBEEF;
     for (int index = 0; index < 4; ++index)
-        EXPECT_FALSE(xinput_read_pad(index, &word));
+        EXPECT_FALSE(xinput_read_pad(index, &reading));
     EXPECT_TRUE(xinput_loaded());
-    EXPECT_EQ(word, 0xDEADBEEFu);
+    EXPECT_EQ(reading.word, 0xDEADBEEFu);
 }
 
 TEST(XInput, ControllerWaitFindsNothingWithoutPads) {

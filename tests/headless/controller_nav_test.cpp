@@ -1,0 +1,282 @@
+// Driving the launcher with a controller: pad readings go through the shared
+// reader into Dear ImGui's input queue, as in the real frame loop.
+#include <gtest/gtest.h>
+
+#include "config/button_map.h"
+#include "config/input_capture.h"
+#include "core/launcher_state.h"
+#include "ui/pad_navigation.h"
+#include "ui_driver.h"
+
+namespace {
+
+const uint32_t up = 0x0001, down = 0x0002, left = 0x0004, right = 0x0008;
+const uint32_t lb = 0x0100, rb = 0x0200, a = 0x1000, b = 0x2000;
+
+PadReading pads[4];
+bool connected[4];
+
+bool fake_pads(int index, PadReading* reading) {
+    if (!connected[index])
+        return false;
+    *reading = pads[index];
+    return true;
+}
+
+struct ControllerNav : testing::Test {
+    UiDriver ui;
+    PadReader saved_reader = nullptr;
+    void SetUp() override {
+        reset_ui_state();
+        reset_bindings();
+        g_state.capture_row = -1;
+        for (int i = 0; i < 4; ++i) {
+            pads[i] = PadReading();
+            connected[i] = i == 0;
+        }
+        saved_reader = set_pad_reader(fake_pads);
+        reset_pad_poller();
+        reset_pad_navigation();
+        ui.frame();
+    }
+    void TearDown() override {
+        set_pad_reader(saved_reader);
+        g_state.capture_row = -1;
+        reset_ui_state();
+    }
+    void hold(uint32_t buttons) {
+        pads[0].word = buttons;
+        ui.frame();
+    }
+    void press(uint32_t button) {
+        hold(button);
+        hold(0);
+    }
+    void stick_down() {
+        pads[0].stick_y = -30000;
+        ui.frame();
+        pads[0].stick_y = 0;
+        ui.frame();
+    }
+    // Presses `button` until the focused item's label satisfies `wanted`.
+    template <typename Wanted>
+    bool move_until(uint32_t button, Wanted wanted, int limit = 30) {
+        for (int i = 0; i < limit && !wanted(focused()); ++i)
+            press(button);
+        return wanted(focused());
+    }
+    static bool ends_with(const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    std::string focused() const {
+        auto found = ui.items.find(GImGui->NavId);
+        return found == ui.items.end() || found->second.frame != ui.frame_number ? "" : found->second.raw_label;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControllerNav, FromAFreshStartEveryPageAndPlayWithoutAMouse) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    const char* page_marker[] = {"READY CHECK", "SCREEN", "UNLOCKS", "INSTALLED MODS", "BUTTONS",
+                                 "ZARVEL BRIMLET NATIVE PORT"};
+    for (int page = 1; page <= 5; ++page) {
+        press(rb);
+        ASSERT_EQ(g_state.page, page);
+        EXPECT_TRUE(ui.shows(page_marker[page])) << page;
+    }
+    press(rb);
+    EXPECT_EQ(g_state.page, 0);  // wraps round
+    press(lb);
+    EXPECT_EQ(g_state.page, 5);
+    press(rb);
+    ASSERT_EQ(g_state.page, 0);
+    EXPECT_TRUE(ui.shows(page_marker[0]));
+
+    // The left stick moves focus as the D-pad does.
+    stick_down();
+    EXPECT_EQ(focused(), "nav");
+    EXPECT_TRUE(GImGui->NavCursorVisible);  // the focus frame shows
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    EXPECT_TRUE(g_state.status_text.empty());
+    press(a);
+    // start_game ran: there is no game exe here, so it reports that.
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
+TEST_F(ControllerNav, ControlsCaptureStartsWithAAndTheCapturedButtonNeverMovesFocus) {
+    for (int i = 0; i < 4; ++i)
+        press(rb);
+    ASSERT_EQ(g_state.page, 4);
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return ends_with(label, "###box"); }));
+    press(right);  // keyboard box -> controller box of the same row
+    ImGuiID box = GImGui->NavId;
+    ASSERT_TRUE(ends_with(focused(), "###box"));
+
+    hold(a);
+    ASSERT_GE(g_state.capture_row, 0);
+    EXPECT_TRUE(g_state.capture_is_pad);
+    int row = g_state.capture_row;
+    hold(0);
+    EXPECT_EQ(g_state.capture_row, row);  // the release of A is not a press
+
+    hold(down);  // a navigation button, captured and nothing else
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.pad_bindings[row], "dpdown");
+    EXPECT_EQ(GImGui->NavId, box);
+    hold(0);
+    EXPECT_EQ(GImGui->NavId, box);
+
+    press(a);  // a new wait, on the same box
+    ASSERT_EQ(g_state.capture_row, row);
+    for (int i = 0; i < 5; ++i)
+        hold(a);  // captured, then held: it does not start the wait again
+    EXPECT_EQ(g_state.pad_bindings[row], "a");
+    EXPECT_EQ(g_state.capture_row, -1);
+    hold(0);
+    EXPECT_EQ(GImGui->NavId, box);
+    EXPECT_EQ(g_state.page, 4);
+
+    // The keyboard box: Enter starts the wait, the arrow it captures stays put.
+    press(left);
+    ImGuiID key_box = GImGui->NavId;
+    ASSERT_NE(key_box, box);
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_EQ(g_state.capture_row, row);
+    EXPECT_FALSE(g_state.capture_is_pad);
+    ui.press_key(ImGuiKey_DownArrow);
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.key_bindings[row], "Down");
+    EXPECT_EQ(GImGui->NavId, key_box);
+    ui.press_key(ImGuiKey_DownArrow);  // no wait now: the arrow moves focus again
+    EXPECT_NE(GImGui->NavId, key_box);
+}
+
+TEST_F(ControllerNav, BClosesAnOpenComboAndTheShouldersWaitForIt) {
+    g_state.mode = SwitchInstaller;
+    g_state.sd_candidates = {L"E:\\", L"F:\\"};
+    g_state.sd_root = L"E:\\";
+    ui.frame();
+    // The combo reports no label: it is the item just left of "Refresh".
+    const SeenItem* refresh = ui.find("Refresh");
+    ASSERT_NE(refresh, nullptr);
+    ImGuiID combo = 0;
+    for (const auto& entry : ui.items)
+        if (entry.second.frame == ui.frame_number && entry.second.rect.Max.x < refresh->rect.Min.x &&
+            entry.second.rect.Min.y == refresh->rect.Min.y)
+            combo = entry.first;
+    ASSERT_NE(combo, 0u);
+    for (int i = 0; i < 30 && GImGui->NavId != combo; ++i)
+        press(down);
+    ASSERT_EQ(GImGui->NavId, combo);
+    press(a);
+    ASSERT_TRUE(ui.visible("F:\\  (Switch SD card)"));  // the list is open
+    press(rb);
+    EXPECT_EQ(g_state.page, 0);  // no page change under an open list
+    press(b);
+    EXPECT_FALSE(ui.visible("F:\\  (Switch SD card)"));
+    EXPECT_EQ(g_state.sd_root, L"E:\\");
+    EXPECT_EQ(GImGui->NavId, combo);
+    press(rb);
+    EXPECT_EQ(g_state.page, 5);  // Install -> About
+}
+
+TEST_F(ControllerNav, TheDpadStepsAFocusedSelectorInPlace) {
+    g_state.page = 1;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##box"; }));
+    ImGuiID selector = GImGui->NavId;
+    GameSettings before = g_state.game_settings;
+    press(right);
+    EXPECT_EQ(GImGui->NavId, selector);
+    EXPECT_TRUE(g_state.settings_dirty);
+    g_state.settings_dirty = false;
+    press(left);  // and back
+    EXPECT_EQ(GImGui->NavId, selector);
+    EXPECT_TRUE(g_state.settings_dirty);
+    EXPECT_TRUE(g_state.game_settings == before);
+}
+
+namespace {
+int reads[4];
+bool counting_pads(int index, PadReading*) {
+    ++reads[index];
+    return false;
+}
+}  // namespace
+
+TEST_F(ControllerNav, NoControllerMeansNoGamepadAndFewQuestions) {
+    set_pad_reader(counting_pads);
+    reset_pad_navigation();
+    for (int& count : reads)
+        count = 0;
+    for (int i = 0; i < 120; ++i)  // two seconds of frames
+        ui.frame();
+    EXPECT_FALSE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+    for (int count : reads)
+        EXPECT_TRUE(count >= 2 && count <= 3) << count;  // once a second, not once a frame
+    set_pad_reader(fake_pads);
+}
+
+TEST(PadNavigation, ButtonsFromPads) {
+    struct Case {
+        const char* name;
+        PadReading pad0, pad1;
+        bool pad1_connected;
+        NavButtons previous;
+        NavButtons expected;
+    };
+    auto buttons = [](bool a_, bool b_, bool lb_, bool rb_, bool up_, bool down_, bool left_, bool right_) {
+        NavButtons n;
+        n.a = a_, n.b = b_, n.lb = lb_, n.rb = rb_, n.up = up_, n.down = down_, n.left = left_, n.right = right_;
+        return n;
+    };
+    auto reading = [](uint32_t word, int x, int y) {
+        PadReading r;
+        r.word = word, r.stick_x = (int16_t)x, r.stick_y = (int16_t)y;
+        return r;
+    };
+    NavButtons none;
+    const Case cases[] = {
+        {"buttons map one to one", reading(a | b | lb | rb | up | down | left | right, 0, 0), {}, false, none,
+         buttons(true, true, true, true, true, true, true, true)},
+        {"triggers and X/Y are not navigation", reading(0xC000 | (255u << 16) | (255u << 24), 0, 0), {}, false, none,
+         none},
+        {"stick past half its travel", reading(0, 20000, -20000), {}, false, none,
+         buttons(false, false, false, false, false, true, false, true)},
+        {"stick under half is not held", reading(0, 15000, 15000), {}, false, none, none},
+        {"a held stick stays held down to a third", reading(0, -12000, 12000), {}, false,
+         buttons(false, false, false, false, true, false, true, false),
+         buttons(false, false, false, false, true, false, true, false)},
+        {"and lets go under it", reading(0, -10000, 10000), {}, false,
+         buttons(false, false, false, false, true, false, true, false), none},
+        {"the extreme values", reading(0, -32768, 32767), {}, false, none,
+         buttons(false, false, false, false, true, false, true, false)},
+        {"a second pad adds its buttons", reading(a, 0, 0), reading(b, 0, 0), true, none,
+         buttons(true, true, false, false, false, false, false, false)},
+        {"a pad that is not connected adds nothing", reading(a, 0, 0), reading(b, 0, 30000), false, none,
+         buttons(true, false, false, false, false, false, false, false)},
+    };
+    for (const Case& c : cases) {
+        PadReading readings[2] = {c.pad0, c.pad1};
+        bool present[2] = {true, c.pad1_connected};
+        EXPECT_TRUE(nav_buttons_from_pads(readings, present, 2, c.previous) == c.expected) << c.name;
+    }
+}
+
+TEST(PadNavigation, AdjacentPage) {
+    std::vector<NavEntry> launcher = navigation_entries(Launcher, false);
+    std::vector<NavEntry> installer = navigation_entries(SwitchInstaller, true);
+    struct Case {
+        const std::vector<NavEntry>* entries;
+        int current, step, expected;
+    } cases[] = {
+        {&launcher, 0, +1, 1}, {&launcher, 5, +1, 0}, {&launcher, 0, -1, 5}, {&launcher, 3, -1, 2},
+        {&installer, 0, +1, 5}, {&installer, 5, +1, 6}, {&installer, 6, +1, 0}, {&installer, 0, -1, 6},
+        {&launcher, 6, +1, 0},  // a page the sidebar does not show: the first
+        {&installer, 2, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(adjacent_page(*c.entries, c.current, c.step), c.expected) << c.current << " " << c.step;
+}

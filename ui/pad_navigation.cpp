@@ -1,0 +1,123 @@
+#include "ui/pad_navigation.h"
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+// XInput button bits.
+const uint32_t pad_up = 0x0001, pad_down = 0x0002, pad_left = 0x0004, pad_right = 0x0008;
+const uint32_t pad_lb = 0x0100, pad_rb = 0x0200, pad_a = 0x1000, pad_b = 0x2000;
+
+const int stick_press = 16384;    // half the travel
+const int stick_release = 11000;  // about a third
+const double absent_retry_seconds = 1.0;
+
+struct NavFeed {
+    NavButtons held;
+    double absent_until[4] = {0, 0, 0, 0};
+};
+
+NavFeed& feed() {
+    static NavFeed instance;
+    return instance;
+}
+
+bool stick_held(int value, bool was_held) { return value >= (was_held ? stick_release : stick_press); }
+
+}  // namespace
+
+bool NavButtons::operator==(const NavButtons& o) const {
+    return a == o.a && b == o.b && lb == o.lb && rb == o.rb && up == o.up && down == o.down && left == o.left &&
+           right == o.right;
+}
+
+NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count,
+                                 const NavButtons& previous) {
+    NavButtons held;
+    bool stick_up = false, stick_down = false, stick_left = false, stick_right = false;
+    for (int i = 0; i < count; ++i) {
+        if (!connected[i])
+            continue;
+        uint32_t word = readings[i].word;
+        held.a |= (word & pad_a) != 0;
+        held.b |= (word & pad_b) != 0;
+        held.lb |= (word & pad_lb) != 0;
+        held.rb |= (word & pad_rb) != 0;
+        held.up |= (word & pad_up) != 0;
+        held.down |= (word & pad_down) != 0;
+        held.left |= (word & pad_left) != 0;
+        held.right |= (word & pad_right) != 0;
+        int x = readings[i].stick_x, y = readings[i].stick_y;
+        stick_up |= stick_held(y, previous.up);
+        stick_down |= stick_held(-y, previous.down);
+        stick_left |= stick_held(-x, previous.left);
+        stick_right |= stick_held(x, previous.right);
+    }
+    held.up |= stick_up;
+    held.down |= stick_down;
+    held.left |= stick_left;
+    held.right |= stick_right;
+    return held;
+}
+
+void enable_navigation() {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+}
+
+void reset_pad_navigation() { feed() = NavFeed(); }
+
+void feed_pad_navigation(double now) {
+    NavFeed& f = feed();
+    PadReader read = pad_reader();
+    PadReading readings[4];
+    bool connected[4] = {false, false, false, false};
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!read || now < f.absent_until[i])
+            continue;
+        connected[i] = read(i, &readings[i]);
+        if (!connected[i])
+            f.absent_until[i] = now + absent_retry_seconds;
+        any |= connected[i];
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    if (any)
+        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+    else
+        io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
+    NavButtons held = nav_buttons_from_pads(readings, connected, 4, f.held);
+    // Dear ImGui drops events that repeat the key's state, so all are sent.
+    io.AddKeyEvent(ImGuiKey_GamepadFaceDown, held.a);
+    io.AddKeyEvent(ImGuiKey_GamepadFaceRight, held.b);
+    io.AddKeyEvent(ImGuiKey_GamepadL1, held.lb);
+    io.AddKeyEvent(ImGuiKey_GamepadR1, held.rb);
+    io.AddKeyEvent(ImGuiKey_GamepadDpadUp, held.up);
+    io.AddKeyEvent(ImGuiKey_GamepadDpadDown, held.down);
+    io.AddKeyEvent(ImGuiKey_GamepadDpadLeft, held.left);
+    io.AddKeyEvent(ImGuiKey_GamepadDpadRight, held.right);
+    f.held = held;
+}
+
+int adjacent_page(const std::vector<NavEntry>& entries, int current, int step) {
+    int count = (int)entries.size();
+    if (count == 0)
+        return current;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].page == current)
+            return entries[((i + step) % count + count) % count].page;
+    return entries[0].page;
+}
+
+void switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries) {
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::GetActiveID() != 0)
+        return;
+    // Only buttons nobody owns: a Controls box waiting for input owns them all.
+    int step = 0;
+    if (ImGui::IsKeyPressed(ImGuiKey_GamepadL1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner))
+        step -= 1;
+    if (ImGui::IsKeyPressed(ImGuiKey_GamepadR1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner))
+        step += 1;
+    if (step != 0)
+        g_state.page = adjacent_page(entries, g_state.page, step);
+}

@@ -1,0 +1,41 @@
+// Drives Dear ImGui's gamepad navigation from the launcher's XInput poller:
+// the D-pad and the left stick move focus, A activates, B backs out, and the
+// shoulder buttons switch to the previous or next sidebar page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "config/input_capture.h"
+#include "ui/page_shell.h"
+
+// The navigation keys held on all connected pads together.
+struct NavButtons {
+    bool a = false, b = false, lb = false, rb = false;
+    bool up = false, down = false, left = false, right = false;
+    bool operator==(const NavButtons& other) const;
+};
+
+// A stick direction counts as held beyond half its travel, and stays held
+// until it falls back under about a third (so a wobbling thumb does not
+// repeat moves). `previous` is the last result, for that hysteresis.
+NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count,
+                                 const NavButtons& previous);
+
+// Turns on keyboard and gamepad navigation in the library's I/O settings.
+void enable_navigation();
+
+// Once per frame before the library's new frame: reads the pads through the
+// shared reader and queues the gamepad keys into Dear ImGui's input queue.
+// A pad slot found empty is asked again only after a second: XInput is slow
+// to answer for absent pads. `now` is the UI clock.
+void feed_pad_navigation(double now);
+// Forgets the held keys and the empty slots (tests start clean).
+void reset_pad_navigation();
+
+// The page LB (step -1) or RB (step +1) leads to among the visible entries,
+// wrapping at both ends; from a page the sidebar does not show, the first.
+int adjacent_page(const std::vector<NavEntry>& entries, int current, int step);
+// LB/RB in this frame, unless a popup is open, a widget is being used or a
+// Controls box waits for input.
+void switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries);
