@@ -37,7 +37,8 @@ static ImFont* load_font_bytes(const FontBytes& bytes, float ui_scale) {
     if (!bytes.data || bytes.size == 0)
         return nullptr;
     ImFontConfig config;
-    // The bytes are the exe's own resource: read in place, never freed or copied.
+    // The bytes are the exe's own resource, never to be freed: the atlas
+    // takes its own copy in memory of data it does not own. Nothing touches disk.
     config.FontDataOwnedByAtlas = false;
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<void*>(bytes.data), (int)bytes.size,
                                                       20.0f * ui_scale, &config);

@@ -7,7 +7,7 @@
 
 struct ImFont;
 
-// A TrueType file in memory that outlives the font atlas (an exe resource).
+// A TrueType file in memory, such as an exe resource; the atlas copies it.
 struct FontBytes {
     const void* data = nullptr;
     size_t size = 0;

@@ -100,7 +100,7 @@ std::string read_font_file(const char* name) {
 }  // namespace
 
 bool UiDriver::use_fallback_fonts() {
-    // Read once and kept: the atlas reads the bytes in place, as it does the exe's resources.
+    // Read once and kept, as the exe's resources are.
     static const std::string regular = read_font_file("DejaVuSans.ttf");
     static const std::string bold = read_font_file("DejaVuSans-Bold.ttf");
     if (regular.empty() || bold.empty())

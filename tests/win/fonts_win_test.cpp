@@ -3,6 +3,8 @@
 // fallbacks when files are missing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui.h"
@@ -55,9 +57,11 @@ TEST(Fonts, EmbeddedDejaVuWhenSegoeIsMissing) {
     ImGuiIO& io = ImGui::GetIO();
     EXPECT_TRUE(g_state.fallback_fonts_in_use);
     ASSERT_EQ(io.Fonts->Sources.Size, 2);
-    // Read in place from the exe: the atlas must never free it.
-    EXPECT_FALSE(io.Fonts->Sources[0].FontDataOwnedByAtlas);
-    EXPECT_EQ(io.Fonts->Sources[0].FontData, embedded.regular.data);
+    // From the exe's memory: the atlas holds a copy of those very bytes, and
+    // the resource itself is never handed over to be freed.
+    ASSERT_EQ((size_t)io.Fonts->Sources[0].FontDataSize, embedded.regular.size);
+    EXPECT_NE(io.Fonts->Sources[0].FontData, embedded.regular.data);
+    EXPECT_EQ(memcmp(io.Fonts->Sources[0].FontData, embedded.regular.data, embedded.regular.size), 0);
     EXPECT_EQ(g_state.font_semibold, g_state.font_bold);
     EXPECT_NE(g_state.font_bold, g_state.font_regular);
     // check mark, ballot x, down triangle, middle dot, black circle
