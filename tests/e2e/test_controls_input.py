@@ -2,18 +2,22 @@
 with xdotool reach saves\\controls.ini when the launcher closes."""
 import unittest
 
-from harness import PortTestCase, VisibleLauncher
+from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes
 
-# Client coordinates at 96 DPI with the built-in font (see the page screenshot):
-# the Keyboard box of row A.
-BOX_A_KEYBOARD = (498, 438)
+BUTTON = (38, 46, 71)  # the theme's button fill
+# The Keyboard column at 96 DPI: right of the GameCube labels, left of the
+# Controller column, below the headers.
+KEYBOARD_COLUMN = (380, 390, 612, 720)
 
 
 class ControlsByRealInput(PortTestCase):
     def test_captured_key_is_saved_at_exit(self):
         launcher = VisibleLauncher(self.port, {"ZB_LAUNCHER_PAGE": "4"})
         self.addCleanup(launcher.kill)
-        launcher.click(*BOX_A_KEYBOARD)
+        # Row A's box is the topmost box of the column, whatever the font's metrics.
+        boxes = find_colour_boxes(self.keep(launcher, "controls.png"), BUTTON, KEYBOARD_COLUMN, min_run=60)
+        self.assertGreaterEqual(len(boxes), 8, boxes)
+        launcher.click(*centre(boxes[0]))
         launcher.key("m")
         launcher.key("alt+F4")  # closes the window like its close box
         self.assertEqual(launcher.wait_exit(), 0)
