@@ -4,14 +4,15 @@ import os
 import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, windows_path, pixel
+from harness import PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, picture_size, \
+    windows_path
 
-# Client coordinates at 96 DPI with the built-in font (page screenshots).
-SELECT_DISC = (336, 433)
-MAIN_BUTTON = (1147, 761)
-MAIN_BUTTON_EDGE = (1058, 746)  # inside the button, clear of its label
-QUIT = (57, 761)
-MAIN_BUTTON_ENABLED = (235, 184, 61)
+# Found in the window's pictures by their fills, so the font's metrics do not
+# matter: regions at 96 DPI.
+BUTTON = (38, 46, 71)                 # "Select disc..."
+MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
+LEFT_COLUMN = (240, 280, 700, 725)    # the Play page's left column
+FOOTER = (900, 735, 1280, 800)
 DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
@@ -22,36 +23,41 @@ class RoadByRealInput(PortTestCase):
         os.makedirs(shots, exist_ok=True)
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "300"}, timeout=120)
         self.addCleanup(launcher.kill)
-        launcher.shot(os.path.join(shots, "road-1-first-time.png"))
-        self.assertNotEqual(pixel(os.path.join(shots, "road-1-first-time.png"), *MAIN_BUTTON_EDGE)[:3],
-                            MAIN_BUTTON_ENABLED)
+        first = launcher.shot(os.path.join(shots, "road-1-first-time.png"))
+        self.assertIsNone(find_colour_box(first, MAIN_BUTTON_ENABLED, FOOTER))  # INSTALL AND PLAY is disabled
+        # The only button of the column (its label may split the fill in two).
+        select_disc = find_colour_boxes(first, BUTTON, LEFT_COLUMN)
+        self.assertTrue(select_disc)
+        self.assertTrue(all(box[0] == select_disc[0][0] and box[2] == select_disc[0][2] for box in select_disc))
+        width, height = picture_size(first)
+        quit_button = (40, height - 32)  # the sidebar's foot is 64 high
 
-        launcher.click(*SELECT_DISC)
+        launcher.click(*centre(select_disc[0]))
         launcher.find_window(DIALOG_TITLE)
         # The file name box has the focus when the dialog opens.
         launcher.type_to_focus(windows_path(self.port.path("discs/game.iso")), "Return")
-        launcher.wait_for_pixel(*MAIN_BUTTON_EDGE, MAIN_BUTTON_ENABLED, timeout=20)
+        main_button = launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20)
         launcher.shot(os.path.join(shots, "road-2-disc-chosen.png"))
 
-        launcher.click(*MAIN_BUTTON)  # INSTALL AND PLAY
+        launcher.click(*main_button)  # INSTALL AND PLAY
         time.sleep(1.0)
         launcher.shot(os.path.join(shots, "road-3-installing.png"))
         deadline = time.time() + 60
         while not self.port.exists("setup.log") and time.time() < deadline:
             time.sleep(0.5)
-        launcher.wait_for_pixel(*MAIN_BUTTON_EDGE, MAIN_BUTTON_ENABLED, timeout=60)  # PLAY
+        main_button = launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=60)  # PLAY
         launcher.shot(os.path.join(shots, "road-4-installed.png"))
         self.assertTrue(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
         self.assertTrue(self.port.exists("baserom/game.iso"))
 
-        launcher.click(*MAIN_BUTTON)  # PLAY
+        launcher.click(*main_button)  # PLAY
         deadline = time.time() + 30
         while not self.port.exists("standin_game.txt") and time.time() < deadline:
             time.sleep(0.3)
         self.assertTrue(self.port.exists("standin_game.txt"), "the game did not start")
-        launcher.wait_for_pixel(*MAIN_BUTTON_EDGE, MAIN_BUTTON_ENABLED, timeout=30)  # the game ended
+        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)  # the game ended
         launcher.shot(os.path.join(shots, "road-5-after-the-game.png"))
-        launcher.click(*QUIT)
+        launcher.click(*quit_button)
         self.assertEqual(launcher.wait_exit(), 0)
         seen = self.port.read("standin_game.txt")
         self.assertIn("folder: " + windows_path(self.port.root) + "\n", seen)
