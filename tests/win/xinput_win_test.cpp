@@ -1,9 +1,12 @@
-// XInput under Wine: the library loads, no controller is connected, and a
-// controller wait then finds nothing however often it polls.
+// XInput under Wine: the library loads, no controller is connected, a
+// controller wait then finds nothing however often it polls, and the
+// controller navigation stays off without a pad.
 #include <gtest/gtest.h>
 
 #include "config/input_capture.h"
 #include "core/launcher_state.h"
+#include "imgui.h"
+#include "ui/pad_navigation.h"
 
 TEST(XInput, LoadsAndReportsNoControllers) {
     PadReading reading;
@@ -23,5 +26,25 @@ TEST(XInput, ControllerWaitFindsNothingWithoutPads) {
         EXPECT_EQ(poll_pads(false), "");
     cancel_capture();
     EXPECT_EQ(g_state.capture_row, -1);
+    set_pad_reader(previous);
+}
+
+TEST(XInput, NavigationWithoutPadsQueuesNothing) {
+    PadReader previous = set_pad_reader(xinput_read_pad);
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(100, 100);
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    io.Fonts->AddFontDefault();
+    reset_pad_navigation();
+    for (int frame = 0; frame < 3; ++frame) {
+        feed_pad_navigation(frame * 2.0);  // past the one-second wait for empty slots each time
+        ImGui::NewFrame();
+        EXPECT_FALSE(io.BackendFlags & ImGuiBackendFlags_HasGamepad);
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown));
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext();
     set_pad_reader(previous);
 }
