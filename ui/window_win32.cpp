@@ -61,6 +61,24 @@ bool device_refused_for_test(bool recreating) {
     return get_env("ZB_TEST_NO_DIRECT3D", &value) && (value == "recreate") == recreating;
 }
 
+// ZB_TEST_TARGET_REFUSALS=<n>: once a frame has been drawn, the next n
+// attempts to make the render target (after a resize) fail, as a failing
+// ResizeBuffers or GetBuffer would.
+int32_t target_refusals_left = -1;  // not read yet
+
+bool render_target_refused_for_test() {
+    if (g_state.frame_count == 0)
+        return false;
+    if (target_refusals_left < 0) {
+        std::string value;
+        target_refusals_left = get_env("ZB_TEST_TARGET_REFUSALS", &value) ? std::max(0, atoi(value.c_str())) : 0;
+    }
+    if (target_refusals_left == 0)
+        return false;
+    --target_refusals_left;
+    return true;
+}
+
 void show_direct3d_error() {
     MessageBoxW(launcher_window, L"Could not start Direct3D 11.", L"Zarvel Brimlet", MB_ICONERROR);
 }
@@ -117,7 +135,7 @@ LRESULT WINAPI window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
                 g_state.swap_chain->ResizeBuffers(0, LOWORD(lparam), HIWORD(lparam), DXGI_FORMAT_UNKNOWN, 0);
             if (after_present_result((uint32_t)result) == AfterPresent::recreate_device)
                 device_lost = true;
-            else if (SUCCEEDED(result))
+            else if (SUCCEEDED(result) && !render_target_refused_for_test())
                 create_render_target();  // else the loop tries again, drawing nothing meanwhile
         }
         return 0;
@@ -203,7 +221,7 @@ bool run_frame_loop() {
             direct3d_ok = false;
             break;
         }
-        if (!g_state.render_target)
+        if (!g_state.render_target && !render_target_refused_for_test())
             create_render_target();  // a resize that could not make one
         if (IsIconic(launcher_window) || !g_state.render_target) {
             Sleep(50);

@@ -108,6 +108,27 @@ class WindowBehaviour(PortTestCase):
         self.assertGreater(buttons[-1][2], shot_width - 40)
         os.remove(picture)
 
+    def test_a_resize_that_leaves_no_render_target(self):
+        # The first 40 tries after the resize fail (the loop tries every 50 ms):
+        # nothing is drawn for about two seconds, then the frame comes back at
+        # the new size.
+        launcher = VisibleLauncher(self.port, {"ZB_TEST_TARGET_REFUSALS": "40"})
+        self.addCleanup(launcher.kill)
+        width, _ = geometry(launcher.window)
+        subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1000", "700"], check=False)
+        time.sleep(1.0)
+        self.assertTrue(launcher.process.running(), "the launcher ended without a render target")
+        time.sleep(3.0)
+        self.assertTrue(launcher.process.running())
+        picture = launcher.shot(tempfile.mktemp(suffix=".png"))
+        shot_width, shot_height = picture_size(picture)
+        self.assertLess(shot_width, width)
+        buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
+                                                                shot_height), tolerance=40)
+        self.assertTrue(buttons, "no footer button near the new edges")
+        self.assertGreater(buttons[-1][2], shot_width - 40)
+        os.remove(picture)
+
 
 class HighDpi(PortTestCase):
     def set_dpi(self, dpi):
