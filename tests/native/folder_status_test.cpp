@@ -1,4 +1,5 @@
-// Setup outcomes by mode, and the SD card rules.
+// Setup outcomes by mode, the ends of runs seen while minimised, and the SD
+// card rules.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -6,6 +7,7 @@
 
 #include "core/folder_status.h"
 #include "process/sd_cards.h"
+#include "ui/frame_duties.h"
 
 TEST(SetupOutcome, ByModeExitCodeAndGame) {
     struct Case {
@@ -31,6 +33,29 @@ TEST(SetupOutcome, ByModeExitCodeAndGame) {
         EXPECT_EQ(outcome.state, c.state);
         EXPECT_EQ(outcome.status_text, c.text);
     }
+}
+
+// Minimised, the loop draws nothing but still refreshes the status: the end
+// of a build or of the game is taken in then, not at the restore.
+TEST(MinimisedLoop, TheEndsOfRunsAreStillSeen) {
+    int dummy_handle = 0;
+    g_state.mode = SwitchInstaller;
+    g_state.setup_state = Running;
+    g_state.setup_process.handle = &dummy_handle;
+    g_state.setup_process.exit_code = 1;
+    g_state.setup_process.finished = true;
+    g_state.game_process.handle = &dummy_handle;
+    g_state.game_process.finished = true;
+    g_state.game_was_running = true;
+    g_state.status_text = "Running";
+    before_frame_while_minimised();
+    EXPECT_EQ(g_state.setup_state, Failed);
+    EXPECT_EQ(g_state.status_text, "The build failed: see the messages (setup.log has all of them).");
+    EXPECT_FALSE(g_state.game_was_running);
+    g_state.setup_process.handle = g_state.game_process.handle = nullptr;
+    g_state.setup_state = Idle;
+    g_state.status_text.clear();
+    g_state.mode = Launcher;
 }
 
 TEST(SdCards, CandidatesByDriveTypeAndFolders) {
