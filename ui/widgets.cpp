@@ -30,9 +30,8 @@ bool big_button(const char* label, const ImVec2& size, bool primary, bool enable
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.85f, 0.65f, 0.18f, 1.0f));
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.10f, 0.10f, 0.14f, 1.0f));
     }
+    ImVec2 fitted(big_button_width(label, size.x), size.y);
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
-    ImVec2 fitted(fitted_width(size.x, ImGui::CalcTextSize(label, nullptr, true).x, ImGui::GetStyle().FramePadding.x),
-                  size.y);
     bool pressed = ImGui::Button(label, fitted);
     ImGui::PopFont();
     if (primary)
