@@ -225,8 +225,16 @@ class UpdateByRealInput(PortTestCase):
         self.assertEqual(launcher.wait_exit(), 0)
         # The new exe (from the package) starts and removes the backup first thing.
         self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
-        self.wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
-                                             capture_output=True).stdout.strip(), "the new window")
+        self.wait_for(self.launcher_window_shown, "the new window")
+        # The new launcher was started by the old one, not by the harness:
+        # end it here, so no later test finds its window.
+        subprocess.run(["wine", "taskkill", "/F", "/IM", "ZarvelBrimletLauncher.exe"], capture_output=True, timeout=60)
+        self.wait_for(lambda: not self.launcher_window_shown(), "the new launcher's end", 30)
+
+    @staticmethod
+    def launcher_window_shown():
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
+                              capture_output=True).stdout.strip()
 
     def test_cancel_during_a_slow_transfer(self):
         # 24 MB in 64 KiB chunks 200 ms apart: over a minute unless cancelled.
