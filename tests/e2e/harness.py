@@ -265,6 +265,10 @@ class VisibleLauncher:
         self.timeout = timeout
         self.process = LauncherProcess(port, env)
         self.window = self.find_window(title)
+        # The pointer on the banner, where it hovers nothing: wherever the
+        # last test left it, it could sit on a button and change its fill.
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, "700", "100"], stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
 
     def find_window(self, name, timeout=30):
         deadline = time.time() + timeout

@@ -1,7 +1,6 @@
 """The most common road once, by real input: pick the disc in the file
 dialog, INSTALL AND PLAY, wait for the build, PLAY, the game ends, Quit."""
 import os
-import subprocess
 import time
 import unittest
 
@@ -24,9 +23,6 @@ class RoadByRealInput(PortTestCase):
         os.makedirs(shots, exist_ok=True)
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "300"}, timeout=120)
         self.addCleanup(launcher.kill)
-        # The pointer on the banner: a hovered button has another fill.
-        subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "700", "100"], check=True)
-        time.sleep(0.5)
         first = launcher.shot(os.path.join(shots, "road-1-first-time.png"))
         self.assertIsNone(find_colour_box(first, MAIN_BUTTON_ENABLED, FOOTER))  # INSTALL AND PLAY is disabled
         # The only button of the column (its label may split the fill in two).
