@@ -29,9 +29,21 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(argv[2], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "exit_code_runner: cannot start the program (error %lu)\n", GetLastError());
+    // Wine now and then answers a start with ERROR_INTERNAL_ERROR (seen once in
+    // a full end-to-end run, never again alone): that one is tried again.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = CreateProcessW(argv[2], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process) != 0;
+        error = started ? 0 : GetLastError();
+        if (!started && error != ERROR_INTERNAL_ERROR)
+            break;
+        if (!started)
+            Sleep(500);
+    }
+    if (!started) {
+        std::fprintf(stderr, "exit_code_runner: cannot start the program (error %lu)\n", error);
         return 2;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

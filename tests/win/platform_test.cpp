@@ -105,3 +105,32 @@ TEST(Platform, EnvironmentLookup) {
     EXPECT_TRUE(get_env_wide(L"ZB_TEST_VARIABLE", &wide));
     EXPECT_EQ(wide, L"value");
 }
+
+// The tests' own clean-up: a tree with paths over 260 characters and a
+// read-only file goes, and nothing beside it does.
+TEST(TestFolders, RemovalTakesLongPathsAndReadOnlyFilesAndNothingElse) {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    std::wstring beside = std::wstring(base) + L"zb_beside_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    ASSERT_TRUE(write_file_replacing(beside, "stays"));
+    std::wstring removed;
+    {
+        TempFolder folder;
+        removed = folder.path;
+        std::wstring deep = L"\\\\?\\" + folder.path;
+        for (int level = 0; level < 5; ++level) {
+            deep += L"\\" + std::wstring(60, (wchar_t)(L'a' + level)) + L" \u00e9t\u00e9";
+            ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << level;
+        }
+        ASSERT_GT(deep.size(), 300u);
+        HANDLE file = CreateFileW((deep + L"\\file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        ASSERT_TRUE(write_file_replacing(folder / L"read only.txt", "x"));
+        ASSERT_TRUE(SetFileAttributesW((folder / L"read only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    EXPECT_EQ(GetFileAttributesW((L"\\\\?\\" + removed).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(read_whole_file(beside), "stays");
+    DeleteFileW(beside.c_str());
+}

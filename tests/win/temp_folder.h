@@ -2,7 +2,6 @@
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -27,14 +26,37 @@ struct TempFolder {
         g_state.root_dir = saved_root;
         remove_tree();
     }
+    // Our own walk, not SHFileOperation: Wine's failed on paths over 260
+    // characters and then deleted far more than this folder. This one goes
+    // through the \\?\ form (no length limit), clears read-only flags, never
+    // follows a link out of the tree, and only ever works below `path`.
     void remove_tree() {
-        // SHFileOperation needs a double-NUL-terminated list.
-        std::wstring from = path + L'\0';
-        SHFILEOPSTRUCTW operation = {};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from.c_str();
-        operation.fFlags = FOF_NO_UI;
-        SHFileOperationW(&operation);
+        if (path.find(L"\\zb_test_") == std::wstring::npos)
+            return;
+        remove_below(L"\\\\?\\" + path);
+    }
+    static void remove_below(const std::wstring& folder) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                std::wstring full = folder + L"\\" + name;
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                bool folder_entry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+                if (folder_entry && !link)
+                    remove_below(full);
+                else if (folder_entry)
+                    RemoveDirectoryW(full.c_str());  // the link itself, not what it points to
+                else
+                    DeleteFileW(full.c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(folder.c_str());
     }
     std::wstring operator/(const std::wstring& relative) const { return path + L"\\" + relative; }
 };
