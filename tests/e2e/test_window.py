@@ -97,11 +97,15 @@ class WindowBehaviour(PortTestCase):
             self.assertEqual(tuple(int(v) for v in out), got, asked)
         subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1100", "700"], check=False)
         time.sleep(1.5)
+        self.assert_drawn_narrower_than(launcher, width)
+
+    def assert_drawn_narrower_than(self, launcher, width):
+        """The window is narrower than `width`, and the footer's main button
+        sits at its new right and bottom edges: the frame was rendered into
+        buffers of the new size."""
         picture = launcher.shot(tempfile.mktemp(suffix=".png"))
         shot_width, shot_height = picture_size(picture)
         self.assertLess(shot_width, width)
-        # The footer's main button sits at the new right and bottom edges: the
-        # frame was rendered into buffers of the new size.
         buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
                                                                 shot_height), tolerance=40)
         self.assertTrue(buttons, "no footer button near the new edges")
@@ -120,14 +124,7 @@ class WindowBehaviour(PortTestCase):
         self.assertTrue(launcher.process.running(), "the launcher ended without a render target")
         time.sleep(3.0)
         self.assertTrue(launcher.process.running())
-        picture = launcher.shot(tempfile.mktemp(suffix=".png"))
-        shot_width, shot_height = picture_size(picture)
-        self.assertLess(shot_width, width)
-        buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
-                                                                shot_height), tolerance=40)
-        self.assertTrue(buttons, "no footer button near the new edges")
-        self.assertGreater(buttons[-1][2], shot_width - 40)
-        os.remove(picture)
+        self.assert_drawn_narrower_than(launcher, width)
 
 
 class HighDpi(PortTestCase):

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/launcher_state.h"
+#include "core/platform.h"
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
 #include "ui/pad_navigation.h"
@@ -87,15 +88,7 @@ UiDriver::UiDriver() {
 
 namespace {
 std::string read_font_file(const char* name) {
-    std::string bytes;
-    if (FILE* file = fopen((std::string(ZB_TEST_FONT_DIR) + name).c_str(), "rb")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes.append(buffer, got);
-        fclose(file);
-    }
-    return bytes;
+    return read_whole_file(utf8_to_utf16(std::string(ZB_TEST_FONT_DIR) + name));
 }
 }  // namespace
 
