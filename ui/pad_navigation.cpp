@@ -67,14 +67,14 @@ void enable_navigation() {
 
 void reset_pad_navigation() { feed() = NavFeed(); }
 
-void feed_pad_navigation(double now) {
+void feed_pad_navigation(double now, bool window_active) {
     NavFeed& f = feed();
     PadReader read = pad_reader();
     PadReading readings[4];
     bool connected[4] = {false, false, false, false};
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        if (!read || now < f.absent_until[i])
+        if (!read || !window_active || now < f.absent_until[i])
             continue;
         connected[i] = read(i, &readings[i]);
         if (!connected[i])

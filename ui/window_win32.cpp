@@ -232,7 +232,7 @@ bool run_frame_loop() {
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
-        feed_pad_navigation(ImGui::GetTime());
+        feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
         ImGui::NewFrame();
         RECT client;
         GetClientRect(launcher_window, &client);

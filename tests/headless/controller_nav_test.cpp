@@ -198,6 +198,27 @@ TEST_F(ControllerNav, TheDpadStepsAFocusedSelectorInPlace) {
     EXPECT_TRUE(g_state.game_settings == before);
 }
 
+TEST_F(ControllerNav, PadsAreLeftAloneWhileTheWindowIsInTheBackground) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    hold(down);  // held as the player switches to the game (PLAY is the lowest item: focus stays)
+    ASSERT_TRUE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown));
+    ui.window_active = false;
+    ui.frame();
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown));  // let go with the window in the background
+    for (int i = 0; i < 5; ++i)
+        press(a);  // pressed for the game: the launcher does nothing
+    press(up);
+    EXPECT_EQ(focused(), "PLAY");
+    press(rb);
+    EXPECT_EQ(g_state.page, 0);
+    EXPECT_TRUE(g_state.status_text.empty());  // PLAY was never pressed
+    ui.window_active = true;
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
 namespace {
 int reads[4];
 bool counting_pads(int index, PadReading*) {

@@ -117,7 +117,7 @@ void UiDriver::frame() {
     io.DeltaTime = 1.0f / 60.0f;
     time += io.DeltaTime;
     ++frame_number;
-    feed_pad_navigation(time);
+    feed_pad_navigation(time, window_active);
     ImGui::NewFrame();
     GImGui->TestEngineHookItems = true;
     ImGui::LogToBuffer();

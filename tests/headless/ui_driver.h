@@ -19,6 +19,7 @@ struct SeenItem {
 
 struct UiDriver {
     float width = 1280, height = 820;
+    bool window_active = true;  // the launcher's window is the foreground one
     double time = 0.0;
     int frame_number = 0;
     std::map<ImGuiID, SeenItem> items;

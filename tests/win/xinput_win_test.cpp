@@ -38,7 +38,7 @@ TEST(XInput, NavigationWithoutPadsQueuesNothing) {
     io.Fonts->AddFontDefault();
     reset_pad_navigation();
     for (int frame = 0; frame < 3; ++frame) {
-        feed_pad_navigation(frame * 2.0);  // past the one-second wait for empty slots each time
+        feed_pad_navigation(frame * 2.0, true);  // past the one-second wait for empty slots each time
         ImGui::NewFrame();
         EXPECT_FALSE(io.BackendFlags & ImGuiBackendFlags_HasGamepad);
         EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
