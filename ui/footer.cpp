@@ -129,14 +129,10 @@ void draw_footer(float x0, float width, float height) {
     draw_status_line(footer_status(facts), layout.status_right);
 
     ImGui::SetCursorPos(ImVec2(layout.stop_x, top + 11 * s));
-    ImGui::BeginDisabled(!(facts.game_running || facts.setup_running));
-    ImGui::PushFont(g_state.font_semibold, 20 * s);
-    if (ImGui::Button("Stop", ImVec2(layout.stop_width, 42 * s))) {
+    if (big_button("Stop", ImVec2(layout.stop_width, 42 * s), false, facts.game_running || facts.setup_running)) {
         terminate_child(g_state.game_process);
         terminate_child(g_state.setup_process);
     }
-    ImGui::PopFont();
-    ImGui::EndDisabled();
     ImGui::SameLine(0, 10 * s);
 
     if (big_button(button.label, ImVec2(layout.main_width, 42 * s), true, button.enabled)) {

@@ -35,7 +35,6 @@ bool NavButtons::operator==(const NavButtons& o) const {
 NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count,
                                  const NavButtons& previous) {
     NavButtons held;
-    bool stick_up = false, stick_down = false, stick_left = false, stick_right = false;
     for (int i = 0; i < count; ++i) {
         if (!connected[i])
             continue;
@@ -49,15 +48,11 @@ NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connect
         held.left |= (word & pad_left) != 0;
         held.right |= (word & pad_right) != 0;
         int x = readings[i].stick_x, y = readings[i].stick_y;
-        stick_up |= stick_held(y, previous.up);
-        stick_down |= stick_held(-y, previous.down);
-        stick_left |= stick_held(-x, previous.left);
-        stick_right |= stick_held(x, previous.right);
+        held.up |= stick_held(y, previous.up);
+        held.down |= stick_held(-y, previous.down);
+        held.left |= stick_held(-x, previous.left);
+        held.right |= stick_held(x, previous.right);
     }
-    held.up |= stick_up;
-    held.down |= stick_down;
-    held.left |= stick_left;
-    held.right |= stick_right;
     return held;
 }
 
