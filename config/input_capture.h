@@ -1,13 +1,14 @@
 // Turns the next key press or controller button into a binding of the button
 // map: the wait of one binding box, Escape, the 8-second time-out, and the
-// polling of up to four XInput controllers.
+// polling of up to four controllers (through SDL, config/sdl_pads.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// One read of a pad. The word: bits 0-15 the XInput buttons, 16-23 the left
-// trigger, 24-31 the right trigger. The left stick in XInput's range and
+// One read of a pad, in XInput's layout whatever the controller. The word:
+// bits 0-15 the buttons as XInput numbers them, 16-23 the left trigger,
+// 24-31 the right trigger. The left stick in XInput's range and
 // directions (-32768..32767, y grows upwards).
 struct PadReading {
     uint32_t word = 0;
@@ -18,10 +19,6 @@ struct PadReading {
 // Reads pad `index` (0..3); false when the pad is absent.
 using PadReader = bool (*)(int index, PadReading* reading);
 
-// The platform's reader (XInput, loaded once on first use).
-bool xinput_read_pad(int index, PadReading* reading);
-// Whether XInput was found (after the first read).
-bool xinput_loaded();
 // Tests put their own source of pad words in place; returns the previous one.
 PadReader set_pad_reader(PadReader reader);
 // The reader in use: the capture and the controller navigation share it.

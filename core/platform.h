@@ -47,6 +47,10 @@ bool get_env_wide(const wchar_t* name, std::wstring* value);
 // A wide value converted to UTF-8 once, for paths kept as text.
 bool get_env_utf8(const wchar_t* name, std::string* value);
 
+// Text for whoever started the program (the test knobs' complaints); a GUI
+// program on Windows has a standard error only when its starter gave it one.
+void write_standard_error(const std::string& text);
+
 // The Windows folder (GetWindowsDirectoryW), for the system fonts.
 std::wstring windows_folder();
 

@@ -175,6 +175,8 @@ bool get_env_wide(const wchar_t* name, std::wstring* value) {
     return true;
 }
 
+void write_standard_error(const std::string& text) { fputs(text.c_str(), stderr); }
+
 std::wstring windows_folder() {
     std::string folder;
     return get_env("ZB_WINDOWS_FOLDER", &folder) ? utf8_to_utf16(folder) : std::wstring(L"/nonexistent");

@@ -171,6 +171,14 @@ bool get_env_wide(const wchar_t* name, std::wstring* value) {
     return true;
 }
 
+void write_standard_error(const std::string& text) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(error, text.data(), (DWORD)text.size(), &written, nullptr);
+}
+
 std::wstring windows_folder() {
     wchar_t buffer[MAX_PATH] = {};
     UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);

@@ -5,6 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
 targets=(fuzz_settings fuzz_bindings fuzz_mods fuzz_release)
+"$here/scripts/build_sdl.sh" native
 [ -f "$here/build/fuzz/build.ninja" ] || CC=clang CXX=clang++ cmake -S "$here" -B "$here/build/fuzz" -G Ninja \
     -DZB_FUZZ=ON -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$here/build/fuzz" "${targets[@]}" >/dev/null

@@ -5,12 +5,22 @@
 
 #include "config/button_map.h"
 #include "config/input_capture.h"
+#include "config/sdl_pads.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
 #include "ui/controls_rules.h"
 #include "ui/pages.h"
 #include "ui/setting_widgets.h"
 #include "ui/widgets.h"
+
+std::string connected_controllers_line(const std::vector<std::string>& names) {
+    if (names.empty())
+        return "No controller is connected.";
+    std::string line = names.size() == 1 ? "Connected controller: " : "Connected controllers: ";
+    for (size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    return line + ".";
+}
 
 bool binding_conflicts(const Bindings& column, int row) {
     const std::string& value = column[row];
@@ -69,9 +79,10 @@ void draw_controls_page(float available_width) {
     const float s = g_state.ui_scale;
     float c = std::min(220 * s, (available_width - 150 * s) * 0.5f);
     section_header("BUTTONS");
-    hint_text("Click a box, then press the key or the controller button you want (Escape cancels). Xbox-style "
-              "controllers are read here; for others pick the button from the list (\xE2\x96\xBE). Used the next time "
-              "the game starts.");
+    hint_text("Click a box, then press the key or the controller button you want (Escape cancels). A controller "
+              "that is not recognised cannot be read here: pick its button from the list (\xE2\x96\xBE). Used the "
+              "next time the game starts.");
+    hint_text(connected_controllers_line(connected_pad_names()).c_str());
     ImGui::Spacing();
     process_capture(ImGui::GetTime());
 

@@ -1,7 +1,14 @@
-// The Controls page's one rule worth its own test: which boxes are marked.
+// The Controls page's rules worth their own tests: which boxes are marked,
+// and the line that names the connected controllers.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "config/button_map.h"
 
 // Not empty, not "none", and another row of the same column holds the same text.
 bool binding_conflicts(const Bindings& column, int row);
+
+// "Connected: A, B." or "No controller is connected."
+std::string connected_controllers_line(const std::vector<std::string>& names);

@@ -5,7 +5,7 @@
 
 namespace {
 
-// XInput button bits.
+// The pad word's button bits (XInput's numbering).
 const uint32_t pad_up = 0x0001, pad_down = 0x0002, pad_left = 0x0004, pad_right = 0x0008;
 const uint32_t pad_lb = 0x0100, pad_rb = 0x0200, pad_a = 0x1000, pad_b = 0x2000;
 
@@ -14,9 +14,25 @@ const int stick_release = 11000;  // about a third
 const double absent_retry_seconds = 1.0;
 
 struct NavFeed {
-    NavButtons held;
+    NavButtons read;  // as the pads give them, for the stick's hysteresis
+    // Buttons already down when the window came to the front (the player
+    // left the game with them): nothing until they are let go.
+    NavButtons held_over;
+    bool was_active = false;
     double absent_until[4] = {0, 0, 0, 0};
 };
+
+// Clears in `held` what is still held over, and forgets what was let go.
+void drop_held_over(NavButtons* held, NavButtons* held_over) {
+    bool* now[] = {&held->a, &held->b, &held->lb, &held->rb, &held->up, &held->down, &held->left, &held->right};
+    bool* over[] = {&held_over->a, &held_over->b, &held_over->lb, &held_over->rb,
+                    &held_over->up, &held_over->down, &held_over->left, &held_over->right};
+    for (int i = 0; i < 8; ++i) {
+        *over[i] = *over[i] && *now[i];
+        if (*over[i])
+            *now[i] = false;
+    }
+}
 
 NavFeed& feed() {
     static NavFeed instance;
@@ -81,7 +97,12 @@ void feed_pad_navigation(double now, bool window_active) {
         io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     else
         io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
-    NavButtons held = nav_buttons_from_pads(readings, connected, 4, f.held);
+    f.read = nav_buttons_from_pads(readings, connected, 4, f.read);
+    NavButtons held = f.read;
+    if (window_active && !f.was_active)
+        f.held_over = held;
+    f.was_active = window_active;
+    drop_held_over(&held, &f.held_over);
     // Dear ImGui drops events that repeat the key's state, so all are sent.
     io.AddKeyEvent(ImGuiKey_GamepadFaceDown, held.a);
     io.AddKeyEvent(ImGuiKey_GamepadFaceRight, held.b);
@@ -91,7 +112,6 @@ void feed_pad_navigation(double now, bool window_active) {
     io.AddKeyEvent(ImGuiKey_GamepadDpadDown, held.down);
     io.AddKeyEvent(ImGuiKey_GamepadDpadLeft, held.left);
     io.AddKeyEvent(ImGuiKey_GamepadDpadRight, held.right);
-    f.held = held;
 }
 
 int adjacent_page(const std::vector<NavEntry>& entries, int current, int step) {

@@ -1,4 +1,4 @@
-// Drives Dear ImGui's gamepad navigation from the launcher's XInput poller:
+// Drives Dear ImGui's gamepad navigation from the launcher's pad poller:
 // the D-pad and the left stick move focus, A activates, B backs out, and the
 // shoulder buttons switch to the previous or next sidebar page.
 #pragma once
@@ -27,10 +27,10 @@ void enable_navigation();
 
 // Once per frame before the library's new frame: reads the pads through the
 // shared reader and queues the gamepad keys into Dear ImGui's input queue.
-// A pad slot found empty is asked again only after a second: XInput is slow
-// to answer for absent pads. `now` is the UI clock. While the window is not
+// A pad slot found empty is asked again only after a second. `now` is the UI clock. While the window is not
 // the active one (the player is in the game, which reads the same pads)
-// nothing is read and every key is let go.
+// nothing is read and every key is let go; a button still held when the
+// window comes back to the front does nothing until it is let go.
 void feed_pad_navigation(double now, bool window_active);
 // Forgets the held keys and the empty slots (tests start clean).
 void reset_pad_navigation();

@@ -11,6 +11,7 @@
 
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
+#include "config/controllers.h"
 #include "core/automation.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
@@ -232,6 +233,7 @@ bool run_frame_loop() {
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
+        controllers_before_frame(g_state.frame_count);
         feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
         ImGui::NewFrame();
         RECT client;
@@ -268,11 +270,17 @@ bool run_frame_loop() {
             if (!automation_requested())
                 break;
         }
+        // SDL's controller set-up takes tens of milliseconds: not before the
+        // first frame is on screen. Here on the UI thread, whose message
+        // pump carries SDL's device notifications.
+        if (next == AfterPresent::go_on)
+            start_controllers();
     }
     if (bench_report.wanted)
         write_bench_report();
 
     at_exit_before_shutdown();
+    stop_controllers();
     if (direct3d_ok)  // a failed recreation has shut the renderer back-end down already
         ImGui_ImplDX11_Shutdown();
     ImGui_ImplWin32_Shutdown();

@@ -31,7 +31,11 @@ bool package_matches(int64_t length, int64_t content_length, int64_t asset_size,
 
 // Reads `count` bytes at `offset` of the package; false when it cannot.
 using ReadAt = std::function<bool(uint64_t offset, size_t count, std::string* bytes)>;
-// A release zip: every entry name is relative (no leading separator, no drive
-// colon, no ".." part), and the first top-level folder in the order Windows
+// A release zip: one that every zip reader reads the same way (one end
+// record with nothing but zeros after its comment, one disk, no Zip64 field,
+// a directory its entries fill exactly), whose every entry name is a plain
+// relative path Windows keeps as written (no empty, "." or ".." part, no part
+// of dots and blanks or ending in one, no device name, no control character,
+// <>"|?* or colon), and whose first top-level folder in the order Windows
 // lists folders holds setup/setup.ps1. Only the central directory is read.
 bool is_release_zip(uint64_t file_size, const ReadAt& read_at);

@@ -56,6 +56,23 @@ int64_t number_after_key(const std::string& text, const std::string& key, size_t
     return digits > 0 ? value : -1;
 }
 
+// After a key ending at `at`: a colon, then a string (not null, a number...).
+bool string_value_follows(const std::string& text, size_t at) {
+    at = skip_blanks(text, at);
+    if (at >= text.size() || text[at] != ':')
+        return false;
+    at = skip_blanks(text, at + 1);
+    return at < text.size() && text[at] == '"';
+}
+
+// The "name" key at `at` has exactly the value `quoted`.
+bool own_name_is(const std::string& text, size_t at, const std::string& quoted) {
+    size_t colon = skip_blanks(text, at + 6);
+    if (colon >= text.size() || text[colon] != ':')
+        return false;
+    return text.compare(skip_blanks(text, colon + 1), quoted.size(), quoted) == 0;
+}
+
 }  // namespace
 
 bool json_string_value(const std::string& text, const std::string& key, std::string* value, size_t from) {
@@ -126,6 +143,20 @@ bool release_tag(const std::string& text, std::string* tag) {
 }
 
 std::string reduce_markdown(const std::string& notes) {
+    // The next ']' and ')' are remembered while they still lie ahead, so a
+    // text of many '[' is read once, not once per '['.
+    const size_t none = std::string::npos;
+    size_t next_close = 0, next_paren = 0;
+    bool closes_left = true, parens_left = true;
+    auto ahead = [&](char wanted, size_t from, size_t* cached, bool* left) {
+        if (!*left)
+            return none;
+        if (*cached < from) {
+            *cached = notes.find(wanted, from);
+            *left = *cached != none;
+        }
+        return *cached;
+    };
     std::string out;
     for (size_t i = 0; i < notes.size(); ++i) {
         char c = notes[i];
@@ -136,10 +167,10 @@ std::string reduce_markdown(const std::string& notes) {
         if (c == '`')
             continue;
         if (c == '[') {
-            size_t close = notes.find(']', i + 1);
-            if (close != std::string::npos && close + 1 < notes.size() && notes[close + 1] == '(') {
-                size_t paren = notes.find(')', close + 1);
-                if (paren != std::string::npos) {
+            size_t close = ahead(']', i + 1, &next_close, &closes_left);
+            if (close != none && close + 1 < notes.size() && notes[close + 1] == '(') {
+                size_t paren = ahead(')', close + 1, &next_paren, &parens_left);
+                if (paren != none) {
                     out.append(notes, i + 1, close - i - 1);  // "[label](url)" keeps the label
                     i = paren;
                     continue;
@@ -188,11 +219,18 @@ PackageAsset find_package_asset(const std::string& text, const std::string& name
         if (!json_string_value(text, "browser_download_url", &url, entry_start))
             return asset;
         // The address is the entry's last field; a later entry's address
-        // would name another file, which the suffix test below refuses.
+        // would name another file, which the suffix test below refuses. A
+        // name that is not an asset's (the release's title, an uploader's
+        // name) meets another file's address, or its own asset's after it:
+        // the search goes on to the next match.
         const std::string suffix = "/" + name;
         if (url.size() > 511 || url.size() < suffix.size() ||
             url.compare(url.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return asset;
+            continue;
+        size_t own_name = text.find(key, entry_start);
+        size_t entry_url = text.find("\"browser_download_url\"", entry_start);
+        if (own_name < entry_url && own_name_is(text, own_name, quoted))
+            continue;  // the same name again before the address: that one is the asset
         size_t entry_end = text.find("\"browser_download_url\"", entry_start);
         asset.url = url;
         asset.size = number_after_key(text, "size", entry_start, entry_end);
@@ -218,7 +256,10 @@ ReleaseFindings read_release(const std::string& body, int32_t mode, const std::s
     findings.newer = true;
     findings.tag = tag;
     std::string notes;
-    if (json_string_value(body, "body", &notes))
+    // "body": null (no notes) would hand back the next string of the answer.
+    size_t body_at = body.find("\"body\"");
+    if (body_at != std::string::npos && string_value_follows(body, body_at + 6) &&
+        json_string_value(body, "body", &notes, body_at))
         findings.notes = reduce_markdown(notes);
     findings.package = find_package_asset(body, package_name(mode, tag));
     return findings;

@@ -215,8 +215,33 @@ TEST_F(ControllerNav, PadsAreLeftAloneWhileTheWindowIsInTheBackground) {
     EXPECT_EQ(g_state.page, 0);
     EXPECT_TRUE(g_state.status_text.empty());  // PLAY was never pressed
     ui.window_active = true;
+    ui.frame();  // back in front with nothing held
     press(a);
     EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
+TEST_F(ControllerNav, ButtonsHeldAsTheWindowComesBackDoNothingUntilLetGo) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    ui.window_active = false;  // the player is in the game
+    ui.frame();
+    // ... and quits it with A, still holding A (and RB and Up) as the launcher comes back.
+    pads[0].word = a | rb | up;
+    ui.window_active = true;
+    for (int i = 0; i < 5; ++i)
+        ui.frame();
+    EXPECT_TRUE(g_state.status_text.empty());  // PLAY was not pressed
+    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(focused(), "PLAY");
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
+    hold(rb);  // A and Up let go, RB still held over
+    EXPECT_EQ(g_state.page, 0);
+    hold(0);
+    press(a);  // a new press works
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+    press(rb);
+    EXPECT_EQ(g_state.page, 1);
 }
 
 namespace {

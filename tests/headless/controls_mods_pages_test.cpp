@@ -4,6 +4,8 @@
 #include "config/button_map.h"
 #include "core/launcher_state.h"
 #include "ui/controls_rules.h"
+#include "config/sdl_pads.h"
+#include "config/virtual_pad.h"
 #include "ui_driver.h"
 
 TEST(ControlsRules, ConflictMarking) {
@@ -62,6 +64,28 @@ TEST_F(ControlsPage, ListChoosesNoneAndResetRestoresTheDefaults) {
     ASSERT_TRUE(ui.click("Controllers work in the background"));
     EXPECT_EQ(g_state.game_settings.pad_background, 1);
     EXPECT_TRUE(g_state.settings_dirty);
+}
+
+TEST_F(ControlsPage, NamesTheConnectedControllersOrSaysThereAreNone) {
+    EXPECT_TRUE(ui.shows("No controller is connected."));
+    EXPECT_TRUE(ui.shows("A controller that is not recognised cannot be read here"));
+    int skipped = 0;
+    std::string problem;
+    ASSERT_TRUE(open_pads("", &skipped, &problem)) << problem;
+    VirtualPad first = attach_virtual_pad("PS5 Controller", &problem);
+    update_pads();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Connected controller: PS5 Controller.")) << ui.text;
+    VirtualPad second = attach_virtual_pad("Pro Controller", &problem);
+    update_pads();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Connected controllers: PS5 Controller, Pro Controller.")) << ui.text;
+    detach_virtual_pad(&first);
+    detach_virtual_pad(&second);
+    update_pads();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("No controller is connected."));
+    close_pads();
 }
 
 struct ModsPage : testing::Test {

@@ -173,9 +173,98 @@ TEST(ReleaseZip, NamesAndTheFirstFolder) {
         {"stream colon", {"Port/setup/setup.ps1", "Port/a.txt:hidden"}, false},
         {"non-ASCII names", {"Port \xC3\xA9t\xC3\xA9/setup/setup.ps1"}, true},
         {"empty", {}, false},
+        {"folder entries", {"Port/", "Port/setup/", "Port/setup/setup.ps1"}, true},
+        {"dots inside names", {"Port/setup/setup.ps1", "Port/a.b..c", "Port/.hidden", "Port/console.txt"}, true},
+        {"COM0 and LPT10 are names", {"Port/setup/setup.ps1", "Port/COM0", "Port/LPT10.txt"}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zip_ok(make_zip(c.entries)), c.ok) << c.name;
+}
+
+TEST(ReleaseZip, NamesThatWindowsRewrites) {
+    const char* refused[] = {
+        "Port/../../../evil.txt", "Port/.. /evil.txt", "Port/. ./x", "Port/./x", "./Port/x", "Port/.../x",
+        "Port//x", "Port/a./x", "Port/a /x", "Port/x.", "Port/x ", " ../x",
+        "Port/CON", "Port/con.txt", "Port/Nul", "Port/aux.tar.gz", "Port/PRN .txt", "Port/COM1", "Port/lpt9.log",
+        "Port/a\x01b", "Port/tab\there", "Port/a\x7f", "Port/a<b", "Port/a>b", "Port/a\"b", "Port/a|b", "Port/a?b",
+        "Port/a*b", "Port/a:b", "/Port/x", "\\\\server\\share\\x",
+    };
+    for (const char* name : refused)
+        EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", name}))) << name;
+}
+
+namespace {
+void put16(std::string* zip, size_t at, uint32_t value) {
+    (*zip)[at] = (char)(value & 255);
+    (*zip)[at + 1] = (char)(value >> 8);
+}
+void put32(std::string* zip, size_t at, uint32_t value) {
+    put16(zip, at, value & 0xFFFF);
+    put16(zip, at + 2, value >> 16);
+}
+}  // namespace
+
+TEST(ReleaseZip, OnlyArchivesEveryReaderReadsAlike) {
+    const std::string good = make_zip({"Port/setup/setup.ps1", "Port/readme.txt"});
+    const size_t end = good.size() - 22;  // the end record of a zip without comment
+    const std::string evil = make_zip({"Port/setup/setup.ps1", "Port/../../../evil.txt"});
+    auto with_comment = [&](const std::string& comment) {
+        std::string zip = good;
+        put16(&zip, end + 20, (uint32_t)comment.size());
+        return zip + comment;
+    };
+    auto patched16 = [&](size_t at, uint32_t value) {
+        std::string zip = good;
+        put16(&zip, at, value);
+        return zip;
+    };
+    auto patched32 = [&](size_t at, uint32_t value) {
+        std::string zip = good;
+        put32(&zip, at, value);
+        return zip;
+    };
+    // The first directory entry: its sizes and local offset.
+    const size_t entry = good.find("PK\x01\x02");
+    const struct {
+        const char* name;
+        std::string zip;
+        bool ok;
+    } cases[] = {
+        {"plain", good, true},
+        {"a comment", with_comment("made by hand"), true},
+        {"zeros after the end record (bsdtar to a pipe)", good + std::string(10240 - good.size() % 10240, '\0'), true},
+        {"zeros after a comment", with_comment("c") + std::string(100, '\0'), true},
+        {"other bytes after the end record", good + "junk", false},
+        {"a second end record in the comment", with_comment(evil.substr(evil.size() - 22)), false},
+        {"a whole archive as the comment", with_comment(evil), false},
+        {"a comment longer than the file", with_comment("abc").substr(0, good.size() + 2), false},
+        {"this disk not 0", patched16(end + 4, 1), false},
+        {"directory disk 0xFFFF (Zip64)", patched16(end + 6, 0xFFFF), false},
+        {"entries here differ from the total", patched16(end + 8, 1), false},
+        {"0xFFFF entries", [&] {
+             std::string zip = patched16(end + 8, 0xFFFF);
+             put16(&zip, end + 10, 0xFFFF);
+             return zip;
+         }(), false},
+        {"directory offset 0xFFFFFFFF", patched32(end + 16, 0xFFFFFFFF), false},
+        {"directory size 0xFFFFFFFF", patched32(end + 12, 0xFFFFFFFF), false},
+        {"directory larger than its entries", [&] {
+             // Bytes after the last entry that the stated size takes in: room for a second listing.
+             std::string zip = good.substr(0, end) + "PK\x01\x02" + good.substr(end);
+             put32(&zip, end + 4 + 12, (uint32_t)(end - entry + 4));
+             return zip;
+         }(), false},
+        {"fewer entries than the directory holds", [&] {
+             std::string zip = patched16(end + 8, 1);
+             put16(&zip, end + 10, 1);
+             return zip;
+         }(), false},
+        {"an entry with a Zip64 size", patched32(entry + 20, 0xFFFFFFFF), false},
+        {"an entry with a Zip64 offset", patched32(entry + 42, 0xFFFFFFFF), false},
+        {"an entry on another disk", patched16(entry + 34, 1), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
 }
 
 TEST(ReleaseZip, DamagedArchives) {

@@ -187,6 +187,49 @@ TEST(FindPackageAsset, AddressMustNameThePackage) {
     EXPECT_EQ(find_package_asset(two, name).url, "");
 }
 
+TEST(FindPackageAsset, ANameThatIsNotAnAssetsIsPassedOver) {
+    const std::string name = "ZarvelBrimlet-PC-Setup-v1.4.0.zip";
+    const std::string good = "https://example.test/releases/download/v1.4.0/" + name;
+    std::string release = pretty_release("v1.4.0", "\"sha256:" + sha('e') + "\"");
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // The release's title is the package's name; the assets follow.
+        {"title", "{\"name\": \"" + name + "\",\n" + release.substr(1)},
+        // An uploader named like the package, in the Android asset before it.
+        {"uploader", [&] {
+             std::string text = release;
+             size_t login = text.find("\"login\"");
+             text.insert(login, "\"name\": \"" + name + "\", ");
+             return text;
+         }()},
+    };
+    for (const Case& c : cases) {
+        PackageAsset asset = find_package_asset(c.text, name);
+        EXPECT_EQ(asset.url, good) << c.what;
+        EXPECT_EQ(asset.size, 2048) << c.what;
+        EXPECT_EQ(asset.sha256_hex, sha('e')) << c.what;
+    }
+}
+
+TEST(ReadRelease, NullNotesAreEmptyAndTheMarkdownIsReadInLinearTime) {
+    std::string body = "{\"tag_name\":\"v2.0.0\",\"body\": null,\"reactions\":{\"url\":\"https://x\"}}";
+    ReleaseFindings findings = read_release(body, 0, "1.0.0");
+    EXPECT_TRUE(findings.newer);
+    EXPECT_EQ(findings.notes, "");
+    EXPECT_EQ(read_release("{\"tag_name\":\"v2.0.0\",\"body\" : \"x\"}", 0, "1.0.0").notes, "x");
+    // 1 MiB of '[' (and of "[a](": no closing parenthesis): each a plain character.
+    // Quadratic work here would take minutes under the sanitizers.
+    std::string brackets(1 << 20, '[');
+    EXPECT_EQ(reduce_markdown(brackets), brackets);
+    std::string open_links;
+    for (int i = 0; i < (1 << 18); ++i)
+        open_links += "[a](";
+    EXPECT_EQ(reduce_markdown(open_links), open_links);
+    EXPECT_EQ(reduce_markdown("[a](b) [c](d) [e]x [f](g)"), "a c [e]x f");
+}
+
 TEST(ReadRelease, StoresTagNotesAndThePackageOfTheMode) {
     std::string body = pretty_release("v1.5.0", "\"sha256:" + sha('d') + "\"");
     ReleaseFindings pc = read_release(body, 0, "1.4.0");

@@ -1,36 +1,38 @@
-// XInput under Wine: the library loads, no controller is connected, a
-// controller wait then finds nothing however often it polls, and the
-// controller navigation stays off without a pad.
+// SDL's controllers under Wine with no pads: SDL starts, finds nothing, a
+// controller wait finds nothing however often it polls, and the controller
+// navigation stays off.
 #include <gtest/gtest.h>
 
 #include "config/input_capture.h"
+#include "config/sdl_pads.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
 #include "ui/pad_navigation.h"
 
-TEST(XInput, LoadsAndReportsNoControllers) {
+TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {
+    int skipped = -1;
+    std::string problem;
+    ASSERT_TRUE(open_pads("", &skipped, &problem)) << problem;
     PadReading reading;
     reading.word = 0xDEADBEEF;
-    for (int index = 0; index < 4; ++index)
-        EXPECT_FALSE(xinput_read_pad(index, &reading));
-    EXPECT_TRUE(xinput_loaded());
+    for (int frame = 0; frame < 20; ++frame) {
+        update_pads();
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_FALSE(sdl_read_pad(slot, &reading));
+    }
     EXPECT_EQ(reading.word, 0xDEADBEEFu);
-}
+    EXPECT_TRUE(connected_pad_names().empty());
 
-TEST(XInput, ControllerWaitFindsNothingWithoutPads) {
-    PadReader previous = set_pad_reader(xinput_read_pad);
+    PadReader previous = set_pad_reader(sdl_read_pad);
     g_state.capture_row = -1;
     start_capture(3, true, 0.0);
     EXPECT_EQ(g_state.capture_row, 3);
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
+        update_pads();
         EXPECT_EQ(poll_pads(false), "");
+    }
     cancel_capture();
-    EXPECT_EQ(g_state.capture_row, -1);
-    set_pad_reader(previous);
-}
 
-TEST(XInput, NavigationWithoutPadsQueuesNothing) {
-    PadReader previous = set_pad_reader(xinput_read_pad);
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(100, 100);
@@ -38,6 +40,7 @@ TEST(XInput, NavigationWithoutPadsQueuesNothing) {
     io.Fonts->AddFontDefault();
     reset_pad_navigation();
     for (int frame = 0; frame < 3; ++frame) {
+        update_pads();
         feed_pad_navigation(frame * 2.0, true);  // past the one-second wait for empty slots each time
         ImGui::NewFrame();
         EXPECT_FALSE(io.BackendFlags & ImGuiBackendFlags_HasGamepad);
@@ -47,4 +50,5 @@ TEST(XInput, NavigationWithoutPadsQueuesNothing) {
     }
     ImGui::DestroyContext();
     set_pad_reader(previous);
+    close_pads();
 }
