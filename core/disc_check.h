@@ -7,6 +7,7 @@
 #include <string>
 
 extern const char* const not_a_gamecube_disc;
+extern const char* const disc_unreadable;  // cannot be opened or read
 // Empty for Zarvel Brimlet (USA); otherwise the sentence to show.
 std::string disc_header_problem(const std::string& first_bytes);
 // The path becomes disc_image_path, and its check disc_problem.

@@ -5,3 +5,10 @@
 
 // root_dir + "\" + relative; the backslash is always inserted.
 std::wstring root_path(const std::wstring& relative);
+
+// The path Windows file calls take when it is too long for them: an absolute
+// path of at least `limit` characters gets the extended-length prefix ("\\?\",
+// or "\\?\UNC\" for a share), with "/" turned into "\" and "." and ".." parts
+// resolved, since the prefix switches those rewrites off. Relative, short or
+// already prefixed paths come back unchanged.
+std::wstring extended_length_path(const std::wstring& path, size_t limit = 260);

@@ -29,6 +29,9 @@ bool path_exists(const std::wstring& path);       // a file or a folder
 bool folder_exists(const std::wstring& path);
 void create_folder(const std::wstring& path);     // one level; failures ignored
 void delete_file(const std::wstring& path);       // failures ignored
+// Deletes on a background thread, trying again every quarter second for up
+// to `limit_ms` while the file is in use; returns at once.
+void delete_file_with_retries(const std::wstring& path, int limit_ms);
 // Names (not paths) of the entries a pattern such as L"C:\\x\\mods\\*" lists,
 // in the order the system returns them.
 struct FolderEntry {

@@ -136,6 +136,8 @@ void create_folder(const std::wstring& path) {
 
 void delete_file(const std::wstring& path) { remove(native(path).c_str()); }
 
+void delete_file_with_retries(const std::wstring& path, int) { delete_file(path); }
+
 std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     // Only the "folder\*" form is used by the launcher.
     std::vector<FolderEntry> entries;

@@ -1,10 +1,13 @@
 // Windows implementation of the platform layer.
 #include "core/platform.h"
 
+#include "core/paths.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 std::string utf16_to_utf8(const std::wstring& text) {
@@ -27,9 +30,15 @@ std::wstring utf8_to_utf16(const std::string& text) {
     return out;
 }
 
+namespace {
+// Long absolute paths get the extended-length prefix: a disc image picked
+// deep in a folder tree is read without the system's long-path switch.
+std::wstring long_path(const std::wstring& path) { return extended_length_path(path); }
+}  // namespace
+
 std::string read_whole_file(const std::wstring& path) {
     std::string bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
+    FILE* file = _wfopen(long_path(path).c_str(), L"rb");
     if (!file)
         return bytes;
     char chunk[4096];
@@ -45,11 +54,11 @@ std::string read_whole_file(const std::wstring& path) {
 
 bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
     // A read-only target stays as it is (Wine's rename would replace it anyway).
-    DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(long_path(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
     // Same folder as the target, so the final move is a rename on one volume.
-    std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
+    std::wstring temporary = long_path(path + L".tmp" + std::to_wstring(GetCurrentProcessId()));
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -60,7 +69,7 @@ bool write_file_replacing(const std::wstring& path, const std::string& bytes) {
     ok = FlushFileBuffers(file) && ok;
     CloseHandle(file);
     if (ok)
-        ok = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        ok = MoveFileExW(temporary.c_str(), long_path(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok)
         DeleteFileW(temporary.c_str());
     return ok;
@@ -71,7 +80,7 @@ struct WriteStream {
 };
 
 WriteStream* open_write_stream(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(long_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : new WriteStream{handle};
 }
 
@@ -88,14 +97,15 @@ bool close_write_stream(WriteStream* file) {
 
 bool file_size(const std::wstring& path, uint64_t* size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(long_path(path).c_str(), GetFileExInfoStandard, &data))
         return false;
     *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
     return true;
 }
 
 bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    // Shared for writing too: a disc image another program has open is still read.
+    HANDLE file = CreateFileW(long_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -110,24 +120,35 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
 }
 
 bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(long_path(from).c_str(), long_path(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool path_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool path_exists(const std::wstring& path) { return GetFileAttributesW(long_path(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool folder_exists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(long_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void create_folder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }
+// CreateDirectoryW stops 12 characters short of the other calls.
+void create_folder(const std::wstring& path) { CreateDirectoryW(extended_length_path(path, 248).c_str(), nullptr); }
 
-void delete_file(const std::wstring& path) { DeleteFileW(path.c_str()); }
+void delete_file(const std::wstring& path) { DeleteFileW(long_path(path).c_str()); }
+
+void delete_file_with_retries(const std::wstring& path, int limit_ms) {
+    std::thread([path, limit_ms] {
+        for (int waited = 0; waited <= limit_ms; waited += 250) {
+            if (DeleteFileW(long_path(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+                return;
+            Sleep(250);
+        }
+    }).detach();
+}
 
 std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE find = FindFirstFileW(long_path(pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return entries;
     do {
@@ -191,7 +212,7 @@ unsigned drive_type(const std::wstring& root) { return GetDriveTypeW(root.c_str(
 
 bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    HANDLE find = FindFirstFileW(long_path(pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return false;
     FindClose(find);

@@ -14,6 +14,7 @@ enum class AfterPresent {
     go_on,           // shown: the next frame follows at the display's rate
     wait_occluded,   // nobody can see the window: sleep, then only test-present
     recreate_device, // the device is gone: make a new one (or give up)
+    pause,           // another failure: sleep as when occluded, then present again
 };
 AfterPresent after_present_result(uint32_t result);
 

@@ -12,6 +12,7 @@
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 #include "update/download_apply.h"
+#include "update/download_apply.h"
 #include "update/package_checks.h"
 
 const char* update_idle_hint(bool busy, bool has_download) {
@@ -94,7 +95,7 @@ void draw_update_page(float available_width) {
                            download_progress_text(bytes, total).c_str());
         ImGui::SameLine();
         if (ImGui::Button("Cancel"))
-            g_state.download_cancel.store(1);
+            cancel_download();
     } else if (state == 2) {
         ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.6f * available_width, 0), "Unpacking...");
     } else {

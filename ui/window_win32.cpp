@@ -12,18 +12,17 @@
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
 #include "config/controllers.h"
-#include "core/automation.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui.h"
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
-#include "ui/frame_duties.h"
 #include "ui/pad_navigation.h"
 #include "ui/present_policy.h"
 #include "ui/renderer_win32.h"
 #include "core/paths.h"
 #include "ui/theme.h"
+#include "update/download_apply.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
 
@@ -178,8 +177,8 @@ bool open_window(HINSTANCE instance) {
     return true;
 }
 
-void show_window(int show_command) {
-    if (automation_requested()) {
+void show_window(int show_command, bool off_screen) {
+    if (off_screen) {
         SetWindowPos(launcher_window, nullptr, -10000, -10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(launcher_window, SW_SHOWNOACTIVATE);
     } else {
@@ -199,7 +198,7 @@ void set_up_ui_library() {
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
 }
 
-bool run_frame_loop() {
+bool run_frame_loop(const FrameHooks& hooks) {
     bool occluded = false;
     bool direct3d_ok = true;
     // ZB_TEST_DEVICE_LOST_AT_FRAME: the tests' stand-in for a driver update or GPU reset.
@@ -226,10 +225,10 @@ bool run_frame_loop() {
             create_render_target();  // a resize that could not make one
         if (IsIconic(launcher_window) || !g_state.render_target) {
             Sleep(50);
-            before_frame_while_minimised();
+            hooks.before_frame_while_minimised();
             continue;
         }
-        before_frame();
+        hooks.before_frame();
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
@@ -240,15 +239,19 @@ bool run_frame_loop() {
         GetClientRect(launcher_window, &client);
         draw_ui((float)(client.right - client.left), (float)(client.bottom - client.top));
         ImGui::Render();
+        // A file dialog opened in this frame pumps messages: a resize in it
+        // can have dropped the render target. The frame is not drawn then.
+        if (!g_state.render_target)
+            continue;
 
         g_state.d3d_context->OMSetRenderTargets(1, &g_state.render_target, nullptr);
         g_state.d3d_context->ClearRenderTargetView(g_state.render_target, clear_colour);
         ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
         g_state.frame_count += 1;
 
-        if (run_automation_duties())
+        if (hooks.after_render())
             break;
-        if (g_state.shot_request.set && screenshot_due(g_state.frame_count, g_state.release_check_done.load())) {
+        if (hooks.screenshot_due()) {
             save_back_buffer_png(utf8_to_utf16(g_state.shot_request.value));
             break;
         }
@@ -258,16 +261,16 @@ bool run_frame_loop() {
                                   : g_state.swap_chain->Present(1, 0);
         AfterPresent next = after_present_result((uint32_t)result);
         occluded = next == AfterPresent::wait_occluded;
-        if (occluded)
+        if (occluded || next == AfterPresent::pause)
             Sleep(occluded_frame_pause_ms);
         if (next == AfterPresent::recreate_device || g_state.frame_count == lost_at_frame)
             device_lost = true;
-        after_present();
+        hooks.after_present();
         if (bench_report.wanted && bench_report.first_present == 0 && next == AfterPresent::go_on) {
             LARGE_INTEGER presented;
             QueryPerformanceCounter(&presented);
             bench_report.first_present = presented.QuadPart;
-            if (!automation_requested())
+            if (!hooks.automation_requested)
                 break;
         }
         // SDL's controller set-up takes tens of milliseconds: not before the
@@ -279,8 +282,10 @@ bool run_frame_loop() {
     if (bench_report.wanted)
         write_bench_report();
 
-    at_exit_before_shutdown();
+    hooks.at_exit();
     stop_controllers();
+    // No apply run may start once the waiters below are let go.
+    stop_update_for_exit(1500);
     if (direct3d_ok)  // a failed recreation has shut the renderer back-end down already
         ImGui_ImplDX11_Shutdown();
     ImGui_ImplWin32_Shutdown();

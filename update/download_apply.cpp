@@ -1,6 +1,9 @@
 #include "update/download_apply.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "config/save_policy.h"
@@ -35,9 +38,36 @@ namespace {
 
 const size_t chunk_size = 65536;
 
-void fail(const std::string& message) {
+// The download thread and the UI thread meet here: a Cancel the UI has
+// already shown, and the exit, which must find no apply run starting.
+struct UpdateGate {
+    std::mutex mutex;
+    bool cancel_shown = false;   // the UI published "Download cancelled."
+    bool shutting_down = false;  // the launcher is closing: no apply starts
+    std::atomic<bool> thread_alive{false};
+};
+
+UpdateGate& gate() {
+    static UpdateGate instance;
+    return instance;
+}
+
+void fail_locked(const std::string& message) {
+    if (gate().cancel_shown)
+        return;  // the UI told the outcome already, and reads the message now
     g_state.update_message = message;  // before the state, which publishes it
     g_state.update_state.store(4);
+}
+
+void fail(const std::string& message) {
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    fail_locked(message);
+}
+
+// A failed download leaves no package behind, nor one of an earlier run.
+void remove_packages() {
+    delete_file(update_download_path());
+    delete_file(update_zip_path());
 }
 
 void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_message : download_failed_message); }
@@ -79,6 +109,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     uint32_t status = 0;
     std::string length_text;
     if (!source.open(address, &status, &length_text)) {
+        remove_packages();
         fail_transfer();
         return false;
     }
@@ -87,6 +118,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     WriteStream* file = status == 200 ? open_write_stream(update_download_path()) : nullptr;
     if (!file) {
         source.close();
+        remove_packages();
         fail_transfer();
         return false;
     }
@@ -102,12 +134,12 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     bool closed = close_write_stream(file);
     std::string actual = sha256_finish(hash);
     if (end != StreamEnd::complete || !closed) {
-        delete_file(update_download_path());
+        remove_packages();
         fail_transfer();
         return false;
     }
     if (!package_matches(g_state.download_bytes.load(), content_length, job.asset_size, job.sha256_hex, actual)) {
-        delete_file(update_download_path());
+        remove_packages();
         fail(package_mismatch_message());
         return false;
     }
@@ -118,7 +150,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
                            return read_file_at(path, offset, count, bytes);
                        });
     if (!release_zip) {
-        delete_file(path);
+        remove_packages();
         fail(not_a_release_zip_message);
         return false;
     }
@@ -133,16 +165,61 @@ void start_download() {
         job.asset_size = g_state.download_size;
         job.sha256_hex = g_state.download_sha256;
     }
-    if (job.url.empty())
+    // A cancelled download whose thread still waits for the network ends
+    // within the read time-out; until then no second one starts.
+    if (job.url.empty() || gate().thread_alive.load())
         return;
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        if (gate().shutting_down)
+            return;
+        gate().cancel_shown = false;
+    }
     create_folder(root_path(L"build"));
     create_folder(root_path(L"build\\update"));
     g_state.download_total.store(0);
     g_state.download_bytes.store(0);
     g_state.download_cancel.store(0);
     g_state.update_state.store(1);
-    std::thread([job] { run_download(job); }).detach();
+    gate().thread_alive.store(true);
+    std::thread([job] {
+        run_download(job);
+        gate().thread_alive.store(false);
+    }).detach();
 }
+
+void cancel_download() {
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    g_state.download_cancel.store(1);
+    // Shown at once, even while a read still waits for the network; the
+    // thread cleans up when the read returns and changes nothing shown.
+    if (g_state.update_state.load() == 1 && !gate().cancel_shown) {
+        g_state.update_message = download_cancelled_message;
+        g_state.update_state.store(4);
+        gate().cancel_shown = true;
+    }
+}
+
+bool stop_update_for_exit(int wait_ms) {
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        gate().shutting_down = true;
+        g_state.download_cancel.store(1);
+    }
+    for (int waited = 0; gate().thread_alive.load() && waited < wait_ms; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !gate().thread_alive.load();
+}
+
+bool download_thread_alive() { return gate().thread_alive.load(); }
+
+void reset_update_gate() {
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    gate().shutting_down = false;
+    gate().cancel_shown = false;
+}
+
+void remove_left_over_packages() { remove_packages(); }
 
 void run_download(const DownloadJob& job, const PackageSource& source) {
     if (!download_to_temporary(job, source))
@@ -158,12 +235,20 @@ void run_download(const DownloadJob& job, const PackageSource& source) {
         fail(script_not_written_message);
         return;
     }
+    // The apply starts only while the launcher stays and the user still
+    // wants it: the exit detaches the child's waiter after taking this lock.
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    if (gate().shutting_down || g_state.download_cancel.load()) {
+        remove_packages();
+        fail_locked(download_cancelled_message);
+        return;
+    }
     clear_log(g_state.log);
     std::wstring command = apply_command(apply_script_path(), update_zip_path(), g_state.root_dir, module_path());
     if (!run_child(g_state.apply_process, command, {}, true, true,
                    [](const std::string& line) { append_log_line(g_state.log, line); })) {
         delete_file(update_zip_path());
-        fail(powershell_missing_message);
+        fail_locked(powershell_missing_message);
         return;
     }
     // Only after the start: the record's finished flag now belongs to this run.

@@ -39,6 +39,20 @@ void start_download();
 // Streams and checks the package into update_download_path(); false with
 // update_message set (and no file left) when it fails.
 bool download_to_temporary(const DownloadJob& job, const PackageSource& source);
+// The UI's Cancel: state 4 with the cancelled message at once, even while
+// the thread still waits for a read; no apply starts after it.
+void cancel_download();
+// At exit, before the child waiters are let go: no apply starts from now on,
+// and a running download is cancelled. True when no download thread is left
+// after waiting up to `wait_ms`.
+bool stop_update_for_exit(int wait_ms);
+// Tests start again after an exit or a Cancel.
+void reset_update_gate();
+// A download thread is still running (waiting for the network).
+bool download_thread_alive();
+// At start: a package left by an earlier run (a crash mid-download, a failed
+// apply) is deleted.
+void remove_left_over_packages();
 // The thread's body; ends with state 2 (apply script started) or 4.
 void run_download(const DownloadJob& job, const PackageSource& source = https_package_source());
 // UI thread, once per drawn frame: the end of this download's apply run

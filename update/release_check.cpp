@@ -1,5 +1,10 @@
 #include "update/release_check.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/addresses.h"
@@ -14,9 +19,48 @@
 namespace {
 
 const size_t response_limit = 1048576;  // a longer answer is cut here
+const int check_limit_seconds = 30;     // the whole check, whatever the host does
 
-// The body of a 200 answer, or false.
-bool fetch_latest_release(std::string* body) {
+// One request's outcome, shared by the waiting check and the worker that
+// talks to the host: a worker still reading when the check gives up stops
+// at its next read and frees this alone.
+struct Fetch {
+    std::mutex mutex;
+    std::condition_variable done_signal;
+    bool done = false;
+    bool ok = false;
+    std::string body;
+    std::atomic<bool> abandoned{false};
+};
+
+// The body of a 200 answer into fetch->body. Touches nothing but *fetch.
+void fetch_latest_release(const std::shared_ptr<Fetch>& fetch, const HttpsGet& get) {
+    uint32_t status = 0;
+    std::string content_length;
+    std::string body;
+    HttpsResponse* response = https_get(get, &status, &content_length);
+    bool ok = response && status == 200;
+    if (ok) {
+        body.assign(response_limit, '\0');
+        size_t used = 0;
+        while (used < response_limit && !fetch->abandoned.load()) {
+            size_t got = 0;
+            if (!https_read(response, &body[used], response_limit - used, &got) || got == 0)
+                break;
+            used += got;
+        }
+        body.resize(used);
+    }
+    https_close(response);
+    std::lock_guard<std::mutex> lock(fetch->mutex);
+    fetch->ok = ok;
+    fetch->body = std::move(body);
+    fetch->done = true;
+    fetch->done_signal.notify_all();
+}
+
+// The body of a 200 answer within the check's time limit, or false.
+bool fetch_within_limit(std::string* body) {
     HttpsGet get;
     if (!split_host_port(release_api_host(), &get.host, &get.port))
         return false;
@@ -24,25 +68,17 @@ bool fetch_latest_release(std::string* body) {
     get.user_agent = L"zarvel-brimlet-recomp-update-check";
     get.extra_headers = L"Accept: application/vnd.github+json\r\n";
     get.resolve_ms = get.connect_ms = get.send_ms = get.receive_ms = 5000;
-    uint32_t status = 0;
-    std::string content_length;
-    HttpsResponse* response = https_get(get, &status, &content_length);
-    if (!response)
+    // Each wait of WinHTTP has its limit, but a host that sends a byte now
+    // and then never meets one: the worker is watched by the clock instead.
+    auto fetch = std::make_shared<Fetch>();
+    std::thread(fetch_latest_release, fetch, get).detach();
+    std::unique_lock<std::mutex> lock(fetch->mutex);
+    if (!fetch->done_signal.wait_for(lock, std::chrono::seconds(check_limit_seconds), [&] { return fetch->done; })) {
+        fetch->abandoned.store(true);
         return false;
-    bool ok = status == 200;
-    if (ok) {
-        body->assign(response_limit, '\0');
-        size_t used = 0;
-        while (used < response_limit) {
-            size_t got = 0;
-            if (!https_read(response, &(*body)[used], response_limit - used, &got) || got == 0)
-                break;
-            used += got;
-        }
-        body->resize(used);
     }
-    https_close(response);
-    return ok;
+    *body = std::move(fetch->body);
+    return fetch->ok;
 }
 
 }  // namespace
@@ -63,7 +99,7 @@ void start_release_check() {
 
 void check_for_release() {
     std::string body;
-    if (fetch_latest_release(&body)) {
+    if (fetch_within_limit(&body)) {
         ReleaseFindings found = read_release(body, g_state.mode, g_state.launcher_version);
         if (found.newer) {
             std::lock_guard<std::mutex> lock(g_state.release_mutex);

@@ -50,6 +50,14 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
         https_close(r);
         return nullptr;
     }
+    // TLS 1.2 and 1.3 by name: where 1.2 is off by default (older Windows)
+    // the release host is still reached. A system that does not know 1.3
+    // refuses the pair; then 1.2 alone.
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (!WinHttpSetOption(r->session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
+        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+        WinHttpSetOption(r->session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
+    }
     WinHttpSetTimeouts(r->session, get.resolve_ms, get.connect_ms, get.send_ms, get.receive_ms);
     r->connection = WinHttpConnect(r->session, utf8_to_utf16(get.host).c_str(), get.port, 0);
     if (r->connection)

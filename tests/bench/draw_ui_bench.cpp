@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     reset_ui_state();
     g_state.setup_state = Running;
     UiDriver ui;
+    ui.capture_text = false;  // the tests' text capture would draw every log line
     fill_log(0);
     double empty = microseconds_per_frame(ui, frames);
     fill_log(2000);

@@ -79,7 +79,8 @@ def sha256_digest(data):
 
 class Route:
     """What one path answers. kind: normal, short (Content-Length larger than
-    the body), no_length (close-delimited), slow, hang, redirect."""
+    the body), no_length (close-delimited), slow, hang, redirect, drip (one
+    byte every `chunk_delay` seconds), stall (the first chunk, then nothing)."""
 
     def __init__(self, body=b"", status=200, kind="normal", location=None, chunk_delay=0.0):
         self.body, self.status, self.kind, self.location, self.chunk_delay = body, status, kind, location, chunk_delay
@@ -89,7 +90,7 @@ class ReleaseServer:
     """Serves `routes` (path -> Route) over TLS on localhost, or plain HTTP
     with tls=False; records every request path. Stopped by stop()."""
 
-    def __init__(self, certificate=None, key=None, tls=True):
+    def __init__(self, certificate=None, key=None, tls=True, tls_versions=None):
         self.routes = {}
         self.requests = []
         self.bytes_sent = {}
@@ -127,15 +128,20 @@ class ReleaseServer:
                 else:
                     self.send_header("Content-Length", str(len(route.body)))
                 self.end_headers()
-                step = 65536
+                step = 1 if route.kind == "drip" else 65536
                 try:
                     for at in range(0, len(route.body), step):
                         if server.stopping.is_set():
                             return
                         self.wfile.write(route.body[at:at + step])
+                        self.wfile.flush()
                         server.bytes_sent[self.path] = at + len(route.body[at:at + step])
+                        if route.kind == "stall":
+                            server.stopping.wait(90)  # the connection stays open, silent
+                            return
                         if route.chunk_delay:
-                            time.sleep(route.chunk_delay)
+                            if server.stopping.wait(route.chunk_delay):
+                                return
                 except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                     pass  # the client went away (Cancel)
 
@@ -144,6 +150,8 @@ class ReleaseServer:
         if tls:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(certificate, key)
+            if tls_versions:
+                context.minimum_version, context.maximum_version = tls_versions
             self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
         self.port = self.httpd.server_address[1]
         self.scheme = "https" if tls else "http"
@@ -172,9 +180,9 @@ class TrustedServers:
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="zb_tls_")
-        self.ca_der, certificate, key = make_certificates(self.folder)
+        self.ca_der, self.certificate, self.key = make_certificates(self.folder)
         trust_ca(self.ca_der)
-        self.https = ReleaseServer(certificate, key)
+        self.https = ReleaseServer(self.certificate, self.key)
         self.http = ReleaseServer(tls=False)
 
     def reset(self):

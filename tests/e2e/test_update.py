@@ -8,7 +8,10 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher
-from release_server import RELEASE_PATH, Route, TrustedServers, package_zip, release_document, sha256_digest
+import ssl
+
+from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, package_zip, release_document, \
+    sha256_digest
 
 servers = None
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
@@ -174,6 +177,42 @@ class UpdateRun(PortTestCase):
         self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
 
 
+class BoundedWaits(UpdateRun):
+    def test_a_release_host_that_drips_its_answer_is_given_up(self):
+        # A byte every 2 s keeps each read alive: only the check's own 30 s
+        # limit ends it (the run's 75 s limit fails the test otherwise).
+        publish()
+        document = servers.https.routes[RELEASE_PATH].body
+        servers.https.routes[RELEASE_PATH] = Route(document, kind="drip", chunk_delay=2.0)
+        code, report = self.update(timeout=75)
+        self.assertEqual(report, "FAIL: no update found\n")
+        self.assertEqual(code, 1)
+
+    def test_a_download_that_stops_sending_fails(self):
+        publish(kind="stall")  # the first 64 KiB, then silence on an open connection
+        code, report = self.update(timeout=90)
+        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, 65536 bytes, " + FAILED)
+        self.assertEqual(code, 1)
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
+
+    def test_tls_1_2_only_and_1_3_only_hosts_are_both_reached(self):
+        for name, versions in [("TLS 1.2", (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_2)),
+                               ("TLS 1.3", (ssl.TLSVersion.TLSv1_3, ssl.TLSVersion.TLSv1_3))]:
+            with self.subTest(name):
+                server = ReleaseServer(servers.certificate, servers.key, tls_versions=versions)
+                self.addCleanup(server.stop)
+                package = package_zip()
+                path = "/download/v1.5.0/" + PC_PACKAGE
+                server.routes[path] = Route(package)
+                server.routes[RELEASE_PATH] = Route(release_document(
+                    "v1.5.0", [(PC_PACKAGE, server.url(path), len(package), sha256_digest(package))]))
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                code, report = self.update({"ZB_RELEASE_API_HOST": server.host})
+                self.assertTrue(report.startswith("PASS: update to v1.5.0, %d bytes" % len(package)), report)
+                self.assertEqual(code, 0)
+
+
 class MinimisedWindow(PortTestCase):
     def test_nothing_is_drawn_while_minimised(self):
         """A screenshot run waits for the release check; with the window
@@ -258,6 +297,39 @@ class UpdateByRealInput(PortTestCase):
         launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)  # DOWNLOAD AND INSTALL again (state 4)
         self.keep(launcher, "update-cancelled.png")
         self.assertFalse(self.port.exists("build/update/update.zip"))
+
+
+    def test_cancel_shows_at_once_and_closing_ends_normally_while_a_read_waits(self):
+        publish(kind="stall")
+        launcher = self.visible_launcher()
+        download = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)
+        launcher.click(*download)
+        path = "/download/v1.5.0/" + PC_PACKAGE
+        self.wait_for(lambda: servers.https.bytes_sent.get(path, 0) > 0, "the first chunk")
+        cancel = launcher.wait_for_box(BUTTON, (download[0], download[1] - 15, 1280, download[1] + 15), 10,
+                                       rightmost=True)
+        launcher.click(*cancel)  # the read still waits for a silent host
+        # DOWNLOAD AND INSTALL again: the click returns about 0.6 s after the press.
+        launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=2)
+        # Closed while that read still waits: the launcher ends at once with
+        # its normal code instead of aborting or waiting for the network.
+        launcher.key("alt+F4")
+        self.assertEqual(launcher.process.wait(15), 0)
+
+        # The same without Cancel, straight from the download.
+        again = Port()
+        self.addCleanup(again.remove)
+        self.port = again
+        publish(kind="stall")
+        launcher = self.visible_launcher()
+        launcher.click(*launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30))
+        self.wait_for(lambda: servers.https.bytes_sent.get(path, 0) > 0, "the first chunk")
+        self.assertTrue(again.exists("build/update/update.zip.download"))
+        launcher.key("alt+F4")
+        self.assertEqual(launcher.process.wait(15), 0)
+        # The half package is gone at the next start.
+        self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host})
+        self.assertFalse(again.exists("build/update/update.zip.download"))
 
 
 if __name__ == "__main__":

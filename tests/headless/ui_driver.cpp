@@ -120,10 +120,13 @@ void UiDriver::frame() {
     feed_pad_navigation(time, window_active);
     ImGui::NewFrame();
     GImGui->TestEngineHookItems = true;
-    ImGui::LogToBuffer();
+    if (capture_text)
+        ImGui::LogToBuffer();
     draw_ui(width, height);
-    text = GImGui->LogBuffer.c_str();
-    ImGui::LogFinish();
+    if (capture_text) {
+        text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+    }
     ImGui::Render();
 }
 

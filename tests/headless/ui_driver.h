@@ -24,6 +24,9 @@ struct UiDriver {
     int frame_number = 0;
     std::map<ImGuiID, SeenItem> items;
     std::string text;  // every text the latest frame drew, as Dear ImGui's log captures it
+    // The capture above: while Dear ImGui logs, its list clipper draws every
+    // line, so the benchmark turns it off to measure the launcher itself.
+    bool capture_text = true;
 
     UiDriver();
     ~UiDriver();

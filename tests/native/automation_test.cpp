@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
-#include "core/automation.h"
+#include "app/automation.h"
 
 namespace {
 struct CleanState {

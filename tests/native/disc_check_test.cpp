@@ -59,7 +59,7 @@ TEST(DiscHeader, ChosenFileIsReadOnce) {
         {"My Disc.iso", header("K4WM2T", 0xC2339F3D) + std::string(4096, 'd'), true, ""},
         {"other game.iso", header("GALE01", 0xC2339F3D), true, "This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T"},
         {"tiny.iso", "K4WM", true, not_gamecube},
-        {"gone.iso", "", false, not_gamecube},
+        {"gone.iso", "", false, disc_unreadable},
     };
     for (const Case& c : cases) {
         std::filesystem::path path = folder / c.name;

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/launcher_state.h"
 #include "update/apply_script.h"
@@ -24,6 +27,8 @@ struct UpdatePort : testing::Test {
         g_state.mode = Launcher;
         g_state.update_state = 0;
         g_state.update_message.clear();
+        g_state.download_cancel = 0;
+        reset_update_gate();
         g_state.apply_process.handle = nullptr;
         g_state.apply_process.finished = true;
         g_state.apply_process.exit_code = 0;
@@ -229,4 +234,79 @@ TEST_F(UpdatePort, AnUnwritableScriptFailsTheUpdate) {
     EXPECT_EQ(g_state.update_state.load(), 4);
     EXPECT_EQ(g_state.update_message, script_not_written_message);
     EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
+}
+
+TEST_F(UpdatePort, CancelShowsAtOnceWhileAReadStillWaits) {
+    std::filesystem::create_directories(root / "build" / "update");
+    std::string zip = make_zip({"Port/setup/setup.ps1"});
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false, let_go = false;
+    PackageSource source;
+    source.open = [](const HttpsAddress&, uint32_t* code, std::string* length) {
+        *code = 200;
+        length->clear();
+        return true;
+    };
+    size_t sent = 0;
+    source.read = [&](char* buffer, size_t capacity, size_t* got) {
+        if (sent > 0) {  // the second read hangs like a silent host
+            std::unique_lock<std::mutex> lock(mutex);
+            waiting = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let_go; });
+        }
+        *got = std::min(capacity, zip.size() - sent);
+        memcpy(buffer, zip.data() + sent, *got);
+        sent += *got;
+        return true;
+    };
+    source.close = [] {};
+    g_state.update_state = 1;
+    std::thread download([&] { run_download(DownloadJob{package_url, -1, ""}, source); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return waiting; });
+    }
+    cancel_download();
+    EXPECT_EQ(g_state.update_state.load(), 4);  // shown now, the read still waiting
+    EXPECT_EQ(g_state.update_message, download_cancelled_message);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        let_go = true;
+        changed.notify_all();
+    }
+    download.join();
+    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_message, download_cancelled_message);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
+}
+
+TEST_F(UpdatePort, NoApplyStartsOnceTheLauncherIsClosing) {
+    std::filesystem::create_directories(root / "build" / "update");
+    EXPECT_TRUE(stop_update_for_exit(100));  // no download thread: nothing to wait for
+    FakeSource fake;
+    fake.body = make_zip({"Port/setup/setup.ps1"});
+    g_state.update_state = 1;
+    run_download(DownloadJob{package_url, -1, ""}, fake.source());
+    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_message, download_cancelled_message);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));  // no package, no script
+    EXPECT_FALSE(g_state.apply_process.handle);
+}
+
+TEST_F(UpdatePort, PackagesLeftByAnEarlierRunAreRemoved) {
+    std::filesystem::create_directories(root / "build" / "update");
+    std::ofstream(root / "build" / "update" / "update.zip.download") << "half";
+    std::ofstream(root / "build" / "update" / "update.zip") << "failed apply";
+    remove_left_over_packages();
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
+    // And a later download that fails takes them too.
+    std::ofstream(root / "build" / "update" / "update.zip") << "failed apply";
+    FakeSource fake;
+    fake.status = 404;
+    g_state.update_state = 1;
+    run_download(DownloadJob{package_url, -1, ""}, fake.source());
+    EXPECT_EQ(g_state.update_message, download_failed_message);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
 }

@@ -7,7 +7,7 @@
 
 #include "core/folder_status.h"
 #include "process/sd_cards.h"
-#include "ui/frame_duties.h"
+#include "app/frame_duties.h"
 
 TEST(SetupOutcome, ByModeExitCodeAndGame) {
     struct Case {

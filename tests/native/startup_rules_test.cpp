@@ -3,7 +3,8 @@
 
 #include <set>
 
-#include "core/automation.h"
+#include "app/automation.h"
+#include "core/paths.h"
 #include "core/startup_rules.h"
 
 TEST(FindRootDir, FirstFolderUpwardsWithTheSetupScript) {
@@ -61,4 +62,24 @@ TEST(ScreenshotDue, FromFrame20WhenTheCheckIsDoneOrAtFrame600) {
     EXPECT_FALSE(screenshot_due(20, false));
     EXPECT_FALSE(screenshot_due(599, false));
     EXPECT_TRUE(screenshot_due(600, false));
+}
+
+TEST(ExtendedLengthPath, OnlyLongAbsolutePathsGetThePrefix) {
+    const std::wstring folder(250, L'f');  // with "C:\" and a file name, past 260
+    const struct {
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\short\\disc.iso", L"C:\\short\\disc.iso"},
+        {L"C:\\" + folder + L"\\disc.iso", L"\\\\?\\C:\\" + folder + L"\\disc.iso"},
+        {L"d:/" + folder + L"/./x/../disc.iso", L"\\\\?\\d:\\" + folder + L"\\disc.iso"},
+        {L"C:\\" + folder + L"\\\xE9t\xE9 \x65E5\\disc.iso", L"\\\\?\\C:\\" + folder + L"\\\xE9t\xE9 \x65E5\\disc.iso"},
+        {L"\\\\server\\share\\" + folder + L"\\disc.iso", L"\\\\?\\UNC\\server\\share\\" + folder + L"\\disc.iso"},
+        {L"\\\\?\\C:\\" + folder + L"\\disc.iso", L"\\\\?\\C:\\" + folder + L"\\disc.iso"},
+        {folder + L"\\relative\\disc.iso", folder + L"\\relative\\disc.iso"},
+        {L"\\\\server-only-" + folder, L"\\\\server-only-" + folder},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(extended_length_path(c.path), c.expected) << c.path.size();
+    EXPECT_EQ(extended_length_path(L"C:\\" + std::wstring(245, L'g'), 248), L"\\\\?\\C:\\" + std::wstring(245, L'g'));
 }

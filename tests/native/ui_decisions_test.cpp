@@ -235,7 +235,8 @@ TEST(PresentPolicy, ResultDecidesTheNextFrame) {
         {present_occluded, AfterPresent::wait_occluded},
         {present_device_removed, AfterPresent::recreate_device},
         {present_device_reset, AfterPresent::recreate_device},
-        {0x887A0001u /* DXGI_ERROR_INVALID_CALL */, AfterPresent::go_on},
+        {0x887A0001u /* DXGI_ERROR_INVALID_CALL */, AfterPresent::pause},
+        {0x8007000Eu /* E_OUTOFMEMORY */, AfterPresent::pause},
         {0x087A0005u /* DXGI_STATUS_MODE_CHANGED */, AfterPresent::go_on},
     };
     for (const Case& c : cases)

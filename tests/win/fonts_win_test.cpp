@@ -15,7 +15,10 @@ namespace {
 const wchar_t* const dejavu = L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\";
 
 struct FontContext {
-    FontContext() { ImGui::CreateContext(); }
+    FontContext() {
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working folder
+    }
     ~FontContext() { ImGui::DestroyContext(); }
 };
 

@@ -2,6 +2,10 @@
 // listing, existence, the UTF-8/UTF-16 conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/disc_check.h"
+
 #include "core/paths.h"
 #include "core/platform.h"
 #include "temp_folder.h"
@@ -133,4 +137,46 @@ TEST(TestFolders, RemovalTakesLongPathsAndReadOnlyFilesAndNothingElse) {
     EXPECT_EQ(GetFileAttributesW((L"\\\\?\\" + removed).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(read_whole_file(beside), "stays");
     DeleteFileW(beside.c_str());
+}
+
+TEST(Platform, FilesPastTwoHundredSixtyCharactersThroughEveryCall) {
+    TempFolder temp;
+    std::wstring folder = temp.path;
+    for (int i = 0; folder.size() < 300; ++i) {
+        folder += L"\\d\xE9p\xF4t " + std::to_wstring(i) + L" \x65E5\x672C";
+        create_folder(folder);
+        ASSERT_TRUE(folder_exists(folder)) << folder.size();
+    }
+    std::wstring disc = folder + L"\\Zarvel Brimlet \xE9" L"dition.iso";
+    ASSERT_GE(disc.size(), 300u);
+    std::string header = "K4WM2T" + std::string(22, '\0') + "\xC2\x33\x9F\x3D" + std::string(4064, 'd');
+    ASSERT_TRUE(write_file_replacing(disc, header));
+    EXPECT_TRUE(path_exists(disc));
+    uint64_t size = 0;
+    EXPECT_TRUE(file_size(disc, &size));
+    EXPECT_EQ(size, header.size());
+    EXPECT_EQ(read_whole_file(disc), header);
+    std::vector<FolderEntry> listed = list_folder(folder + L"\\*");
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const FolderEntry& e) {
+        return e.name == L"Zarvel Brimlet \xE9" L"dition.iso";
+    }));
+
+    // The disc check reads it; a missing file there is unreadable, not a wrong disc.
+    choose_disc_image(disc);
+    EXPECT_EQ(g_state.disc_problem, "");
+    choose_disc_image(folder + L"\\gone.iso");
+    EXPECT_EQ(g_state.disc_problem, disc_unreadable);
+    // Open elsewhere for writing (an emulator, a copy in progress): still read.
+    HANDLE writer = CreateFileW((L"\\\\?\\" + disc).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    choose_disc_image(disc);
+    EXPECT_EQ(g_state.disc_problem, "");
+    CloseHandle(writer);
+
+    ASSERT_TRUE(move_file_replacing(disc, folder + L"\\moved.iso"));
+    delete_file(folder + L"\\moved.iso");
+    EXPECT_FALSE(path_exists(folder + L"\\moved.iso"));
+    g_state.disc_image_path.clear();
+    g_state.disc_problem.clear();
 }

@@ -35,6 +35,7 @@ TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini in the working folder
     io.DisplaySize = ImVec2(100, 100);
     io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
     io.Fonts->AddFontDefault();

@@ -1,7 +1,7 @@
-#include "ui/frame_duties.h"
+#include "app/frame_duties.h"
 
 #include "config/save_policy.h"
-#include "core/automation.h"
+#include "app/automation.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
 #include "update/download_apply.h"
@@ -26,3 +26,7 @@ bool run_automation_duties() {
 void after_present() { auto_save_pass(ImGui::GetTime()); }
 
 void at_exit_before_shutdown() { save_dirty_files(); }
+
+bool screenshot_run_due() {
+    return g_state.shot_request.set && screenshot_due(g_state.frame_count, g_state.release_check_done.load());
+}

@@ -1,4 +1,4 @@
-#include "core/automation.h"
+#include "app/automation.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -13,3 +13,6 @@ bool run_automation_duties();
 void after_present();
 // When the loop has ended: dirty files are written.
 void at_exit_before_shutdown();
+
+// The shot run's picture is due in this frame (screenshot_due on the state).
+bool screenshot_run_due();

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include "app/automation.h"
+#include "app/frame_duties.h"
 #include "config/button_map.h"
 #include "config/mod_list.h"
 #include "config/settings_file.h"
@@ -13,6 +15,7 @@
 #include "core/startup_rules.h"
 #include "ui/renderer_win32.h"
 #include "ui/window_win32.h"
+#include "update/download_apply.h"
 #include "update/release_check.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
@@ -45,8 +48,11 @@ int launcher_main(HINSTANCE instance, int show_command) {
         g_state.launcher_version = fake_version;
     // 8. The release check, in the background.
     start_release_check();
-    // 9. A backup left by the self-update.
-    delete_file(old_exe_path(exe));
+    // 9. A backup left by the self-update: the old launcher may still be
+    // running from it for a moment, so it is deleted off the UI thread with
+    // retries. Packages left by an earlier run go too.
+    delete_file_with_retries(old_exe_path(exe), 10000);
+    remove_left_over_packages();
     // 10-11. Window, Direct3D, adapter name.
     if (!open_window(instance))
         return 1;
@@ -58,7 +64,7 @@ int launcher_main(HINSTANCE instance, int show_command) {
     std::string page;
     if (get_env("ZB_LAUNCHER_PAGE", &page))
         g_state.page = page_from_text(page);
-    show_window(show_command);
+    show_window(show_command, automation_requested());
     // 13. UI library, fonts, theme.
     set_up_ui_library();
     // 14-16. The game's configuration files, in this order.
@@ -70,7 +76,15 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // 18. The banner.
     load_banner(root_path(L"launcher\\banner.jpg"));
     // 19. The frame loop, then the exit code.
-    if (!run_frame_loop())
+    FrameHooks hooks;
+    hooks.before_frame = before_frame;
+    hooks.before_frame_while_minimised = before_frame_while_minimised;
+    hooks.after_render = run_automation_duties;
+    hooks.screenshot_due = screenshot_run_due;
+    hooks.after_present = after_present;
+    hooks.at_exit = at_exit_before_shutdown;
+    hooks.automation_requested = automation_requested();
+    if (!run_frame_loop(hooks))
         return 1;
     if (g_state.install_request.set || g_state.update_test_request.set)
         return g_state.result_code;
@@ -78,5 +92,10 @@ int launcher_main(HINSTANCE instance, int show_command) {
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
-    return launcher_main(instance, show_command);
+    int code = launcher_main(instance, show_command);
+    // A download thread still waiting for the network would outlive the
+    // launcher's records: the process ends here, its files already written.
+    if (download_thread_alive())
+        ExitProcess((UINT)code);
+    return code;
 }
