@@ -22,3 +22,6 @@ echo
 python3 "$here/tests/bench/window_bench.py"
 echo
 python3 "$here/tests/bench/download_bench.py"
+echo
+echo "The window figures again under Wine 10 + DXVK, against the bare window under DXVK:"
+"$here/scripts/dxvk_run.sh" bench

@@ -33,7 +33,12 @@ timeout 600 wine build/win/tools/exit_code_runner.exe "$(winepath -w "$report")"
 code="$(cat "$report")"; rm -f "$report"
 [ "$code" = 0 ] || { echo "Windows unit tests failed (exit code ${code:-none})"; exit 1; }
 
-step "end-to-end runs of the launcher under Wine"
+step "end-to-end runs of the launcher under Wine ($(wine --version))"
 export ZB_BUILD_WIN="$here/build/win"
-timeout 2400 python3 -m unittest discover -s tests/e2e -t tests/e2e -v
+timeout 2400 python3 tests/e2e/run_suite.py "Wine 8 (wined3d)"
+# Wine and Xvfb of this pass end before the second one starts.
+wineserver -k >/dev/null 2>&1 || true
+
+step "end-to-end runs again under Wine 10 + DXVK (Direct3D 11 over Vulkan, as Proton runs the launcher)"
+timeout 2400 scripts/dxvk_run.sh e2e
 step "all tests passed"

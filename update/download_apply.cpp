@@ -224,23 +224,24 @@ void remove_left_over_packages() { remove_packages(); }
 void run_download(const DownloadJob& job, const PackageSource& source) {
     if (!download_to_temporary(job, source))
         return;
-    // Checked: only now does the package take the name the script unpacks.
-    if (!move_file_replacing(update_download_path(), update_zip_path())) {
-        delete_file(update_download_path());
-        fail(download_failed_message);
-        return;
-    }
-    if (!write_file_replacing(apply_script_path(), std::string(apply_script_text, apply_script_size))) {
-        delete_file(update_zip_path());  // never run an older script on it
-        fail(script_not_written_message);
-        return;
-    }
-    // The apply starts only while the launcher stays and the user still
-    // wants it: the exit detaches the child's waiter after taking this lock.
+    // From here to the apply's start, under the gate: a Cancel or the exit
+    // (which lets the child waiters go after taking it) either comes first
+    // and nothing is started or written, or finds the run started.
     std::lock_guard<std::mutex> lock(gate().mutex);
     if (gate().shutting_down || g_state.download_cancel.load()) {
         remove_packages();
         fail_locked(download_cancelled_message);
+        return;
+    }
+    // Checked: only now does the package take the name the script unpacks.
+    if (!move_file_replacing(update_download_path(), update_zip_path())) {
+        delete_file(update_download_path());
+        fail_locked(download_failed_message);
+        return;
+    }
+    if (!write_file_replacing(apply_script_path(), std::string(apply_script_text, apply_script_size))) {
+        delete_file(update_zip_path());  // never run an older script on it
+        fail_locked(script_not_written_message);
         return;
     }
     clear_log(g_state.log);

@@ -111,12 +111,12 @@ class LauncherProcess:
     the one it returned even when Wine kills its slow Unix side with SIGKILL.
     Wine's own messages go to a file beside the port, for failing runs."""
 
-    def __init__(self, port, env=None, with_standins=True, exe=None):
+    def __init__(self, port, env=None, with_standins=True, exe=None, cwd=None):
         self.report = port.root + ".exit_code"
         with open(port.wine_log_path, "ab") as log:
             self.process = subprocess.Popen(
                 ["wine", EXIT_CODE_RUNNER, windows_path(self.report), windows_path(exe or port.exe)],
-                cwd=port.root, env=launcher_environment(env, with_standins),
+                cwd=cwd or port.root, env=launcher_environment(env, with_standins),
                 stdout=log, stderr=log, start_new_session=True)
 
     def running(self):
@@ -140,10 +140,11 @@ class LauncherProcess:
             subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None):
-    """Runs the launcher to its end; returns the exit code. A run longer than
-    `timeout` seconds is killed and fails the test."""
-    code = LauncherProcess(port, env, with_standins, exe).wait(timeout)
+def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None, cwd=None):
+    """Runs the launcher to its end (started in `cwd`, by default the port
+    folder); returns the exit code. A run longer than `timeout` seconds is
+    killed and fails the test."""
+    code = LauncherProcess(port, env, with_standins, exe, cwd).wait(timeout)
     if code not in (0, 1) or os.environ.get("ZB_SHOW_WINE_LOG"):
         print("\nwine exit code %d; its messages:\n%s" % (code, port.wine_log()))
     return code

@@ -43,10 +43,12 @@ class StartUp(PortTestCase):
     def test_root_found_two_levels_up(self):
         # exe in build\launcher, setup\setup.ps1 in the port folder: files are
         # named below the port folder, so a relative picture lands there.
+        # Started from the exe's own folder: a launcher that took that folder
+        # as the port would put the picture beside itself.
         exe = self.port.path("build/launcher/ZarvelBrimletLauncher.exe")
         os.makedirs(os.path.dirname(exe))
         os.rename(self.port.exe, exe)
-        code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": "up.png"}, exe=exe)
+        code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": "up.png"}, exe=exe, cwd=os.path.dirname(exe))
         self.assertEqual(code, 0)
         self.assertTrue(self.port.exists("up.png"))
         self.assertFalse(os.path.exists(self.port.path("build/launcher/up.png")))

@@ -76,10 +76,6 @@ class BannerPicture(PortTestCase):
         self.assertTrue(close(pixel(picture, width - 3, 2), GRADIENT_TOP_RIGHT))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class ModeFromTheFileName(unittest.TestCase):
     """The mode comes from the exe's name (any case), or ZB_INSTALLER in its place."""
 
@@ -104,3 +100,7 @@ class ModeFromTheFileName(unittest.TestCase):
         self.assertEqual(self.entries("ZarvelBrimlet-Switch-Setup.exe"), 2)
         self.assertEqual(self.entries("ZarvelBrimlet-Switch-Setup.exe", {"ZB_INSTALLER": "pc"}), 6)
         self.assertEqual(self.entries("Launcher.exe", {"ZB_INSTALLER": "android"}), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -85,9 +85,6 @@ class SdCardDiscovery(unittest.TestCase):
         self.assertNotIn("SKIPPED", text)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
 class SwitchInstallToTestCard(unittest.TestCase):
@@ -107,3 +104,7 @@ class SwitchInstallToTestCard(unittest.TestCase):
                                   '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso no -HomeIcon no'
                          % (windows_path(port.path("setup/setup.ps1")), disc))
         self.assertTrue(os.path.exists(os.path.join(drives.root, "s", "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))
+
+
+if __name__ == "__main__":
+    unittest.main()

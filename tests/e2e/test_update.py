@@ -85,26 +85,30 @@ class UpdateRun(PortTestCase):
     def test_failures_leave_the_port_as_it_was(self):
         slip = package_zip(names=["Port/setup/setup.ps1", "Port/../../escaped.txt"])
         no_setup = package_zip(names=["Port/ZarvelBrimletLauncher.exe", "Port/VERSION"])
+        # The bytes the report names: what arrived before the failure ("all"
+        # is the whole served package; the short body sends it all and then
+        # closes 100 bytes early).
         cases = [
             ("404", lambda: publish(package=b"", kind="normal", size=0, digest=None,
-                                    url=servers.https.url("/download/v1.5.0/missing/" + PC_PACKAGE)), FAILED),
-            ("body shorter than Content-Length", lambda: publish(kind="short"), FAILED),
-            ("wrong digest", lambda: publish(digest="sha256:" + "0" * 64), MISMATCH),
-            ("zip-slip entry", lambda: publish(package=slip), NOT_RELEASE_ZIP),
-            ("no setup\\setup.ps1", lambda: publish(package=no_setup), NOT_RELEASE_ZIP),
-            ("http address", lambda: publish(url=servers.http.url("/download/v1.5.0/" + PC_PACKAGE)), INSECURE),
-            ("redirect from https to http", self.publish_http_redirect, FAILED),
+                                    url=servers.https.url("/download/v1.5.0/missing/" + PC_PACKAGE)), FAILED, 0),
+            ("body shorter than Content-Length", lambda: publish(kind="short"), FAILED, "all"),
+            ("wrong digest", lambda: publish(digest="sha256:" + "0" * 64), MISMATCH, "all"),
+            ("zip-slip entry", lambda: publish(package=slip), NOT_RELEASE_ZIP, "all"),
+            ("no setup\\setup.ps1", lambda: publish(package=no_setup), NOT_RELEASE_ZIP, "all"),
+            ("http address", lambda: publish(url=servers.http.url("/download/v1.5.0/" + PC_PACKAGE)), INSECURE, 0),
+            ("redirect from https to http", self.publish_http_redirect, FAILED, 0),
         ]
-        for what, serve, message in cases:
+        for what, serve, message, received in cases:
             with self.subTest(what):
                 port = Port()
                 self.addCleanup(port.remove)
                 self.port = port
-                serve()
+                package = serve()
                 before = snapshot(port)
                 code, report = self.update()
-                self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %s bytes, %s"
-                                 % (report.split(", ")[1].split(" ")[0], message))
+                expected_bytes = len(package) if received == "all" else received
+                self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, %s"
+                                 % (expected_bytes, message))
                 self.assertEqual(code, 1)
                 self.assertFalse(port.exists("build/update/update.zip"))
                 self.assertFalse(port.exists("build/update/update.zip.download"))
@@ -117,6 +121,7 @@ class UpdateRun(PortTestCase):
         # The plain server would hand over a good package: following the redirect would pass.
         servers.http.routes["/plain/" + PC_PACKAGE] = Route(package)
         servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = servers.http.url("/plain/" + PC_PACKAGE)
+        return package
 
     def test_no_length_and_an_https_redirect_pass(self):
         for what in ("no Content-Length", "302 to another https path"):
@@ -167,14 +172,26 @@ class UpdateRun(PortTestCase):
         self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
 
     def test_a_copy_failure_rolls_back(self):
+        # The stand-in PowerShell carries out the launcher's apply.ps1 and, as
+        # that script does, puts the old exe and files back when the copy
+        # fails: the restored files below show the stand-in's part. The
+        # launcher's part: the script it wrote, the failure it reports from
+        # the script's last line, its exit code, no rebuild marker and no
+        # package left for a later run.
         publish()
         exe_before = self.port.read("ZarvelBrimletLauncher.exe", "rb")
         code, report = self.update({"ZB_STANDIN_COPY_FAIL": "1"})
         self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
                          "Copying failed (robocopy 8)." % len(package_zip()))
         self.assertEqual(code, 1)
+        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), 1153)
+        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
         self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
+        # The package of the failed apply goes at the next start.
+        self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host})
+        self.assertFalse(self.port.exists("build/update/update.zip"))
 
 
 class BoundedWaits(UpdateRun):

@@ -112,15 +112,20 @@ TEST_F(ModsPage, ArrowsAndCheckbox) {
     std::vector<const SeenItem*> downs = ui.find_all_raw("down");
     std::vector<const SeenItem*> ups = ui.find_all_raw("up");
     ASSERT_EQ(downs.size(), 3u);
+    ASSERT_EQ(ups.size(), 3u);
     EXPECT_TRUE(ups[0]->disabled);
     EXPECT_TRUE(downs[2]->disabled);
     ui.click_at(downs[0]->rect.GetCenter());
     EXPECT_EQ(order(), "bac");
     EXPECT_TRUE(g_state.mods_dirty);
-    ui.click_at(ui.find_all_raw("up")[2]->rect.GetCenter());
+    ups = ui.find_all_raw("up");  // the frame after the move
+    ASSERT_EQ(ups.size(), 3u);
+    ui.click_at(ups[2]->rect.GetCenter());
     EXPECT_EQ(order(), "bca");
     g_state.mods_dirty = false;
-    ui.click_at(ui.find_all_raw("##on")[0]->rect.GetCenter());
+    std::vector<const SeenItem*> boxes = ui.find_all_raw("##on");
+    ASSERT_FALSE(boxes.empty());
+    ui.click_at(boxes[0]->rect.GetCenter());
     EXPECT_FALSE(g_state.mod_list[0].enabled);
     EXPECT_TRUE(g_state.mods_dirty);
 }
@@ -128,8 +133,8 @@ TEST_F(ModsPage, ArrowsAndCheckbox) {
 TEST_F(ModsPage, OneModHasBothArrowsDisabledAndNoneShowsTheHint) {
     g_state.mod_list.resize(1);
     ui.frame();
-    EXPECT_TRUE(ui.find("up")->disabled);
-    EXPECT_TRUE(ui.find("down")->disabled);
+    EXPECT_EQ(ui.disabled("up"), 1);
+    EXPECT_EQ(ui.disabled("down"), 1);
     g_state.mod_list.clear();
     ui.frame();
     EXPECT_FALSE(ui.visible("up"));

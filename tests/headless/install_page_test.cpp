@@ -4,6 +4,8 @@
 // the page's own widgets.
 #include <gtest/gtest.h>
 
+#include "../native/test_folder.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -27,7 +29,7 @@ struct InstallPage : testing::Test {
         reset_ui_state();
         shell_stand_in() = ShellStandIn();
         g_state.mode = SwitchInstaller;
-        folder = std::filesystem::temp_directory_path() / ("zb install " + std::to_string(rand()));
+        folder = fresh_test_folder("zb install");
         std::filesystem::create_directories(folder);
         ui.frame();
     }

@@ -1,5 +1,7 @@
 #include "ui_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -156,10 +158,22 @@ void UiDriver::click_at(ImVec2 point) {
     frame();
 }
 
+int UiDriver::disabled(const std::string& label) const {
+    const SeenItem* item = find(label);
+    if (!item) {
+        ADD_FAILURE() << "no item labelled \"" << label << "\" in the latest frame";
+        return -1;
+    }
+    return item->disabled ? 1 : 0;
+}
+
 bool UiDriver::click(const std::string& label, float x_fraction) {
     const SeenItem* item = find(label);
-    if (!item)
+    if (!item) {
+        // A click on nothing must not pass for "nothing happened".
+        ADD_FAILURE() << "no item labelled \"" << label << "\" in the latest frame";
         return false;
+    }
     ImRect rect = item->rect;
     click_at(ImVec2(rect.Min.x + (rect.Max.x - rect.Min.x) * x_fraction, (rect.Min.y + rect.Max.y) / 2));
     return true;

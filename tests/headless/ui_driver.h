@@ -39,8 +39,12 @@ struct UiDriver {
     // Every item of the latest frame with this full label, top to bottom.
     std::vector<const SeenItem*> find_all_raw(const std::string& raw_label) const;
     bool visible(const std::string& label) const { return find(label) != nullptr; }
+    // 1 when the item is disabled, 0 when enabled; -1 (and a failed test)
+    // when there is no such item, so a missing button never passes a check.
+    int disabled(const std::string& label) const;
     bool shows(const std::string& words) const { return text.find(words) != std::string::npos; }
-    // Moves the mouse to the item, presses and releases over two frames.
+    // Moves the mouse to the item, presses and releases over two frames. An
+    // item that is not there fails the test (and returns false).
     bool click(const std::string& label, float x_fraction = 0.5f);
     void click_at(ImVec2 point);
     void press_key(ImGuiKey key);

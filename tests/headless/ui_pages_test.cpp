@@ -2,6 +2,8 @@
 // and clicked through Dear ImGui's input queue.
 #include <gtest/gtest.h>
 
+#include "../native/test_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +28,7 @@ struct Pages : testing::Test {
 struct NativePort {
     std::filesystem::path root;
     NativePort() {
-        root = std::filesystem::temp_directory_path() / ("zb_ui_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + std::to_string(rand()));
+        root = fresh_test_folder("zb_ui");
         std::filesystem::create_directories(root / "build" / "launcher");
         g_state.root_dir = root.wstring();
     }
@@ -42,7 +44,9 @@ TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
     ASSERT_EQ(entries.size(), 6u);
     ui.click_at(entries[4]->rect.GetCenter());
     EXPECT_EQ(g_state.page, 4);
-    ui.click_at(ui.find_all_raw("nav")[1]->rect.GetCenter());
+    entries = ui.find_all_raw("nav");
+    ASSERT_EQ(entries.size(), 6u);
+    ui.click_at(entries[1]->rect.GetCenter());
     EXPECT_EQ(g_state.page, 1);
     EXPECT_TRUE(ui.visible("Reset to 100%"));  // the Graphics page is drawn
 
@@ -99,7 +103,7 @@ TEST_F(Pages, SelectDiscFillsThePathAndEnablesInstall) {
     shell_stand_in().next_pick = L"/discs/game.iso";
     ASSERT_TRUE(ui.click("Select disc..."));
     EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
-    EXPECT_FALSE(ui.find("INSTALL AND PLAY")->disabled);
+    EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);
     shell_stand_in().next_pick.clear();  // cancelled: the path stays
     ui.click("Select disc...");
     EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
@@ -143,24 +147,24 @@ TEST_F(Pages, StopIsEnabledOnlyWhileBusy) {
         g_state.page = page;
         ui.frame();
         ASSERT_NE(ui.find("Stop"), nullptr);
-        EXPECT_TRUE(ui.find("Stop")->disabled);
+        EXPECT_EQ(ui.disabled("Stop"), 1);
     }
     g_state.setup_process.handle = &g_state;
     g_state.setup_process.finished = false;
     ui.frame();
-    EXPECT_FALSE(ui.find("Stop")->disabled);
+    EXPECT_EQ(ui.disabled("Stop"), 0);
     g_state.setup_process.finished = true;
     g_state.game_process.handle = &g_state;
     g_state.game_process.finished = false;
     ui.frame();
-    EXPECT_FALSE(ui.find("Stop")->disabled);
+    EXPECT_EQ(ui.disabled("Stop"), 0);
 }
 
 TEST_F(Pages, AboutPageLinksAndRebuild) {
     NativePort port;
     g_state.page = 5;
     ui.frame();
-    EXPECT_TRUE(ui.find("Rebuild the game")->disabled);
+    EXPECT_EQ(ui.disabled("Rebuild the game"), 1);
     ui.click("Project page");
     ui.click("Report a problem");
     ui.click("Open the game folder");

@@ -2,6 +2,8 @@
 // disables elsewhere.
 #include <gtest/gtest.h>
 
+#include "../native/test_folder.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +146,7 @@ TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
 }
 
 TEST_F(UpdatePage, RestartWritesTheDirtyFilesThenQuits) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("zb restart " + std::to_string(rand()));
+    std::filesystem::path root = fresh_test_folder("zb restart");
     std::filesystem::create_directories(root);
     g_state.root_dir = root.wstring();
     g_state.game_settings.fov = 95;
@@ -179,13 +181,13 @@ TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
     g_state.page = 5;
     ui.frame();
     ASSERT_NE(ui.find("PLAY"), nullptr);
-    EXPECT_TRUE(ui.find("PLAY")->disabled);
+    EXPECT_EQ(ui.disabled("PLAY"), 1);
     ASSERT_NE(ui.find("Rebuild the game"), nullptr);
-    EXPECT_TRUE(ui.find("Rebuild the game")->disabled);
+    EXPECT_EQ(ui.disabled("Rebuild the game"), 1);
     EXPECT_TRUE(ui.shows("Updating: building and playing wait until it ends."));
 
     g_state.update_state = 3;  // applied: nothing is running any more
     ui.frame();
-    EXPECT_FALSE(ui.find("PLAY")->disabled);
-    EXPECT_FALSE(ui.find("Rebuild the game")->disabled);
+    EXPECT_EQ(ui.disabled("PLAY"), 0);
+    EXPECT_EQ(ui.disabled("Rebuild the game"), 0);
 }

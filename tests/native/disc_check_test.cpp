@@ -1,6 +1,8 @@
 // The disc header rule and its one read per pick.
 #include <gtest/gtest.h>
 
+#include "test_folder.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -46,8 +48,8 @@ TEST(DiscHeader, IdAndMagic) {
         EXPECT_EQ(disc_header_problem(c.bytes), c.problem) << c.what;
 }
 
-TEST(DiscHeader, ChosenFileIsReadOnce) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zb disc " + std::to_string(rand()));
+TEST(DiscHeader, ThePickedFileIsCheckedAndAnUnreadableOneIsToldApart) {
+    std::filesystem::path folder = fresh_test_folder("zb disc");
     std::filesystem::create_directories(folder);
     struct Case {
         const char* name;

@@ -2,6 +2,8 @@
 // early failures that need no network.
 #include <gtest/gtest.h>
 
+#include "test_folder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +23,7 @@ namespace {
 struct UpdatePort : testing::Test {
     std::filesystem::path root;
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("zb update " + std::to_string(rand()));
+        root = fresh_test_folder("zb update");
         std::filesystem::create_directories(root);
         g_state.root_dir = root.wstring();
         g_state.mode = Launcher;
