@@ -84,42 +84,34 @@ unpack_source() {
     cp -r "$src" "$dest"
 }
 
+# fetch_source NAME PACKAGE SUITE DEST MARKER VERSIONS: a source package's
+# upstream tree into DEST unless MARKER is there already; VERSIONS is the
+# shell pattern its version must match.
+fetch_source() {
+    local name="$1" package="$2" suite="$3" dest="$4" marker="$5" versions="$6"
+    [ -f "$dest/$marker" ] && return 0
+    echo "bootstrap: fetching $name from Debian's $suite sources"
+    local work="$third/.$package-fetch" tarball version
+    fetch_orig_tarball "$package" "$suite" "$work"
+    tarball="$(ls "$work/${package}_"*.orig.tar.* 2>/dev/null | head -1 || true)"
+    [ -n "$tarball" ] || fail "no $package .orig tarball was downloaded"
+    version="$(basename "$tarball" | sed -E "s/^${package}_([0-9.]+[a-z]*).*/\\1/")"
+    # shellcheck disable=SC2254
+    case "$version" in
+        $versions) ;;
+        *) fail "Debian's $suite offers $package $version; the launcher needs $versions" ;;
+    esac
+    unpack_source "$tarball" "$dest" "$marker"
+    echo "$version" > "$dest/DEBIAN_VERSION"
+    rm -rf "$work"
+    echo "bootstrap: $name $version is in $dest"
+}
+
 # Dear ImGui 1.92.x from Debian unstable's source package. Debian stable has
 # only 1.86, which lacks the 1.92 font API the launcher uses.
-imgui_dir="$third/imgui"
-if [ ! -f "$imgui_dir/imgui.h" ] || [ ! -f "$imgui_dir/backends/imgui_impl_dx11.cpp" ]; then
-    echo "bootstrap: fetching Dear ImGui from Debian unstable's sources"
-    work="$third/.imgui-fetch"
-    fetch_orig_tarball imgui unstable "$work"
-    tarball="$(ls "$work"/imgui_*.orig.tar.* 2>/dev/null | head -1 || true)"
-    [ -n "$tarball" ] || fail "no imgui .orig tarball was downloaded"
-    version="$(basename "$tarball" | sed -E 's/^imgui_([0-9.]+[a-z]*).*/\1/')"
-    case "$version" in
-        1.92*) ;;
-        *) fail "Debian unstable offers imgui $version; the launcher needs 1.92.x" ;;
-    esac
-    unpack_source "$tarball" "$imgui_dir" imgui.h
-    echo "$version" > "$imgui_dir/DEBIAN_VERSION"
-    rm -rf "$work"
-    echo "bootstrap: Dear ImGui $version is in $imgui_dir"
-fi
+[ -f "$third/imgui/imgui.h" ] && [ ! -f "$third/imgui/backends/imgui_impl_dx11.cpp" ] && rm -rf "$third/imgui"
+fetch_source "Dear ImGui" imgui unstable "$third/imgui" imgui.h "1.92*"
 
 # SDL3 3.2.x from Debian 13's source package (the controllers; Debian 12 has
 # no SDL3). scripts/build_sdl.sh builds it for both trees.
-sdl_dir="$third/sdl3"
-if [ ! -f "$sdl_dir/include/SDL3/SDL.h" ] || [ ! -f "$sdl_dir/CMakeLists.txt" ]; then
-    echo "bootstrap: fetching SDL3 from Debian 13's sources"
-    work="$third/.sdl3-fetch"
-    fetch_orig_tarball libsdl3 trixie "$work"
-    tarball="$(ls "$work"/libsdl3_*.orig.tar.* 2>/dev/null | head -1 || true)"
-    [ -n "$tarball" ] || fail "no libsdl3 .orig tarball was downloaded"
-    version="$(basename "$tarball" | sed -E 's/^libsdl3_([0-9.]+).*/\1/')"
-    case "$version" in
-        3.2.*) ;;
-        *) fail "Debian 13 offers libsdl3 $version; the launcher is built against 3.2.x" ;;
-    esac
-    unpack_source "$tarball" "$sdl_dir" include/SDL3/SDL.h
-    echo "$version" > "$sdl_dir/DEBIAN_VERSION"
-    rm -rf "$work"
-    echo "bootstrap: SDL3 $version is in $sdl_dir"
-fi
+fetch_source SDL3 libsdl3 trixie "$third/sdl3" include/SDL3/SDL.h "3.2.*"

@@ -14,7 +14,7 @@ wanted="$(printf '%s\n' "${packages[@]}" | md5sum | cut -d' ' -f1)"
 stamp="$root/.zarvel-packages"
 
 fail() { echo "dxvk_chroot: $*" >&2; exit 1; }
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }  # before the mounts helper is read
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && [ -x "$root/usr/bin/wine" ]; then
     echo "$root"
@@ -38,16 +38,9 @@ echo "dxvk_chroot: making the Debian unstable chroot in $root (a few minutes, on
 as_root mkdir -p "$root"
 as_root debootstrap --variant=minbase --components=main,contrib sid "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
     || { tail -20 "$root.debootstrap.log" >&2; fail "debootstrap failed"; }
-mounts=()
-cleanup() {
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do as_root umount -R "${mounts[i]}" 2>/dev/null || as_root umount -l "${mounts[i]}" || true; done
-}
-trap cleanup EXIT
-for m in proc sys dev; do
-    as_root mount --rbind "/$m" "$root/$m"
-    as_root mount --make-rslave "$root/$m"
-    mounts+=("$root/$m")
-done
+source "$(dirname "$0")/chroot_mounts.sh"
+trap undo_mounts EXIT
+for folder in /proc /sys /dev; do bind_into "$root" "$folder"; done
 apt_options=(-o Acquire::Check-Valid-Until=false -o APT::Sandbox::User=root)
 as_root chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update -q >"$root.apt.log" 2>&1 \
     || { tail -20 "$root.apt.log" >&2; fail "apt-get update in the chroot failed"; }

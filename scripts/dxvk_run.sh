@@ -9,28 +9,20 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 what="${1:?usage: dxvk_run.sh e2e|bench [test ids]}"
 shift
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 root="$("$here/scripts/dxvk_chroot.sh")"
 [ -x "$here/build/win/ZarvelBrimletLauncher.exe" ] || { echo "dxvk_run: build the Windows tree first" >&2; exit 1; }
 
-mounts=()
+source "$here/scripts/chroot_mounts.sh"
 cleanup() {
-    # Whatever still runs inside (Wine, Xvfb) is ended before its mounts go.
-    as_root chroot "$root" /bin/sh -c 'wineserver -k 2>/dev/null; pkill -x Xvfb 2>/dev/null; true' || true
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        as_root umount -R "${mounts[i]}" 2>/dev/null || as_root umount -l "${mounts[i]}" 2>/dev/null || true
-    done
+    # The chroot's Wine is ended before its mounts go (its Xvfb ends with
+    # the inner script). Nothing is killed by name: the host's own Wine and
+    # Xvfb share this process namespace.
+    as_root chroot "$root" /usr/bin/env WINEPREFIX="$here/build/wineprefix-dxvk" wineserver -k 2>/dev/null || true
+    undo_mounts
 }
 trap cleanup EXIT
-for m in proc sys dev; do
-    as_root mount --rbind "/$m" "$root/$m"
-    as_root mount --make-rslave "$root/$m"
-    mounts+=("$root/$m")
-done
-as_root mkdir -p "$root$here"
-as_root mount --bind "$here" "$root$here"
-mounts+=("$root$here")
+for folder in /proc /sys /dev "$here"; do bind_into "$root" "$folder"; done
 
 # Inside: a clean environment, the caller's ZB_ knobs aside.
 knobs=()

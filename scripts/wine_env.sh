@@ -7,7 +7,10 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"   # no Mono/Gecko
 
 if [ -z "${DISPLAY:-}" ]; then
     for n in $(seq 90 120); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        # The abstract socket too: a chroot (the DXVK pass) has its own /tmp
+        # but shares the host's, so two servers of one number would meet there.
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] &&
+           ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
             Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
             ZB_XVFB_PID=$!
             export DISPLAY=":$n"

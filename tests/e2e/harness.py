@@ -230,6 +230,12 @@ class PortTestCase(unittest.TestCase):
         self.port = Port(**self.port_options)
         self.addCleanup(self.port.remove)
 
+    def keep_for_the_eye(self, launcher, name):
+        """A screenshot nothing checks, for a person looking at a run: taken
+        only when ZB_KEEP_SHOTS names a folder."""
+        if os.environ.get("ZB_KEEP_SHOTS"):
+            self.keep(launcher, name)
+
     def keep(self, launcher, name):
         """A screenshot of a visible launcher, kept in ZB_KEEP_SHOTS (or the port)."""
         shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
@@ -277,13 +283,30 @@ class VisibleLauncher:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
                                    capture_output=True, text=True).stdout.split()
             if found:
-                time.sleep(1.0)  # a few frames drawn
+                self.wait_until_drawn(found[0], deadline)
                 return found[0]
             if not self.process.running():
                 raise AssertionError("the launcher ended before its window showed")
             time.sleep(0.2)
         self.kill()
         raise LauncherTimeout("no window named %s within %s s" % (name, timeout))
+
+    @staticmethod
+    def wait_until_drawn(window, deadline):
+        """Until the window shows more than one colour: a frame was presented
+        (a new window is one flat colour until then)."""
+        picture = tempfile.mktemp(suffix=".png")
+        try:
+            while time.time() < deadline:
+                if subprocess.run(["import", "-window", window, picture], stderr=subprocess.DEVNULL).returncode == 0:
+                    colours = subprocess.run(["identify", "-format", "%k", picture], capture_output=True,
+                                             text=True).stdout.strip()
+                    if colours.isdigit() and int(colours) > 1:
+                        return
+                time.sleep(0.2)
+        finally:
+            if os.path.exists(picture):
+                os.remove(picture)
 
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y)], check=True)

@@ -17,7 +17,9 @@ def main():
     else:
         suite = unittest.defaultTestLoader.discover(HERE, top_level_dir=HERE)
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    # A test fails once however many of its subtests failed.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors} |
+                 {test.id() for test in result.unexpectedSuccesses})
     skipped = len(result.skipped)
     passed = result.testsRun - failed - skipped - len(result.expectedFailures)
     for test, reason in result.skipped:

@@ -61,29 +61,31 @@ class InstallThenPlay(PortTestCase):
         self.assertIn("key.A=K\n", seen)
         self.assertEqual(self.port.read("saves/settings.ini").count("fov=90\n"), 1)
 
-    def test_setup_exit_code_one(self):
-        self.assertEqual(self.install({"ZB_STANDIN_EXIT": "1"}), 1)
-        self.assertEqual(self.port.read("launcher_test.txt"), report(
-            'FAIL: install failed, setup exit code 1, game built yes, disc in baserom yes, status "%s"' % PC_FAIL,
-            standin_log("pc", last="Failed with exit code 1")))
-
-    def test_exit_zero_without_a_game(self):
-        self.assertEqual(self.install({"ZB_STANDIN_NO_GAME": "1"}), 1)
-        first = self.port.read("launcher_test.txt").splitlines()[0]
-        self.assertEqual(first, 'FAIL: install failed, setup exit code 0, game built no, disc in baserom yes, '
-                                'status "%s"' % PC_FAIL)
-
-    def test_exit_zero_without_a_disc_in_baserom(self):
-        self.assertEqual(self.install({"ZB_STANDIN_NO_BASEROM": "1"}), 1)
-        first = self.port.read("launcher_test.txt").splitlines()[0]
-        self.assertEqual(first, 'FAIL: install done, setup exit code 0, game built yes, disc in baserom no, '
-                                'status "Installed. Press PLAY."')
-
-    def test_no_powershell_anywhere(self):
-        self.assertEqual(self.install(with_standins=False), 1)
-        self.assertEqual(self.port.read("launcher_test.txt"),
-                         'FAIL: install failed, setup exit code 0, game built no, disc in baserom no, '
-                         'status "Could not start the setup (PowerShell)."\n')
+    def test_failed_install_verdicts(self):
+        # (what, the run's knobs, whether the stand-ins are found, its exit
+        # code, the report's first line, the whole report when checked)
+        cases = [
+            ("setup exit code 1", {"ZB_STANDIN_EXIT": "1"}, True, 1,
+             'FAIL: install failed, setup exit code 1, game built yes, disc in baserom yes, status "%s"' % PC_FAIL,
+             standin_log("pc", last="Failed with exit code 1")),
+            ("exit 0 without a game", {"ZB_STANDIN_NO_GAME": "1"}, True, 1,
+             'FAIL: install failed, setup exit code 0, game built no, disc in baserom yes, status "%s"' % PC_FAIL,
+             None),
+            ("exit 0 without a disc in baserom", {"ZB_STANDIN_NO_BASEROM": "1"}, True, 1,
+             'FAIL: install done, setup exit code 0, game built yes, disc in baserom no, '
+             'status "Installed. Press PLAY."', None),
+            ("no PowerShell anywhere", {}, False, 1,
+             'FAIL: install failed, setup exit code 0, game built no, disc in baserom no, '
+             'status "Could not start the setup (PowerShell)."', []),
+        ]
+        for what, env, with_standins, code, first_line, log_lines in cases:
+            with self.subTest(what):
+                self.setUp()  # a fresh port folder for each case
+                self.assertEqual(self.install(env, with_standins=with_standins), code)
+                text = self.port.read("launcher_test.txt")
+                self.assertEqual(text.splitlines()[0], first_line)
+                if log_lines is not None:
+                    self.assertEqual(text, report(first_line, log_lines))
 
     def test_forty_log_lines_report_the_last_fifteen(self):
         self.assertEqual(self.install({"ZB_STANDIN_EXTRA_LINES": "40"}), 0)

@@ -1,6 +1,6 @@
 """Paths handed over in environment variables keep every character: a disc
 in a folder with blanks and non-ASCII letters (and a path over 260
-characters), a screenshot into such a folder, and an SD card folder."""
+characters), and a screenshot into such a folder (the SD card folder: test_sd_cards)."""
 import os
 import unittest
 
@@ -17,16 +17,6 @@ class NonAsciiPaths(PortTestCase):
         self.assertEqual(code, 0, self.port.read("launcher_test.txt"))
         self.assertIn("arg: %s\n" % disc, self.port.read("standin_powershell.txt"))
         self.assertTrue(self.port.exists("baserom/Mon disque \u00fc.iso"))
-
-    def test_switch_install_to_a_non_ascii_card_folder(self):
-        self.port.write("disc.iso", "D" * 100)
-        os.makedirs(self.port.path("carte SD \u00e9t\u00e9/atmosphere"))
-        card = windows_path(self.port.path("carte SD \u00e9t\u00e9"))
-        code = run_launcher(self.port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": windows_path(
-            self.port.path("disc.iso")), "ZB_INSTALLER_SD": card})
-        self.assertEqual(code, 0, self.port.read("launcher_test.txt"))
-        self.assertIn('-Sd "%s"' % card, self.port.read("standin_powershell.txt"))
-        self.assertTrue(self.port.exists("carte SD \u00e9t\u00e9/switch/zarvelbrimlet/zarvelbrimlet.nro"))
 
     def test_screenshot_into_a_non_ascii_folder(self):
         os.makedirs(self.port.path("captures \u00e9t\u00e9"))

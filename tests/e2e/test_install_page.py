@@ -4,7 +4,6 @@ drive in the Switch mode, and the licence box in the Android mode."""
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 
 from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, windows_path
@@ -48,7 +47,6 @@ class InstallByRealInput(PortTestCase):
         launcher.type_to_focus(path, "Return")
         self.wait_for(lambda: not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DIALOG_TITLE],
                                                  capture_output=True).stdout.strip(), "the dialog's end", 20)
-        time.sleep(1.0)  # a few frames with the choice
 
     def build(self, launcher):
         """BUILD AND INSTALL, then the run's end (the right column loses its check boxes)."""
@@ -68,9 +66,9 @@ class InstallByRealInput(PortTestCase):
         first = find_colour_boxes(self.keep(launcher, "install-switch-0.png"), BUTTON, LEFT_COLUMN)
         self.pick_disc(launcher, centre(first[0]), disc)
         launcher.wait_for_box(PRIMARY, FOOTER, timeout=20)  # BUILD AND INSTALL enabled
-        self.keep(launcher, "install-switch-disc-chosen.png")
+        self.keep_for_the_eye(launcher, "install-switch-disc-chosen.png")
         self.build(launcher)
-        self.keep(launcher, "install-switch-2.png")
+        self.keep_for_the_eye(launcher, "install-switch-2.png")
         command = self.port.read("standin_powershell.txt").splitlines()[0]
         self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
                                   '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso yes -HomeIcon no'
@@ -87,15 +85,18 @@ class InstallByRealInput(PortTestCase):
         # The form is taller than the page at this window size: scroll to its end.
         subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "480", "500"], check=True)
         subprocess.run(["xdotool", "click", "--repeat", "5", "--delay", "100", "5"], check=True)
-        time.sleep(0.5)
-        boxes = find_colour_boxes(self.keep(launcher, "install-android-scrolled.png"), BUTTON, LEFT_COLUMN)
-        # The licence box starts a row at the left edge with "Read it" beside it.
-        licence = next(box for box in boxes if box[0] < boxes[0][0] + 5 and
-                       any(other[0] > box[2] and abs(other[1] - box[1]) < 10 for other in boxes))
+
+        def licence_box():
+            # The licence box starts a row at the left edge with "Read it" beside it.
+            boxes = find_colour_boxes(self.keep(launcher, "install-android-scrolled.png"), BUTTON, LEFT_COLUMN)
+            return next((box for box in boxes if box[0] < boxes[0][0] + 5 and
+                         any(other[0] > box[2] and abs(other[1] - box[1]) < 10 for other in boxes)), None)
+        self.wait_for(licence_box, "the licence box, scrolled into view", 10)
+        licence = licence_box()
         launcher.click(*centre(licence))
-        self.keep(launcher, "install-android-ready.png")
+        self.keep_for_the_eye(launcher, "install-android-ready.png")
         self.build(launcher)
-        self.keep(launcher, "install-android-2.png")
+        self.keep_for_the_eye(launcher, "install-android-2.png")
         command = self.port.read("standin_powershell.txt").splitlines()[0]
         self.assertIn('-Iso "%s" -Target android -AcceptAndroidSdkLicense' % disc, command)
 

@@ -36,7 +36,7 @@ class KeyboardNavigation(PortTestCase):
 
         launcher.key("Return")
         launcher.wait_for_pixel(2, controls + 20, ACCENT, timeout=10)
-        self.keep(launcher, "keyboard-controls.png")
+        self.keep_for_the_eye(launcher, "keyboard-controls.png")
 
 
 if __name__ == "__main__":

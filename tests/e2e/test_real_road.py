@@ -1,7 +1,6 @@
 """The most common road once, by real input: pick the disc in the file
 dialog, INSTALL AND PLAY, wait for the build, PLAY, the game ends, Quit."""
 import os
-import time
 import unittest
 
 from harness import PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, picture_size, \
@@ -37,26 +36,20 @@ class RoadByRealInput(PortTestCase):
         # The file name box has the focus when the dialog opens.
         launcher.type_to_focus(windows_path(self.port.path("discs/game.iso")), "Return")
         main_button = launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20)
-        launcher.shot(os.path.join(shots, "road-2-disc-chosen.png"))
+        self.keep_for_the_eye(launcher, "road-2-disc-chosen.png")
 
         launcher.click(*main_button)  # INSTALL AND PLAY
-        time.sleep(1.0)
-        launcher.shot(os.path.join(shots, "road-3-installing.png"))
-        deadline = time.time() + 60
-        while not self.port.exists("setup.log") and time.time() < deadline:
-            time.sleep(0.5)
+        self.wait_for(lambda: self.port.exists("setup.log"), "the setup script's start", 60)
+        self.keep_for_the_eye(launcher, "road-3-installing.png")
         main_button = launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=60)  # PLAY
-        launcher.shot(os.path.join(shots, "road-4-installed.png"))
+        self.keep_for_the_eye(launcher, "road-4-installed.png")
         self.assertTrue(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
         self.assertTrue(self.port.exists("baserom/game.iso"))
 
         launcher.click(*main_button)  # PLAY
-        deadline = time.time() + 30
-        while not self.port.exists("standin_game.txt") and time.time() < deadline:
-            time.sleep(0.3)
-        self.assertTrue(self.port.exists("standin_game.txt"), "the game did not start")
+        self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 30)
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)  # the game ended
-        launcher.shot(os.path.join(shots, "road-5-after-the-game.png"))
+        self.keep_for_the_eye(launcher, "road-5-after-the-game.png")
         launcher.click(*quit_button)
         self.assertEqual(launcher.wait_exit(), 0)
         seen = self.port.read("standin_game.txt")

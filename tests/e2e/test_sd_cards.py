@@ -89,21 +89,39 @@ class SdCardDiscovery(unittest.TestCase):
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
 class SwitchInstallToTestCard(unittest.TestCase):
     def test_install_run_copies_to_the_card(self):
+        """To a removable drive (S:) and to a card folder with non-ASCII
+        letters given as ZB_INSTALLER_SD: the -Sd argument and the files."""
         from harness import Port, run_launcher
         drives = TestDrives([("s", "floppy", ["atmosphere"])])
         self.addCleanup(drives.remove)
-        port = Port()
-        self.addCleanup(port.remove)
-        port.write("disc.iso", "D" * 100)
-        disc = windows_path(port.path("disc.iso"))
-        code = run_launcher(port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": disc,
-                                   "ZB_INSTALLER_SD": "S:\\"})
-        self.assertEqual(code, 0, port.read("launcher_test.txt"))
-        command = port.read("standin_powershell.txt").splitlines()[0]
-        self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
-                                  '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso no -HomeIcon no'
-                         % (windows_path(port.path("setup/setup.ps1")), disc))
-        self.assertTrue(os.path.exists(os.path.join(drives.root, "s", "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))
+        cases = [
+            ("a removable drive", lambda port: "S:\\", '-Sd "S:\\."',
+             lambda port: os.path.join(drives.root, "s")),
+            ("a non-ASCII card folder", self.card_folder, None,
+             lambda port: port.path("carte SD \u00e9t\u00e9")),
+        ]
+        for what, card_of, sd_argument, card_root in cases:
+            with self.subTest(what):
+                port = Port()
+                self.addCleanup(port.remove)
+                port.write("disc.iso", "D" * 100)
+                disc = windows_path(port.path("disc.iso"))
+                card = card_of(port)
+                code = run_launcher(port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": disc,
+                                           "ZB_INSTALLER_SD": card})
+                self.assertEqual(code, 0, port.read("launcher_test.txt"))
+                command = port.read("standin_powershell.txt").splitlines()[0]
+                self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
+                                          '-Iso "%s" -Target switch %s -CopyIso no -HomeIcon no'
+                                 % (windows_path(port.path("setup/setup.ps1")), disc,
+                                    sd_argument or '-Sd "%s"' % card))
+                self.assertTrue(os.path.exists(os.path.join(card_root(port), "switch", "zarvelbrimlet",
+                                                            "zarvelbrimlet.nro")))
+
+    @staticmethod
+    def card_folder(port):
+        os.makedirs(port.path("carte SD \u00e9t\u00e9/atmosphere"))
+        return windows_path(port.path("carte SD \u00e9t\u00e9"))
 
 
 if __name__ == "__main__":

@@ -3,17 +3,20 @@ server on the loopback (its test CA trusted in the Wine prefix only),
 downloads, checks and applies packages with the stand-in PowerShell."""
 import hashlib
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher
 import ssl
 
-from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, package_zip, release_document, \
-    sha256_digest
+from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
+    release_document, sha256_digest
 
 servers = None
+WINE_VERSION = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
@@ -59,13 +62,27 @@ def publish(package=None, name=PC_PACKAGE, kind="normal", digest="auto", size="a
     return package
 
 
-class UpdateRun(PortTestCase):
+def serve_release(server):
+    """A release v1.5.0 with its PC package, both on `server` alone; returns the package."""
+    package = package_zip()
+    path = "/download/v1.5.0/" + PC_PACKAGE
+    server.routes[path] = Route(package)
+    server.routes[RELEASE_PATH] = Route(release_document(
+        "v1.5.0", [(PC_PACKAGE, server.url(path), len(package), sha256_digest(package))]))
+    return package
+
+
+class UpdateRunner(PortTestCase):
+    """The update self-test run against the loopback host."""
+
     def update(self, env=None, timeout=90):
         run_env = {"ZB_LAUNCHER_UPDATE_TEST": "1", "ZB_RELEASE_API_HOST": servers.https.host}
         run_env.update(env or {})
         code = run_launcher(self.port, run_env, timeout=timeout)
         return code, self.port.read("build/update_test.txt")
 
+
+class UpdateRun(UpdateRunner):
     def test_a_good_package_is_applied(self):
         package = publish(extra_assets=[("ZarvelBrimlet-Android-Setup-v1.5.0.zip", "https://localhost:1/a.zip", 5,
                                          "sha256:" + "a" * 64)])
@@ -123,46 +140,52 @@ class UpdateRun(PortTestCase):
         servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = servers.http.url("/plain/" + PC_PACKAGE)
         return package
 
+    @staticmethod
+    def publish_https_redirect():
+        package = publish(kind="redirect")
+        servers.https.routes["/objects/elsewhere.zip"] = Route(package)
+        servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = servers.https.url("/objects/elsewhere.zip")
+
     def test_no_length_and_an_https_redirect_pass(self):
-        for what in ("no Content-Length", "302 to another https path"):
+        cases = [("no Content-Length", lambda: publish(kind="no_length")),
+                 ("302 to another https path", self.publish_https_redirect)]
+        for what, serve in cases:
             with self.subTest(what):
-                port = Port()
-                self.addCleanup(port.remove)
-                self.port = port
-                if what == "no Content-Length":
-                    publish(kind="no_length")
-                else:
-                    package = publish(kind="redirect")
-                    servers.https.routes["/objects/elsewhere.zip"] = Route(package)
-                    servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].location = \
-                        servers.https.url("/objects/elsewhere.zip")
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                serve()
                 code, report = self.update()
                 self.assertTrue(report.startswith("PASS: update to v1.5.0, "), report)
                 self.assertEqual(code, 0)
                 self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
 
     def test_no_update_is_offered(self):
-        cases = ["equal version", "403", "update_check=0", "a server that never answers"]
-        for what in cases:
+        def answer(route):
+            publish()
+            servers.https.routes[RELEASE_PATH] = route
+
+        def switched_off(port):
+            publish()
+            port.write("saves/settings.ini", "fov=70\nupdate_check=0\n")
+
+        # (what, how the host and the port are set up, the requests the host must see)
+        cases = [
+            ("equal version", lambda port: publish(tag="v1.0.0"), [RELEASE_PATH]),
+            ("403", lambda port: answer(Route(b"rate limited", status=403)), [RELEASE_PATH]),
+            ("update_check=0", switched_off, []),
+            ("a server that never answers", lambda port: answer(Route(kind="hang")), [RELEASE_PATH]),
+        ]
+        for what, set_up, requests in cases:
             with self.subTest(what):
-                port = Port()
-                self.addCleanup(port.remove)
-                self.port = port
-                publish(tag="v1.0.0" if what == "equal version" else "v1.5.0")
-                if what == "403":
-                    servers.https.routes[RELEASE_PATH] = Route(b"rate limited", status=403)
-                if what == "a server that never answers":
-                    servers.https.routes[RELEASE_PATH] = Route(kind="hang")
-                if what == "update_check=0":
-                    port.write("saves/settings.ini", "fov=70\nupdate_check=0\n")
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                set_up(self.port)
                 code, report = self.update()
                 self.assertEqual(report, "FAIL: no update found\n")
                 self.assertEqual(code, 1)
-                if what == "update_check=0":
-                    self.assertEqual(servers.https.requests, [])
-                start = time.time()
-                self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"})
-                self.assertLess(time.time() - start, 60)
+                self.assertEqual(servers.https.requests, requests)
+                # The screenshot run waits for the check, which ends however the host behaves.
+                self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"}, timeout=60)
 
     def test_switch_installer_leaves_no_marker(self):
         publish(name="ZarvelBrimlet-Switch-Setup-v1.5.0.zip")
@@ -194,7 +217,7 @@ class UpdateRun(PortTestCase):
         self.assertFalse(self.port.exists("build/update/update.zip"))
 
 
-class BoundedWaits(UpdateRun):
+class BoundedWaits(UpdateRunner):
     def test_a_release_host_that_drips_its_answer_is_given_up(self):
         # A byte every 2 s keeps each read alive: only the check's own 30 s
         # limit ends it (the run's 75 s limit fails the test otherwise).
@@ -216,18 +239,48 @@ class BoundedWaits(UpdateRun):
         for name, versions in [("TLS 1.2", (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_2)),
                                ("TLS 1.3", (ssl.TLSVersion.TLSv1_3, ssl.TLSVersion.TLSv1_3))]:
             with self.subTest(name):
+                if name == "TLS 1.3" and WINE_VERSION.startswith("wine-8."):
+                    self.skipTest("Wine 8's WinHTTP does not reach a TLS 1.3-only host (seen here); Wine 10 does")
                 server = ReleaseServer(servers.certificate, servers.key, tls_versions=versions)
                 self.addCleanup(server.stop)
-                package = package_zip()
-                path = "/download/v1.5.0/" + PC_PACKAGE
-                server.routes[path] = Route(package)
-                server.routes[RELEASE_PATH] = Route(release_document(
-                    "v1.5.0", [(PC_PACKAGE, server.url(path), len(package), sha256_digest(package))]))
+                package = serve_release(server)
                 self.port = Port()
                 self.addCleanup(self.port.remove)
                 code, report = self.update({"ZB_RELEASE_API_HOST": server.host})
                 self.assertTrue(report.startswith("PASS: update to v1.5.0, %d bytes" % len(package)), report)
                 self.assertEqual(code, 0)
+
+
+class OtherOutcomes(UpdateRunner):
+    def test_a_host_whose_certificate_is_not_trusted_is_refused(self):
+        # A second CA the Wine prefix does not trust: code that ignored
+        # certificate errors would take the release and the package.
+        folder = tempfile.mkdtemp(prefix="zb_untrusted_")
+        self.addCleanup(shutil.rmtree, folder, True)
+        _, certificate, key = make_certificates(folder)
+        untrusted = ReleaseServer(certificate, key)
+        self.addCleanup(untrusted.stop)
+        serve_release(untrusted)
+        path = "/download/v1.5.0/" + PC_PACKAGE
+        # The release check against it: no update offered.
+        code, report = self.update({"ZB_RELEASE_API_HOST": untrusted.host})
+        self.assertEqual(report, "FAIL: no update found\n")
+        self.assertEqual(code, 1)
+        # The trusted host names a package on the untrusted one: the download fails, nothing is written.
+        publish(url=untrusted.url(path))
+        before = snapshot(self.port)
+        code, report = self.update()
+        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, 0 bytes, " + FAILED)
+        self.assertEqual(code, 1)
+        self.assertEqual(snapshot(self.port), before)
+        self.assertEqual(untrusted.bytes_sent, {})
+
+    def test_a_newer_release_without_a_package_for_this_mode(self):
+        publish(name="ZarvelBrimlet-Android-Setup-v1.5.0.zip")  # the PC launcher's package is missing
+        code, report = self.update()
+        self.assertEqual(report, "FAIL: update to v1.5.0, 0 bytes, This release has no download for this version.\n")
+        self.assertEqual(code, 1)
+        self.assertEqual(servers.https.requests, [RELEASE_PATH])
 
 
 class MinimisedWindow(PortTestCase):
@@ -274,7 +327,7 @@ class UpdateByRealInput(PortTestCase):
         launcher.click(*download)
         self.wait_for(lambda: self.port.exists("build/launcher/rebuild_after_update"), "the apply")
         time.sleep(1.0)
-        self.keep(launcher, "update-applied.png")
+        self.keep_for_the_eye(launcher, "update-applied.png")
         self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
         restart = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)
         launcher.click(*restart)
@@ -303,16 +356,16 @@ class UpdateByRealInput(PortTestCase):
         path = "/download/v1.5.0/" + PC_PACKAGE
         self.wait_for(lambda: servers.https.bytes_sent.get(path, 0) > (1 << 20), "the transfer")
         self.assertTrue(self.port.exists("build/update/update.zip.download"))
-        self.keep(launcher, "update-downloading.png")
+        self.keep_for_the_eye(launcher, "update-downloading.png")
         # Cancel sits right of the progress bar, on the download button's row.
         cancel = launcher.wait_for_box(BUTTON, (download[0], download[1] - 15, 1280, download[1] + 15), 10,
                                        rightmost=True)
         launcher.click(*cancel)
-        self.keep(launcher, "update-cancel-pressed.png")
+        self.keep_for_the_eye(launcher, "update-cancel-pressed.png")
         self.wait_for(lambda: not self.port.exists("build/update/update.zip.download"), "the file's removal", 30)
         self.assertLess(servers.https.bytes_sent.get(path, 0), len(big) // 2)
         launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)  # DOWNLOAD AND INSTALL again (state 4)
-        self.keep(launcher, "update-cancelled.png")
+        self.keep_for_the_eye(launcher, "update-cancelled.png")
         self.assertFalse(self.port.exists("build/update/update.zip"))
 
 

@@ -42,17 +42,23 @@ def geometry(window):
 
 
 class Direct3DFailure(PortTestCase):
-    def test_error_box_then_exit_code_one(self):
-        process = LauncherProcess(self.port, {"ZB_TEST_NO_DIRECT3D": "1"})
-        self.addCleanup(process.kill)
-        # The box waits for its OK: the launcher runs until it is closed.
-        self.assertTrue(close_the_box(process), "no error box")
-        self.assertEqual(process.wait(10), 1)
-        self.assertFalse(self.port.exists("launcher_test.txt"))
-
-
-class DeviceLoss(PortTestCase):
     port_options = {"banner": True}
+
+    def test_no_device_gives_the_box_and_exit_code_one(self):
+        # At the start, and after a loss at frame 5 when no new device comes:
+        # the box waits for its OK (the launcher runs until it is closed).
+        cases = [("no device at the start", {"ZB_TEST_NO_DIRECT3D": "1"}),
+                 ("none made again after a loss", {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5",
+                                                   "ZB_TEST_NO_DIRECT3D": "recreate",
+                                                   "ZB_LAUNCHER_SHOT": "never.png"})]
+        for what, env in cases:
+            with self.subTest(what):
+                process = LauncherProcess(self.port, env)
+                self.addCleanup(process.kill)
+                self.assertTrue(close_the_box(process), "no error box")
+                self.assertEqual(process.wait(10), 1)
+                self.assertFalse(self.port.exists("launcher_test.txt"))
+                self.assertFalse(self.port.exists("never.png"))
 
     def test_a_lost_device_is_made_again(self):
         # Lost at frame 5, the run goes on to its picture at frame 20, banner included.
@@ -60,14 +66,6 @@ class DeviceLoss(PortTestCase):
         width, _ = picture_size(picture)
         self.assertNotEqual(pixel(picture, width - 3, 2)[:3], (40, 120, 220))  # not the gradient
         self.assertEqual(pixel(picture, 100, 400)[:3], (14, 17, 27))  # the sidebar
-
-    def test_no_new_device_gives_the_box_and_exit_code_one(self):
-        process = LauncherProcess(self.port, {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5", "ZB_TEST_NO_DIRECT3D": "recreate",
-                                              "ZB_LAUNCHER_SHOT": "never.png"})
-        self.addCleanup(process.kill)
-        self.assertTrue(close_the_box(process), "no error box")
-        self.assertEqual(process.wait(10), 1)
-        self.assertFalse(self.port.exists("never.png"))
 
 
 class StartPage(PortTestCase):
@@ -96,21 +94,22 @@ class WindowBehaviour(PortTestCase):
                                  capture_output=True, text=True, timeout=60).stdout.split()
             self.assertEqual(tuple(int(v) for v in out), got, asked)
         subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1100", "700"], check=False)
-        time.sleep(1.5)
-        self.assert_drawn_narrower_than(launcher, width)
+        self.wait_until_drawn_narrower_than(launcher, width)
 
-    def assert_drawn_narrower_than(self, launcher, width):
-        """The window is narrower than `width`, and the footer's main button
-        sits at its new right and bottom edges: the frame was rendered into
-        buffers of the new size."""
-        picture = launcher.shot(tempfile.mktemp(suffix=".png"))
-        shot_width, shot_height = picture_size(picture)
-        self.assertLess(shot_width, width)
-        buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
-                                                                shot_height), tolerance=40)
-        self.assertTrue(buttons, "no footer button near the new edges")
-        self.assertGreater(buttons[-1][2], shot_width - 40)
-        os.remove(picture)
+    def wait_until_drawn_narrower_than(self, launcher, width, timeout=15):
+        """Until the window is narrower than `width` and the footer's main
+        button sits at its new right and bottom edges: a frame was rendered
+        into buffers of the new size."""
+        picture = tempfile.mktemp(suffix=".png")
+        self.addCleanup(lambda: os.path.exists(picture) and os.remove(picture))
+
+        def drawn_at_the_new_size():
+            launcher.shot(picture)
+            shot_width, shot_height = picture_size(picture)
+            buttons = find_colour_boxes(picture, (156, 125, 51), (shot_width - 260, shot_height - 70, shot_width,
+                                                                    shot_height), tolerance=40)
+            return shot_width < width and buttons and buttons[-1][2] > shot_width - 40
+        self.wait_for(drawn_at_the_new_size, "a frame at the new size", timeout)
 
     def test_a_resize_that_leaves_no_render_target(self):
         # The first 40 tries after the resize fail (the loop tries every 50 ms):
@@ -120,11 +119,8 @@ class WindowBehaviour(PortTestCase):
         self.addCleanup(launcher.kill)
         width, _ = geometry(launcher.window)
         subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1000", "700"], check=False)
-        time.sleep(1.0)
+        self.wait_until_drawn_narrower_than(launcher, width)
         self.assertTrue(launcher.process.running(), "the launcher ended without a render target")
-        time.sleep(3.0)
-        self.assertTrue(launcher.process.running())
-        self.assert_drawn_narrower_than(launcher, width)
 
 
 class HighDpi(PortTestCase):

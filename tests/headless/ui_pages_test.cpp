@@ -230,3 +230,43 @@ TEST_F(Pages, TypedSliderValuesAreClamped) {
         EXPECT_EQ(g_state.game_settings.*c.field, c.expected) << c.slider << " " << c.typed;
     }
 }
+
+TEST_F(Pages, LookAgainWithUnsavedChangesTakesTheFileAndKeepsTheFlag) {
+    NativePort port;
+    std::filesystem::create_directories(port.root / "mods" / "alpha");
+    std::filesystem::create_directories(port.root / "mods" / "beta");
+    std::ofstream(port.root / "mods" / "mods.ini") << "beta\n#alpha\n";
+    scan_mods();
+    ASSERT_EQ(g_state.mod_list.size(), 2u);
+    g_state.page = 3;
+    ui.frame();
+    std::vector<const SeenItem*> boxes = ui.find_all_raw("##on");
+    ASSERT_EQ(boxes.size(), 2u);
+    ui.click_at(boxes[0]->rect.GetCenter());  // beta off: an edit not saved yet
+    ASSERT_FALSE(g_state.mod_list[0].enabled);
+    ASSERT_TRUE(g_state.mods_dirty);
+
+    ASSERT_TRUE(ui.click("Look again"));
+    // The file wins over the edit, and the edit is not written first.
+    ASSERT_EQ(g_state.mod_list.size(), 2u);
+    EXPECT_EQ(g_state.mod_list[0].folder, "beta");
+    EXPECT_TRUE(g_state.mod_list[0].enabled);
+    EXPECT_EQ(g_state.mod_list[1].folder, "alpha");
+    EXPECT_FALSE(g_state.mod_list[1].enabled);
+    EXPECT_TRUE(g_state.mods_dirty);  // the flag stays: the next save writes the list as shown
+    std::ifstream file(port.root / "mods" / "mods.ini");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "beta\n#alpha\n");
+    g_state.mod_list.clear();
+    g_state.mods_dirty = false;
+}
+
+TEST_F(Pages, OpenTheSavesFolderMakesItFirst) {
+    NativePort port;
+    g_state.page = 2;
+    ui.frame();
+    ASSERT_FALSE(std::filesystem::exists(port.root / "saves"));
+    ASSERT_TRUE(ui.click("Open the saves folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(port.root / "saves"));
+    ASSERT_EQ(shell_stand_in().opened.size(), 1u);
+    EXPECT_EQ(shell_stand_in().opened[0], g_state.root_dir + L"\\saves");
+}

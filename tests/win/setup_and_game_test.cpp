@@ -70,6 +70,22 @@ struct Port : TempFolder {
 
 void knob(const wchar_t* name, const wchar_t* value) { SetEnvironmentVariableW(name, value); }
 
+// A port with the game already built, as a setup run leaves it (the setup
+// runs themselves are the SetupRun tests): the stand-in game in place and
+// the disc in baserom.
+struct BuiltPort : Port {
+    BuiltPort() {
+        std::wstring exe = module_path();
+        std::wstring standin = exe.substr(0, exe.rfind(L'\\')) + L"\\standins\\zarvelbrimlet_standin.exe";
+        create_folder(*this / L"build");
+        create_folder(*this / L"build\\host-mingw");
+        create_folder(*this / L"baserom");
+        CopyFileW(standin.c_str(), (*this / L"build\\host-mingw\\zarvelbrimlet.exe").c_str(), FALSE);
+        write_file_replacing(*this / L"baserom\\my disc.iso", std::string(1024, 'D'));
+        check_game_folder();
+    }
+};
+
 }  // namespace
 
 TEST(SetupRun, PcInstallFromStartToEnd) {
@@ -169,9 +185,7 @@ TEST(SetupRun, StopKillsTheScript) {
 }
 
 TEST(GameRun, DirtyFilesAreWrittenBeforeTheGameStarts) {
-    Port port;
-    start_pc_setup(port.disc);
-    port.run_setup_to_end();
+    BuiltPort port;
     ASSERT_TRUE(g_state.game_built);
     g_state.game_settings.fov = 90;
     g_state.settings_dirty = true;
@@ -193,9 +207,8 @@ TEST(GameRun, DirtyFilesAreWrittenBeforeTheGameStarts) {
 }
 
 TEST(GameRun, EndsByItselfWithItsCodeCardAndSettings) {
-    Port port;
-    start_pc_setup(port.disc);
-    port.run_setup_to_end();
+    BuiltPort port;
+    ASSERT_TRUE(g_state.game_built);
     knob(L"ZB_STANDIN_GAME_EXIT", L"3");
     knob(L"ZB_STANDIN_GAME_CARD", L"1");
     knob(L"ZB_STANDIN_GAME_SETTINGS", L"fov=123|show_fps=1|");
@@ -212,9 +225,8 @@ TEST(GameRun, EndsByItselfWithItsCodeCardAndSettings) {
 }
 
 TEST(GameRun, AGameThatEndsBeforeTheNextFrameIsStillSeen) {
-    Port port;
-    start_pc_setup(port.disc);
-    port.run_setup_to_end();
+    BuiltPort port;
+    ASSERT_TRUE(g_state.game_built);
     knob(L"ZB_STANDIN_GAME_MS", L"0");
     knob(L"ZB_STANDIN_GAME_SETTINGS", L"fov=111|");
     start_game();
@@ -227,9 +239,8 @@ TEST(GameRun, AGameThatEndsBeforeTheNextFrameIsStillSeen) {
 }
 
 TEST(GameRun, StopEndsItWithCodeOne) {
-    Port port;
-    start_pc_setup(port.disc);
-    port.run_setup_to_end();
+    BuiltPort port;
+    ASSERT_TRUE(g_state.game_built);
     knob(L"ZB_STANDIN_GAME_MS", L"60000");
     start_game();
     refresh_status();
