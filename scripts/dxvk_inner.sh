@@ -15,6 +15,7 @@ logs="$here/build/dxvk-logs"
 rm -rf "$logs"; mkdir -p "$logs"
 export DXVK_LOG_LEVEL=info DXVK_LOG_PATH="$logs"
 export ZB_BUILD_WIN="$here/build/win"
+export ZB_TRUST_CA_IN_SYSTEM_STORE=1  # this chroot's own store (tests/e2e/release_server.py)
 echo "Wine: $(wine --version)"
 
 dxvk_version() {
@@ -22,6 +23,11 @@ dxvk_version() {
     line="$(grep -h -m1 -E 'DXVK: v?[0-9]+\.[0-9]' "$logs"/ZarvelBrimletLauncher_*.log 2>/dev/null | head -1 || true)"
     echo "${line:-no DXVK log was written: DXVK did not run}"
 }
+
+if [ "$what" = run ]; then  # a command of one's own in the prepared prefix, for a closer look
+    "$@"
+    exit $?
+fi
 
 if [ "$what" = bench ]; then
     python3 tests/bench/window_bench.py

@@ -272,6 +272,9 @@ class VisibleLauncher:
         self.timeout = timeout
         self.process = LauncherProcess(port, env)
         self.window = self.find_window(title)
+        # The keyboard focus, as a window manager would give a new window:
+        # Xvfb has none, and Wine 10 then leaves the window inactive.
+        subprocess.run(["xdotool", "windowfocus", self.window], stderr=subprocess.DEVNULL)
         # The pointer on the banner, where it hovers nothing: wherever the
         # last test left it, it could sit on a button and change its fill.
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "700", "100"], stderr=subprocess.DEVNULL)

@@ -9,6 +9,7 @@ import io
 import json
 import os
 import shutil
+import socket
 import ssl
 import subprocess
 import tempfile
@@ -39,7 +40,25 @@ def make_certificates(folder):
     return (os.path.join(folder, name) for name in ("ca.der", "server.pem", "server.key"))
 
 
+# Wine 10 checks a server against its system's certificate files alone, so
+# inside the DXVK chroot (and only there: the host's store is never touched)
+# the CA also goes into that chroot's store.
+SYSTEM_CA_FILE = "/usr/local/share/ca-certificates/zarvel-launcher-test.crt"
+
+
+def trust_ca_in_chroot_store(ca_der, remove=False):
+    if not os.environ.get("ZB_TRUST_CA_IN_SYSTEM_STORE"):
+        return
+    if remove:
+        if os.path.exists(SYSTEM_CA_FILE):
+            os.remove(SYSTEM_CA_FILE)
+    else:
+        subprocess.run(["openssl", "x509", "-inform", "der", "-in", ca_der, "-out", SYSTEM_CA_FILE], check=True)
+    subprocess.run(["update-ca-certificates", "--fresh"], check=True, capture_output=True)
+
+
 def trust_ca(ca_der, remove=False):
+    trust_ca_in_chroot_store(ca_der, remove)
     arguments = ["--remove"] if remove else []
     subprocess.run(["wine", TRUST_TOOL] + arguments + [windows_path(ca_der)], check=not remove,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
@@ -146,17 +165,29 @@ class ReleaseServer:
                     pass  # the client went away (Cancel)
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        # "localhost" may name ::1 first (Debian unstable's /etc/hosts does):
+        # the same port on the IPv6 loopback too, where there is one.
+        self.servers = [self.httpd]
+
+        class Ipv6Server(http.server.ThreadingHTTPServer):
+            address_family = socket.AF_INET6
+        try:
+            self.servers.append(Ipv6Server(("::1", self.port), Handler))
+        except OSError:
+            pass
+        context = None
         if tls:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(certificate, key)
             if tls_versions:
                 context.minimum_version, context.maximum_version = tls_versions
-            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
-        self.port = self.httpd.server_address[1]
+        for one in self.servers:
+            one.daemon_threads = True
+            if context:
+                one.socket = context.wrap_socket(one.socket, server_side=True)
+            threading.Thread(target=one.serve_forever, daemon=True).start()
         self.scheme = "https" if tls else "http"
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
 
     def url(self, path):
         return "%s://localhost:%d%s" % (self.scheme, self.port, path)
@@ -170,8 +201,9 @@ class ReleaseServer:
 
     def stop(self):
         self.stopping.set()
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        for one in self.servers:
+            one.shutdown()
+            one.server_close()
 
 
 class TrustedServers:
