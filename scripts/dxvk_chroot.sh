@@ -40,6 +40,7 @@ as_root debootstrap --variant=minbase --components=main,contrib sid "$root" "$mi
     || { tail -20 "$root.debootstrap.log" >&2; fail "debootstrap failed"; }
 source "$(dirname "$0")/chroot_mounts.sh"
 trap undo_mounts EXIT
+trap "exit 130" INT TERM HUP  # a signal ends the script through its EXIT trap
 for folder in /proc /sys /dev; do bind_into "$root" "$folder"; done
 apt_options=(-o Acquire::Check-Valid-Until=false -o APT::Sandbox::User=root)
 as_root chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update -q >"$root.apt.log" 2>&1 \

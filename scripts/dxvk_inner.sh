@@ -15,6 +15,7 @@ logs="$here/build/dxvk-logs"
 rm -rf "$logs"; mkdir -p "$logs"
 export DXVK_LOG_LEVEL=info DXVK_LOG_PATH="$logs"
 export ZB_BUILD_WIN="$here/build/win"
+export ZB_E2E_SKIPS="$here/tests/e2e/skips_wine10_dxvk.txt"  # each named with its reason
 export ZB_TRUST_CA_IN_SYSTEM_STORE=1  # this chroot's own store (tests/e2e/release_server.py)
 echo "Wine: $(wine --version)"
 

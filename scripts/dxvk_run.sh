@@ -23,6 +23,7 @@ cleanup() {
     undo_mounts
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM HUP  # a signal ends the script through its EXIT trap
 for folder in /proc /sys /dev "$here"; do bind_into "$root" "$folder"; done
 
 # Inside: a clean environment, the caller's ZB_ knobs aside.

@@ -336,7 +336,8 @@ class VisibleLauncher:
             subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)
 
     def shot(self, path):
-        subprocess.run(["import", "-window", self.window, path], check=True)
+        # ImageMagick retries without end on a window that is gone (the launcher ended).
+        subprocess.run(["import", "-window", self.window, path], check=True, timeout=30)
         return path
 
     def wait_for_box(self, colour, region, timeout=60, rightmost=False):

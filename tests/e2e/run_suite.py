@@ -8,6 +8,28 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def tests_of(suite):
+    for item in suite:
+        if isinstance(item, unittest.TestSuite):
+            yield from tests_of(item)
+        else:
+            yield item
+
+
+def skip_known(suite, skips_file):
+    """Skips the tests a file names ("<test id or class id><TAB><reason>" a
+    line): those that cannot hold under this Windows, each with its reason."""
+    if not skips_file:
+        return
+    with open(skips_file, encoding="utf-8") as f:
+        reasons = dict(line.rstrip("\n").split("\t", 1) for line in f if "\t" in line and not line.startswith("#"))
+    for test in tests_of(suite):
+        for name, reason in reasons.items():
+            if test.id() == name or test.id().startswith(name + "."):
+                method = getattr(test, test._testMethodName)
+                setattr(test, test._testMethodName, unittest.skip(reason)(method))
+
+
 def main():
     label = sys.argv[1] if len(sys.argv) > 1 else "Wine"
     names = sys.argv[2:]  # test ids such as test_pages.PageShots; none: all
@@ -16,6 +38,7 @@ def main():
         suite = unittest.defaultTestLoader.loadTestsFromNames(names)
     else:
         suite = unittest.defaultTestLoader.discover(HERE, top_level_dir=HERE)
+    skip_known(suite, os.environ.get("ZB_E2E_SKIPS"))
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     # A test fails once however many of its subtests failed.
     failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors} |

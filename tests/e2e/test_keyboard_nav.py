@@ -22,15 +22,17 @@ class KeyboardNavigation(PortTestCase):
         launcher.key("Down")      # the focus frame shows (on an entry near the top)
         launcher.key(*["Up"] * 6)  # to the first entry, "Play": nothing above it
         launcher.key("Down", "Down", "Down", "Down")
-        picture = self.keep(launcher, "keyboard-focus.png")
         controls = entry_top(4)
-        # A frame around "Controls": long accent runs at its top and bottom
-        # edges, and none round the other entries.
-        frame_rows = {y for _, _, y in colour_runs(picture, FOCUS_FRAME, (20, 120, 210, 400), tolerance=14,
-                                                   min_run=120)}
-        self.assertTrue(frame_rows, "no focus frame")
-        self.assertTrue(all(controls - 6 <= y <= controls + ENTRY_HEIGHT + 6 for y in frame_rows), frame_rows)
-        self.assertTrue(any(y < controls + 4 for y in frame_rows) and any(y > controls + 36 for y in frame_rows))
+
+        def frame_round_controls():
+            # A frame around "Controls": long accent runs at its top and bottom
+            # edges, and none round the other entries.
+            picture = self.keep(launcher, "keyboard-focus.png")
+            rows = {y for _, _, y in colour_runs(picture, FOCUS_FRAME, (20, 120, 210, 400), tolerance=14,
+                                                 min_run=120)}
+            return (rows and all(controls - 6 <= y <= controls + ENTRY_HEIGHT + 6 for y in rows) and
+                    any(y < controls + 4 for y in rows) and any(y > controls + 36 for y in rows))
+        self.wait_for(frame_round_controls, "the focus frame round Controls alone", 10)
         # Still on the Play page: the bar is at the first entry.
         launcher.wait_for_pixel(2, entry_top(0) + 20, ACCENT, timeout=5)
 

@@ -94,7 +94,7 @@ TEST(SetupRun, PcInstallFromStartToEnd) {
     start_pc_setup(port.disc);
     EXPECT_EQ(g_state.setup_state.load(), Running);
     EXPECT_EQ(g_state.status_text, "Installing...");
-    port.run_setup_to_end();
+    ASSERT_NO_FATAL_FAILURE(port.run_setup_to_end());
     EXPECT_EQ(g_state.setup_state.load(), Succeeded);
     EXPECT_EQ(g_state.status_text, "Installed. Press PLAY.");
     EXPECT_TRUE(g_state.game_built);
@@ -138,7 +138,7 @@ TEST(SetupRun, FailuresGiveTheirMessages) {
         else
             start_setup();
         EXPECT_EQ(g_state.status_text, c.mode == Launcher ? "Installing..." : "Building...");
-        port.run_setup_to_end();
+        ASSERT_NO_FATAL_FAILURE(port.run_setup_to_end());
         EXPECT_EQ(g_state.setup_state.load(), Failed);
         EXPECT_EQ(g_state.status_text, c.text);
     }
@@ -150,7 +150,7 @@ TEST(SetupRun, InstallerSuccessNeedsOnlyTheExitCode) {
     g_state.disc_image_path = port.disc;
     g_state.sd_root = L"";
     start_setup();
-    port.run_setup_to_end();
+    ASSERT_NO_FATAL_FAILURE(port.run_setup_to_end());
     EXPECT_EQ(g_state.setup_state.load(), Succeeded);
     EXPECT_EQ(g_state.status_text, "Done.");
     EXPECT_NE(port.read(L"standin_powershell.txt").find("arg: -NoSd\n"), std::string::npos);
@@ -179,7 +179,7 @@ TEST(SetupRun, StopKillsTheScript) {
     for (int i = 0; i < 500 && port.log().size() < 8; ++i)
         Sleep(10);
     terminate_child(g_state.setup_process);
-    port.run_setup_to_end();
+    ASSERT_NO_FATAL_FAILURE(port.run_setup_to_end());
     EXPECT_EQ(g_state.setup_process.exit_code.load(), 1u);
     EXPECT_EQ(g_state.setup_state.load(), Failed);
 }
