@@ -27,9 +27,10 @@ else
     options+=(-DSDL_UNIX_CONSOLE_BUILD=ON -DSDL_DBUS=OFF -DSDL_IBUS=OFF -DSDL_LIBUDEV=OFF -DSDL_LIBURING=OFF -DSDL_PIPEWIRE=OFF)
 fi
 rm -rf "$out"
-cmake -S "$src" -B "$out/build" "${options[@]}" >"$out.configure.log" 2>&1 \
-    || { tail -30 "$out.configure.log" >&2; echo "build_sdl: configuring SDL3 for $tree failed" >&2; exit 1; }
-ninja -C "$out/build" install >"$out.build.log" 2>&1 \
-    || { tail -30 "$out.build.log" >&2; echo "build_sdl: building SDL3 for $tree failed" >&2; exit 1; }
+mkdir -p "$out"
+cmake -S "$src" -B "$out/build" "${options[@]}" >"$out/configure.log" 2>&1 \
+    || { tail -30 "$out/configure.log" >&2; echo "build_sdl: configuring SDL3 for $tree failed" >&2; exit 1; }
+ninja -C "$out/build" install >"$out/build.log" 2>&1 \
+    || { tail -30 "$out/build.log" >&2; echo "build_sdl: building SDL3 for $tree failed" >&2; exit 1; }
 echo "$want" > "$stamp"
 echo "build_sdl: SDL3 for $tree is in $out/install"
