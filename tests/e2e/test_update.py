@@ -297,6 +297,8 @@ class MinimisedWindow(PortTestCase):
             self.assertLess(time.time(), deadline, "the window never showed")
             time.sleep(0.2)
         time.sleep(10)  # the check is over: a rendered frame would take the picture now
+        state = subprocess.run(["wine", WINDOW_TOOL, "state", "Zarvel Brimlet"], capture_output=True, text=True)
+        self.assertTrue(state.stdout.startswith("iconic"), "the window is no longer minimised: " + state.stdout)
         self.assertTrue(process.running())
         self.assertFalse(self.port.exists("shot.png"))
         subprocess.run(["wine", WINDOW_TOOL, "restore", "Zarvel Brimlet"], check=True)

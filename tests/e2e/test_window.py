@@ -1,8 +1,10 @@
 """The window as a user meets it: the Direct3D failure box and its exit
 code, the start page from ZB_LAUNCHER_PAGE, a resize that
 renders at the new size, the title, the 900 x 620 minimum, and the size at
-144 DPI. Sizes are asked for from inside Wine (tests/tools/window_tool.exe):
-X-side resizes never pass through the window's limits."""
+144 DPI. Sizes are asked for from inside Wine (tests/tools/window_tool.exe),
+as a window manager's resize reaches a Windows program: X-side resizes never
+pass through the window's limits, and Wine 10 without a window manager does
+not pass them to the window at all."""
 import os
 import subprocess
 import tempfile
@@ -18,6 +20,14 @@ ACCENT_BAR = (242, 190, 60)
 
 def xdotool(*args):
     return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
+
+
+def resize(width, height):
+    """Sizes the launcher's window through SetWindowPos; the size it got."""
+    out = subprocess.run(["wine", WINDOW_TOOL, "size", "Zarvel Brimlet", str(width), str(height)],
+                         capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, "no shown launcher window to size (exit code %d)" % out.returncode
+    return tuple(int(v) for v in out.stdout.split())
 
 
 def close_the_box(process, timeout=30):
@@ -90,10 +100,8 @@ class WindowBehaviour(PortTestCase):
         self.assertEqual(xdotool("getwindowname", launcher.window), "Zarvel Brimlet")
         width, height = geometry(launcher.window)
         for asked, got in (((400, 300), (900, 620)), ((1000, 500), (1000, 620)), ((950, 700), (950, 700))):
-            out = subprocess.run(["wine", WINDOW_TOOL, "size", "Zarvel Brimlet", str(asked[0]), str(asked[1])],
-                                 capture_output=True, text=True, timeout=60).stdout.split()
-            self.assertEqual(tuple(int(v) for v in out), got, asked)
-        subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1100", "700"], check=False)
+            self.assertEqual(resize(*asked), got, asked)
+        resize(1100, 700)
         self.wait_until_drawn_narrower_than(launcher, width)
 
     def wait_until_drawn_narrower_than(self, launcher, width, timeout=15):
@@ -118,7 +126,7 @@ class WindowBehaviour(PortTestCase):
         launcher = VisibleLauncher(self.port, {"ZB_TEST_TARGET_REFUSALS": "40"})
         self.addCleanup(launcher.kill)
         width, _ = geometry(launcher.window)
-        subprocess.run(["xdotool", "windowsize", "--sync", launcher.window, "1000", "700"], check=False)
+        resize(1000, 700)
         self.wait_until_drawn_narrower_than(launcher, width)
         self.assertTrue(launcher.process.running(), "the launcher ended without a render target")
 

@@ -1,8 +1,9 @@
 // Acts on a top-level window by its exact title from inside the Wine prefix
 // (Xvfb has no window manager that could iconify or size it the Windows way).
-//   window_tool minimize|restore "<title>"
+//   window_tool minimize|restore "<title>"   of a shown window; exit code 3 while there is none
 //   window_tool size "<title>" <width> <height>   prints the size it got
 //   window_tool close-dialog "<title>"   closes a message box of that title (as its OK does)
+//   window_tool state "<title>"   prints "iconic" or "normal", then the client size
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +17,16 @@ int wmain(int argc, wchar_t** argv) {
     // Message boxes have the dialog class; the launcher's own window may share the title.
     HWND window = FindWindowW(action == L"close-dialog" ? L"#32770" : nullptr, argv[2]);
     if (!window)
+        return 3;
+    if (action == L"state") {
+        RECT client;
+        GetClientRect(window, &client);
+        printf("%s %ld %ld\n", IsIconic(window) ? "iconic" : "normal", client.right, client.bottom);
+        return 0;
+    }
+    // A window exists before it is shown: minimised then, the program's own
+    // ShowWindow would restore it, which no user can do.
+    if (!IsWindowVisible(window))
         return 3;
     if (action == L"close-dialog") {
         PostMessageW(window, WM_CLOSE, 0, 0);
