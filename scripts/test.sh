@@ -7,7 +7,19 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 
-step() { echo; echo "=== $*"; }
+# Each layer's time is printed at the end (and as each layer ends).
+times=()
+layer=""
+layer_start=$SECONDS
+step() {
+    if [ -n "$layer" ]; then
+        times+=("$(printf '%6d s  %s' $((SECONDS - layer_start)) "$layer")")
+        echo "--- $layer: $((SECONDS - layer_start)) s"
+    fi
+    layer="$*"
+    layer_start=$SECONDS
+    echo; echo "=== $*"
+}
 
 step "bootstrap"
 scripts/bootstrap.sh
@@ -42,3 +54,5 @@ wineserver -k >/dev/null 2>&1 || true
 step "end-to-end runs again under Wine 10 + DXVK (Direct3D 11 over Vulkan, as Proton runs the launcher)"
 timeout 2400 scripts/dxvk_run.sh e2e
 step "all tests passed"
+echo "time by layer:"
+printf '%s\n' "${times[@]}"

@@ -264,6 +264,9 @@ class PortTestCase(unittest.TestCase):
         return picture
 
 
+DISC_DIALOG_TITLE = "Select your Zarvel Brimlet"
+
+
 class VisibleLauncher:
     """The launcher in a real window on the X display (not an automation run),
     driven with xdotool. Coordinates are in the window's client area."""
@@ -325,6 +328,20 @@ class VisibleLauncher:
         """Real key events to the focused window (the last click gave it the focus)."""
         subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
+
+    def choose_disc(self, select_disc, path, timeout=20):
+        """A click on "Select disc..." at `select_disc`, the path typed into the
+        file dialog, Return; until the dialog is gone."""
+        self.click(*select_disc)
+        self.find_window(DISC_DIALOG_TITLE)
+        # The file name box has the focus when the dialog opens.
+        self.type_to_focus(path, "Return")
+        deadline = time.time() + timeout
+        while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DISC_DIALOG_TITLE],
+                             capture_output=True).stdout.strip():
+            if time.time() > deadline:
+                raise AssertionError("the file dialog was still open after %s s" % timeout)
+            time.sleep(0.3)
 
     @staticmethod
     def type_to_focus(text, *keys):

@@ -14,7 +14,6 @@ PRIMARY = (235, 184, 61)   # the footer's main button, enabled
 LEFT_COLUMN = (240, 280, 740, 725)
 RIGHT_COLUMN = (760, 280, 1280, 725)
 FOOTER = (900, 735, 1280, 800)
-DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
 def gamecube_disc(port, name):
@@ -40,14 +39,6 @@ class InstallPageShots(PortTestCase):
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
 class InstallByRealInput(PortTestCase):
-    def pick_disc(self, launcher, select_disc, path):
-        launcher.click(*select_disc)
-        launcher.find_window(DIALOG_TITLE)
-        # The file name box has the focus when the dialog opens.
-        launcher.type_to_focus(path, "Return")
-        self.wait_for(lambda: not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DIALOG_TITLE],
-                                                 capture_output=True).stdout.strip(), "the dialog's end", 20)
-
     def build(self, launcher):
         """BUILD AND INSTALL, then the run's end (the right column loses its check boxes)."""
         launcher.click(*launcher.wait_for_box(PRIMARY, FOOTER, timeout=20))
@@ -64,7 +55,7 @@ class InstallByRealInput(PortTestCase):
                                    title="^Zarvel Brimlet - Switch installer$")
         self.addCleanup(launcher.kill)
         first = find_colour_boxes(self.keep(launcher, "install-switch-0.png"), BUTTON, LEFT_COLUMN)
-        self.pick_disc(launcher, centre(first[0]), disc)
+        launcher.choose_disc(centre(first[0]), disc)
         launcher.wait_for_box(PRIMARY, FOOTER, timeout=20)  # BUILD AND INSTALL enabled
         self.keep_for_the_eye(launcher, "install-switch-disc-chosen.png")
         self.build(launcher)
@@ -81,7 +72,7 @@ class InstallByRealInput(PortTestCase):
                                    title="^Zarvel Brimlet - Android installer$")
         self.addCleanup(launcher.kill)
         boxes = find_colour_boxes(self.keep(launcher, "install-android-0.png"), BUTTON, LEFT_COLUMN)
-        self.pick_disc(launcher, centre(boxes[0]), disc)
+        launcher.choose_disc(centre(boxes[0]), disc)
         # The form is taller than the page at this window size: scroll to its end.
         subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "480", "500"], check=True)
         subprocess.run(["xdotool", "click", "--repeat", "5", "--delay", "100", "5"], check=True)

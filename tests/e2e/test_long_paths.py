@@ -5,13 +5,13 @@ import os
 import subprocess
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, windows_path
+from harness import DISC_DIALOG_TITLE, PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, \
+    windows_path
 
 BUTTON = (38, 46, 71)                 # "Select disc..."
 LEFT_COLUMN = (240, 280, 700, 725)    # the Play page's left column
 ERROR_TEXT = (242, 115, 102)          # the theme's error colour
 PAGE_AND_FOOTER = (240, 280, 1280, 800)
-DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
 def wine_version():
@@ -38,13 +38,13 @@ class LongDiscPath(PortTestCase):
         select_disc = find_colour_boxes(first, BUTTON, LEFT_COLUMN)
         self.assertTrue(select_disc)
         launcher.click(*centre(select_disc[0]))
-        launcher.find_window(DIALOG_TITLE)
+        launcher.find_window(DISC_DIALOG_TITLE)
         launcher.type_to_focus(windows_path(path), "Return")
         self.wait_for(lambda: not self.dialog_open(), "the dialog's end", 20)
 
     @staticmethod
     def dialog_open():
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DIALOG_TITLE],
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DISC_DIALOG_TITLE],
                               capture_output=True).stdout.strip()
 
     def red_pixels(self, launcher, name):

@@ -12,7 +12,6 @@ BUTTON = (38, 46, 71)                 # "Select disc..."
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
 LEFT_COLUMN = (240, 280, 700, 725)    # the Play page's left column
 FOOTER = (900, 735, 1280, 800)
-DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
 class RoadByRealInput(PortTestCase):
@@ -31,10 +30,7 @@ class RoadByRealInput(PortTestCase):
         width, height = picture_size(first)
         quit_button = (40, height - 32)  # the sidebar's foot is 64 high
 
-        launcher.click(*centre(select_disc[0]))
-        launcher.find_window(DIALOG_TITLE)
-        # The file name box has the focus when the dialog opens.
-        launcher.type_to_focus(windows_path(self.port.path("discs/game.iso")), "Return")
+        launcher.choose_disc(centre(select_disc[0]), windows_path(self.port.path("discs/game.iso")))
         main_button = launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20)
         self.keep_for_the_eye(launcher, "road-2-disc-chosen.png")
 

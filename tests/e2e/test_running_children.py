@@ -1,16 +1,34 @@
-"""What happens to a running game when the user presses Stop, or closes the
-launcher: Stop ends it; closing leaves it running, and the configuration
-changes made meanwhile are written at the exit."""
+"""What happens to a running game or build when the user presses Stop, or
+closes the launcher: Stop ends it; closing or Quit leaves it running, and the
+configuration changes made meanwhile are written at the exit."""
 import os
 import shutil
 import unittest
 
-from harness import STANDINS, PortTestCase, VisibleLauncher, find_colour_box, find_colour_boxes, centre
+from harness import STANDINS, PortTestCase, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
+    picture_size, windows_path
 
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
 BUTTON = (38, 46, 71)                 # an ordinary button's fill (Stop when it can be pressed)
 FOOTER = (700, 735, 1280, 800)
 KEYBOARD_COLUMN = (380, 390, 612, 720)
+PLAY_LEFT_COLUMN = (240, 280, 700, 725)  # "Select disc..." is its only button
+CONTROLS_ENTRY = (100, 130 + 4 * 40 + 20)  # 96 DPI: sidebar entries are 40 high from y = 130
+
+
+def setup_standin_running(port):
+    """Whether the stand-in setup script (powershell.exe under Wine) runs for
+    this port: its command line names the port's folder."""
+    folder = os.path.basename(port.root).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read()
+        except OSError:
+            continue  # ended meanwhile
+        if b"powershell.exe" in command and folder in command:
+            return True
+    return False
 
 
 class RunningGame(PortTestCase):
@@ -54,6 +72,51 @@ class RunningGame(PortTestCase):
         self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))
         self.assertFalse(self.port.exists("saves/card_a.raw"))  # the game is still running...
         self.wait_for(lambda: self.port.exists("saves/card_a.raw"), "the game's own end", 30)  # ... to its end
+
+
+class RunningBuild(PortTestCase):
+    """INSTALL AND PLAY after the disc was chosen in the file dialog."""
+
+    def start_build(self, launcher):
+        self.port.write("discs/disc ä.iso", "D" * 4096)
+        select_disc = launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30)
+        launcher.choose_disc(select_disc, windows_path(self.port.path("discs/disc ä.iso")))
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the setup script's start", 30)
+
+    def test_stop_ends_the_running_build(self):
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_HANG": "1"})
+        self.addCleanup(launcher.kill)
+        self.start_build(launcher)
+        self.assertTrue(setup_standin_running(self.port))
+        picture = self.keep(launcher, "build-running.png")
+        self.assertIsNone(find_colour_box(picture, MAIN_BUTTON_ENABLED, FOOTER))  # waits for the build
+        stop = find_colour_boxes(picture, BUTTON, FOOTER, min_run=40)
+        self.assertTrue(stop, "no Stop button that can be pressed")
+        launcher.click(*centre(stop[0]))
+        self.wait_for(lambda: not setup_standin_running(self.port), "the setup script's end", 15)
+        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # INSTALL AND PLAY again
+        self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
+        self.assertTrue(launcher.process.running())
+
+    def test_quit_leaves_the_build_running_and_writes_the_changes(self):
+        # Seven steps of 1.5 s: the build is still running when Quit is pressed.
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "1500"})
+        self.addCleanup(launcher.kill)
+        self.start_build(launcher)
+        launcher.click(*CONTROLS_ENTRY)
+        launcher.wait_for_box(BUTTON, KEYBOARD_COLUMN, timeout=10)
+        picture = self.keep(launcher, "controls-while-building.png")
+        boxes = find_colour_boxes(picture, BUTTON, KEYBOARD_COLUMN, min_run=60)
+        self.assertTrue(boxes, "no keyboard boxes")  # row A's is the topmost
+        launcher.click(*centre(boxes[0]))
+        launcher.key("m")
+        launcher.click(40, picture_size(picture)[1] - 32)  # the sidebar's Quit
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))
+        self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))  # the build still runs...
+        self.wait_for(lambda: self.port.exists("build/host-mingw/zarvelbrimlet.exe"), "the build's own end", 30)
+        self.assertIn("== 7/7", self.port.read("setup.log"))  # ... to its end
 
 
 if __name__ == "__main__":

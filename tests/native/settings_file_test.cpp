@@ -71,7 +71,9 @@ TEST(Settings, ValuesClampsAndExtraLines) {
     };
     for (const Case& c : cases) {
         GameSettings settings = parse_settings(c.text);
-        EXPECT_EQ(*find_setting(settings, c.key), c.value) << c.text;
+        const int32_t* value = find_setting(settings, c.key);
+        ASSERT_NE(value, nullptr) << c.key;
+        EXPECT_EQ(*value, c.value) << c.text;
     }
 }
 

@@ -26,8 +26,8 @@ struct PortFolder : TempFolder {
         reset_bindings();
     }
     std::string read(const std::wstring& relative) { return read_whole_file(*this / relative); }
-    void write(const std::wstring& relative, const std::string& text) {
-        ASSERT_TRUE(write_file_replacing(*this / relative, text));
+    bool write(const std::wstring& relative, const std::string& text) {
+        return write_file_replacing(*this / relative, text);
     }
 };
 
@@ -42,7 +42,7 @@ TEST(ConfigFiles, SettingsLoadAndSaveThroughTheSavesFolder) {
     load_settings();  // no file: defaults
     EXPECT_EQ(g_state.game_settings.fov, 100);
     create_folder(port / L"saves");
-    port.write(L"saves\\settings.ini", "fov=90\r\nmystery=\xff\xfe\r\nscreen=2");
+    ASSERT_TRUE(port.write(L"saves\\settings.ini", "fov=90\r\nmystery=\xff\xfe\r\nscreen=2"));
     load_settings();
     EXPECT_EQ(g_state.game_settings.fov, 90);
     EXPECT_EQ(g_state.game_settings.screen, 1);
@@ -70,7 +70,7 @@ TEST(ConfigFiles, SaveCreatesTheMissingFolders) {
 TEST(ConfigFiles, FailedWritesKeepTheOldFileAndTheDirtyFlag) {
     PortFolder port;
     create_folder(port / L"saves");
-    port.write(L"saves\\settings.ini", "fov=120\n");
+    ASSERT_TRUE(port.write(L"saves\\settings.ini", "fov=120\n"));
     SetFileAttributesW((port / L"saves\\settings.ini").c_str(), FILE_ATTRIBUTE_READONLY);
     load_settings();
     g_state.game_settings.fov = 85;
@@ -90,7 +90,7 @@ TEST(ConfigFiles, FailedWritesKeepTheOldFileAndTheDirtyFlag) {
 
 TEST(ConfigFiles, SavesPathThatIsAFile) {
     PortFolder port;
-    port.write(L"saves", "not a folder");
+    ASSERT_TRUE(port.write(L"saves", "not a folder"));
     g_state.controls_dirty = true;
     EXPECT_FALSE(save_bindings());
     EXPECT_TRUE(g_state.controls_dirty);
@@ -137,9 +137,9 @@ TEST(ConfigFiles, ModsFromTheFolderListingWithNonAsciiNames) {
     create_folder(port / L"mods");
     for (const std::wstring& name : {std::wstring(L"Alpha"), cafe, std::wstring(L".git")})
         create_folder(port / (L"mods\\" + name));
-    port.write(L"mods\\" + cafe + L"\\mod.ini", "author=x\r\nname=Caf\xc3\xa9 Title\r\n");
-    port.write(L"mods\\NotAFolder", "x");
-    port.write(L"mods\\mods.ini", "# Caf\xc3\xa9 \xe6\x96\x87\nGone\n..\\saves\n");
+    ASSERT_TRUE(port.write(L"mods\\" + cafe + L"\\mod.ini", "author=x\r\nname=Caf\xc3\xa9 Title\r\n"));
+    ASSERT_TRUE(port.write(L"mods\\NotAFolder", "x"));
+    ASSERT_TRUE(port.write(L"mods\\mods.ini", "# Caf\xc3\xa9 \xe6\x96\x87\nGone\n..\\saves\n"));
     scan_mods();
     ASSERT_EQ(g_state.mod_list.size(), 2u);
     EXPECT_EQ(g_state.mod_list[0].folder, "Caf\xc3\xa9 \xe6\x96\x87");
@@ -157,7 +157,7 @@ TEST(ConfigFiles, ModsFromTheFolderListingWithNonAsciiNames) {
 TEST(ConfigFiles, BindingsLoadOverTheDefaults) {
     PortFolder port;
     create_folder(port / L"saves");
-    port.write(L"saves\\controls.ini", "key.A=Space\r\npad.Z=none\r\npad.C_UP=a\r\n");
+    ASSERT_TRUE(port.write(L"saves\\controls.ini", "key.A=Space\r\npad.Z=none\r\npad.C_UP=a\r\n"));
     load_bindings();
     EXPECT_EQ(g_state.key_bindings[0], "Space");
     EXPECT_EQ(g_state.key_bindings[1], "K");
@@ -173,13 +173,13 @@ TEST(ConfigFiles, HugeAndBinaryFilesLoad) {
     while (huge.size() < (30u << 20))
         huge += "padding_key_with_some_length=and a value of a reasonable size\n";
     huge += "fov=111\n";
-    port.write(L"saves\\settings.ini", huge);
+    ASSERT_TRUE(port.write(L"saves\\settings.ini", huge));
     load_settings();
     EXPECT_EQ(g_state.game_settings.fov, 111);
     std::string binary;
     for (int i = 0; i < 70000; ++i)
         binary += (char)((i * 7919) % 256);
-    port.write(L"saves\\controls.ini", binary);
+    ASSERT_TRUE(port.write(L"saves\\controls.ini", binary));
     load_bindings();  // nothing matches; the defaults stay
     EXPECT_EQ(g_state.key_bindings[0], "J");
 }

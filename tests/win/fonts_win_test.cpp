@@ -43,7 +43,7 @@ TEST(Fonts, TrueTypeFilesWithSymbolMerge) {
     EXPECT_NE(g_state.font_bold, g_state.font_regular);      // segoeuib.ttf loaded
     EXPECT_EQ(g_state.font_subtitle, g_state.font_regular);
     // regular + merged symbols, bold: three sources in the atlas.
-    EXPECT_EQ(io.Fonts->Sources.Size, 3);
+    ASSERT_EQ(io.Fonts->Sources.Size, 3);
     EXPECT_FLOAT_EQ(io.Fonts->Sources[0].SizePixels, 30.0f);
     EXPECT_TRUE(io.Fonts->Sources[1].MergeMode);
     EXPECT_FALSE(g_state.fallback_fonts_in_use);  // the Windows file comes first
