@@ -14,7 +14,7 @@ wanted="$(printf '%s\n' "${packages[@]}" | md5sum | cut -d' ' -f1)"
 stamp="$root/.zarvel-packages"
 
 fail() { echo "dxvk_chroot: $*" >&2; exit 1; }
-as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }  # before the mounts helper is read
+source "$(dirname "$0")/chroot_mounts.sh"  # as_root, bind_into, undo_mounts
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && [ -x "$root/usr/bin/wine" ]; then
     echo "$root"
@@ -38,7 +38,6 @@ echo "dxvk_chroot: making the Debian unstable chroot in $root (a few minutes, on
 as_root mkdir -p "$root"
 as_root debootstrap --variant=minbase --components=main,contrib sid "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
     || { tail -20 "$root.debootstrap.log" >&2; fail "debootstrap failed"; }
-source "$(dirname "$0")/chroot_mounts.sh"
 trap undo_mounts EXIT
 trap "exit 130" INT TERM HUP  # a signal ends the script through its EXIT trap
 for folder in /proc /sys /dev; do bind_into "$root" "$folder"; done

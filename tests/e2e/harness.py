@@ -267,6 +267,12 @@ class PortTestCase(unittest.TestCase):
 DISC_DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
+def window_shown(title_pattern):
+    """Whether a visible window's title matches the pattern (xdotool's)."""
+    return bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                               capture_output=True).stdout.strip())
+
+
 class VisibleLauncher:
     """The launcher in a real window on the X display (not an automation run),
     driven with xdotool. Coordinates are in the window's client area."""
@@ -337,8 +343,7 @@ class VisibleLauncher:
         # The file name box has the focus when the dialog opens.
         self.type_to_focus(path, "Return")
         deadline = time.time() + timeout
-        while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DISC_DIALOG_TITLE],
-                             capture_output=True).stdout.strip():
+        while window_shown(DISC_DIALOG_TITLE):
             if time.time() > deadline:
                 raise AssertionError("the file dialog was still open after %s s" % timeout)
             time.sleep(0.3)

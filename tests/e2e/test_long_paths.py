@@ -5,8 +5,7 @@ import os
 import subprocess
 import unittest
 
-from harness import DISC_DIALOG_TITLE, PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, \
-    windows_path
+from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, windows_path
 
 BUTTON = (38, 46, 71)                 # "Select disc..."
 LEFT_COLUMN = (240, 280, 700, 725)    # the Play page's left column
@@ -37,15 +36,7 @@ class LongDiscPath(PortTestCase):
         first = launcher.shot(self.port.path("before-pick.png"))
         select_disc = find_colour_boxes(first, BUTTON, LEFT_COLUMN)
         self.assertTrue(select_disc)
-        launcher.click(*centre(select_disc[0]))
-        launcher.find_window(DISC_DIALOG_TITLE)
-        launcher.type_to_focus(windows_path(path), "Return")
-        self.wait_for(lambda: not self.dialog_open(), "the dialog's end", 20)
-
-    @staticmethod
-    def dialog_open():
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", DISC_DIALOG_TITLE],
-                              capture_output=True).stdout.strip()
+        launcher.choose_disc(centre(select_disc[0]), windows_path(path))
 
     def red_pixels(self, launcher, name):
         return colour_runs(self.keep(launcher, name), ERROR_TEXT, PAGE_AND_FOOTER, tolerance=25, min_run=1)

@@ -16,6 +16,27 @@ PLAY_LEFT_COLUMN = (240, 280, 700, 725)  # "Select disc..." is its only button
 CONTROLS_ENTRY = (100, 130 + 4 * 40 + 20)  # 96 DPI: sidebar entries are 40 high from y = 130
 
 
+def press_stop(test, launcher, picture_name):
+    """Stop, pressed by a real click, after checking that the main button
+    waits for what runs and that Stop can be pressed."""
+    picture = test.keep(launcher, picture_name)
+    test.assertIsNone(find_colour_box(picture, MAIN_BUTTON_ENABLED, FOOTER))
+    stop = find_colour_boxes(picture, BUTTON, FOOTER, min_run=40)
+    test.assertTrue(stop, "no Stop button that can be pressed")
+    launcher.click(*centre(stop[0]))
+
+
+def change_row_a_key(test, launcher, picture_name):
+    """On the Controls page: row A's keyboard box (the topmost), then M, by
+    real input; the picture taken on the way."""
+    picture = test.keep(launcher, picture_name)
+    boxes = find_colour_boxes(picture, BUTTON, KEYBOARD_COLUMN, min_run=60)
+    test.assertTrue(boxes, "no keyboard boxes")
+    launcher.click(*centre(boxes[0]))
+    launcher.key("m")
+    return picture
+
+
 def setup_standin_running(port):
     """Whether the stand-in setup script (powershell.exe under Wine) runs for
     this port: its command line names the port's folder."""
@@ -48,11 +69,7 @@ class RunningGame(PortTestCase):
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "60000", "ZB_STANDIN_GAME_CARD": "1"})
         self.addCleanup(launcher.kill)
         self.start_game(launcher)
-        picture = self.keep(launcher, "game-running.png")
-        self.assertIsNone(find_colour_box(picture, MAIN_BUTTON_ENABLED, FOOTER))  # PLAY waits for the game
-        stop = find_colour_boxes(picture, BUTTON, FOOTER, min_run=40)
-        self.assertTrue(stop, "no Stop button that can be pressed")
-        launcher.click(*centre(stop[0]))
+        press_stop(self, launcher, "game-running.png")
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # the game ended
         self.assertFalse(self.port.exists("saves/card_a.raw"))
 
@@ -61,12 +78,7 @@ class RunningGame(PortTestCase):
                                                "ZB_LAUNCHER_PAGE": "4"})
         self.addCleanup(launcher.kill)
         self.start_game(launcher)
-        # A change while the game runs: row A's key, by real input.
-        boxes = find_colour_boxes(self.keep(launcher, "controls-while-playing.png"), BUTTON, KEYBOARD_COLUMN,
-                                  min_run=60)
-        self.assertTrue(boxes, "no keyboard boxes")  # row A's is the topmost
-        launcher.click(*centre(boxes[0]))
-        launcher.key("m")
+        change_row_a_key(self, launcher, "controls-while-playing.png")  # a change while the game runs
         launcher.key("alt+F4")
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))
@@ -89,11 +101,7 @@ class RunningBuild(PortTestCase):
         self.addCleanup(launcher.kill)
         self.start_build(launcher)
         self.assertTrue(setup_standin_running(self.port))
-        picture = self.keep(launcher, "build-running.png")
-        self.assertIsNone(find_colour_box(picture, MAIN_BUTTON_ENABLED, FOOTER))  # waits for the build
-        stop = find_colour_boxes(picture, BUTTON, FOOTER, min_run=40)
-        self.assertTrue(stop, "no Stop button that can be pressed")
-        launcher.click(*centre(stop[0]))
+        press_stop(self, launcher, "build-running.png")
         self.wait_for(lambda: not setup_standin_running(self.port), "the setup script's end", 15)
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # INSTALL AND PLAY again
         self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
@@ -106,11 +114,7 @@ class RunningBuild(PortTestCase):
         self.start_build(launcher)
         launcher.click(*CONTROLS_ENTRY)
         launcher.wait_for_box(BUTTON, KEYBOARD_COLUMN, timeout=10)
-        picture = self.keep(launcher, "controls-while-building.png")
-        boxes = find_colour_boxes(picture, BUTTON, KEYBOARD_COLUMN, min_run=60)
-        self.assertTrue(boxes, "no keyboard boxes")  # row A's is the topmost
-        launcher.click(*centre(boxes[0]))
-        launcher.key("m")
+        picture = change_row_a_key(self, launcher, "controls-while-building.png")
         launcher.click(40, picture_size(picture)[1] - 32)  # the sidebar's Quit
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher
+from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher, window_shown
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -337,16 +337,11 @@ class UpdateByRealInput(PortTestCase):
         self.assertEqual(launcher.wait_exit(), 0)
         # The new exe (from the package) starts and removes the backup first thing.
         self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
-        self.wait_for(self.launcher_window_shown, "the new window")
+        self.wait_for(lambda: window_shown("^Zarvel Brimlet$"), "the new window")
         # The new launcher was started by the old one, not by the harness:
         # end it here, so no later test finds its window.
         subprocess.run(["wine", "taskkill", "/F", "/IM", "ZarvelBrimletLauncher.exe"], capture_output=True, timeout=60)
-        self.wait_for(lambda: not self.launcher_window_shown(), "the new launcher's end", 30)
-
-    @staticmethod
-    def launcher_window_shown():
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
-                              capture_output=True).stdout.strip()
+        self.wait_for(lambda: not window_shown("^Zarvel Brimlet$"), "the new launcher's end", 30)
 
     def test_cancel_during_a_slow_transfer(self):
         # 24 MB in 64 KiB chunks 200 ms apart: over a minute unless cancelled.
