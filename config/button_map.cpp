@@ -127,10 +127,33 @@ std::string key_name_for(int key) {
 
 std::string key_display_name(const std::string& binding) { return binding == "Return" ? "Enter" : binding; }
 
-std::string pad_display_name(const std::string& binding) {
-    for (const PadButton& button : pad_buttons)
-        if (binding == button.name)
-            return button.label;
+namespace {
+
+// pad_buttons order; the Xbox labels are the table's own.
+const char* const playstation_labels[pad_button_count] = {
+    "Cross (bottom)", "Circle (right)", "Square (left)", "Triangle (top)", "L1", "R1", "L2", "R2", "Options",
+    "Create / Share", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+const char* const nintendo_labels[pad_button_count] = {
+    "B (bottom)", "A (right)", "Y (left)", "X (top)", "L", "R", "ZL", "ZR", "+ (Plus)",
+    "- (Minus)", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+const char* pad_button_label(int index, PadStyle style) {
+    if (index < 0 || index >= pad_button_count)
+        return "";
+    const char* label = style == PadStyle::playstation ? playstation_labels[index]
+                        : style == PadStyle::nintendo  ? nintendo_labels[index]
+                                                       : nullptr;
+    return label ? label : pad_buttons[index].label;
+}
+
+std::string pad_display_name(const std::string& binding, PadStyle style) {
+    for (int i = 0; i < pad_button_count; ++i)
+        if (binding == pad_buttons[i].name)
+            return pad_button_label(i, style);
     return binding;
 }
 

@@ -24,6 +24,13 @@ struct PadButton {
 constexpr int pad_button_count = 17;
 extern const PadButton pad_buttons[pad_button_count];
 
+// How a pad's buttons are printed. The names in the file stay SDL's
+// positional ones ("a" is always the bottom face button); only the labels
+// shown follow the pad in hand.
+enum class PadStyle { xbox, playstation, nintendo };
+// The label of pad_buttons[index] as printed on a pad of that style.
+const char* pad_button_label(int index, PadStyle style);
+
 struct KeyName {
     int key;  // ImGuiKey
     const char* name;
@@ -44,7 +51,8 @@ std::string bindings_text(const Bindings& keys, const Bindings& pads);
 // SDL key name for a Dear ImGui key, or empty when the key cannot be bound.
 std::string key_name_for(int key);
 std::string key_display_name(const std::string& binding);  // "Return" shows as "Enter"
-std::string pad_display_name(const std::string& binding);  // the pad_buttons label, or as stored
+// The pad_buttons label for the style, or the binding as stored.
+std::string pad_display_name(const std::string& binding, PadStyle style = PadStyle::xbox);
 
 // The file halves, on the launcher state. save_bindings clears
 // controls_dirty only when the file was written.

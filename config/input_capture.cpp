@@ -1,7 +1,7 @@
 #include "config/input_capture.h"
 
 #include "config/button_map.h"
-#include "config/sdl_pads.h"
+#include "config/controllers.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -10,7 +10,7 @@ namespace {
 
 struct PadPoller {
     uint32_t pad_previous[4] = {0, 0, 0, 0};
-    PadReader read = sdl_read_pad;
+    PadReader read = read_controller;
 };
 
 PadPoller& poller() {

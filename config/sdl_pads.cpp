@@ -3,17 +3,24 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
-
-#include "config/text_lines.h"
+#include <vector>
 
 namespace {
 
 const int slot_count = 4;
 
+void* open_through_sdl(uint32_t id) { return SDL_OpenGamepad((SDL_JoystickID)id); }
+
 struct Pads {
     bool open = false;
     SDL_Gamepad* slots[slot_count] = {nullptr, nullptr, nullptr, nullptr};
     SDL_JoystickID ids[slot_count] = {0, 0, 0, 0};
+    // The connected ids when the slots were last filled, and those whose
+    // open failed then: they wait for the connected set to change.
+    std::vector<SDL_JoystickID> seen;
+    std::vector<SDL_JoystickID> failed;
+    bool slot_freed = false;
+    GamepadOpener opener = open_through_sdl;
 };
 
 Pads& pads() {
@@ -47,6 +54,7 @@ void free_slot(int slot) {
     SDL_CloseGamepad(p.slots[slot]);
     p.slots[slot] = nullptr;
     p.ids[slot] = 0;
+    p.slot_freed = true;
 }
 
 bool in_a_slot(SDL_JoystickID id) {
@@ -54,30 +62,67 @@ bool in_a_slot(SDL_JoystickID id) {
     return std::find(p.ids, p.ids + slot_count, id) != p.ids + slot_count;
 }
 
+bool contains(const std::vector<SDL_JoystickID>& ids, SDL_JoystickID id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Fills free slots with connected controllers in connection order. Opening
+// can take SDL long (a Switch pad's handshake waits for answers), so a pad
+// that failed is not tried again until the connected set changes.
+void fill_slots(std::vector<SDL_JoystickID> connected) {
+    Pads& p = pads();
+    if (connected != p.seen)
+        p.failed.clear();
+    p.seen = connected;
+    p.slot_freed = false;
+    for (SDL_JoystickID id : connected) {
+        if (in_a_slot(id) || contains(p.failed, id))
+            continue;
+        int slot = (int)(std::find(p.slots, p.slots + slot_count, nullptr) - p.slots);
+        if (slot == slot_count)
+            break;  // a fifth controller waits for a free slot
+        SDL_Gamepad* gamepad = static_cast<SDL_Gamepad*>(p.opener(id));
+        if (!gamepad) {
+            p.failed.push_back(id);
+            continue;
+        }
+        p.slots[slot] = gamepad;
+        p.ids[slot] = id;
+    }
+}
+
 }  // namespace
 
-bool open_pads(const std::string& mappings_text, int* skipped, std::string* problem) {
+bool open_pads(std::string* problem) {
     Pads& p = pads();
-    *skipped = 0;
     if (p.open)
         return true;
     // The launcher has no SDL window: controllers count whichever window is in front.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's default switches Bluetooth PlayStation pads into enhanced reports
+    // as they open, which breaks DirectInput for the game until the pad is
+    // switched off; "0" leaves every pad's report mode as it was.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ENHANCED_REPORTS, "0");
     if (!SDL_Init(SDL_INIT_GAMEPAD)) {
         *problem = SDL_GetError();
         return false;
     }
     p.open = true;
-    for (const std::string& line : split_lines(mappings_text)) {
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
-        if (line.find('\0') != std::string::npos || SDL_AddGamepadMapping(line.c_str() + start) < 0)
-            *skipped += 1;
-    }
     update_pads();
     return true;
+}
+
+int add_pad_mappings(const std::string& text) {
+    if (!pads().open)
+        return -1;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (start == text.size())
+        return 0;
+    SDL_IOStream* stream = SDL_IOFromConstMem(text.data() + start, text.size() - start);
+    if (!stream)
+        return -1;
+    return SDL_AddGamepadMappingsFromIO(stream, true);
 }
 
 void close_pads() {
@@ -88,7 +133,9 @@ void close_pads() {
         if (p.slots[slot])
             free_slot(slot);
     SDL_Quit();
-    p.open = false;
+    GamepadOpener opener = p.opener;
+    p = Pads();
+    p.opener = opener;
 }
 
 bool pads_open() { return pads().open; }
@@ -108,20 +155,11 @@ void update_pads() {
     if (!ids)
         return;
     // Instance ids grow with each connection: ascending ids are connection order.
-    std::sort(ids, ids + count);
-    for (int i = 0; i < count; ++i) {
-        if (in_a_slot(ids[i]))
-            continue;
-        int slot = (int)(std::find(p.slots, p.slots + slot_count, nullptr) - p.slots);
-        if (slot == slot_count)
-            break;  // a fifth controller waits for a free slot
-        SDL_Gamepad* gamepad = SDL_OpenGamepad(ids[i]);
-        if (!gamepad)
-            continue;
-        p.slots[slot] = gamepad;
-        p.ids[slot] = ids[i];
-    }
+    std::vector<SDL_JoystickID> connected(ids, ids + count);
     SDL_free(ids);
+    std::sort(connected.begin(), connected.end());
+    if (connected != p.seen || p.slot_freed)
+        fill_slots(connected);
 }
 
 bool sdl_read_pad(int slot, PadReading* reading) {
@@ -151,4 +189,25 @@ std::vector<std::string> connected_pad_names() {
         names.push_back(name && *name ? name : "Controller");
     }
     return names;
+}
+
+PadStyle sdl_pad_style(int slot) {
+    const Pads& p = pads();
+    if (slot < 0 || slot >= slot_count || !p.slots[slot])
+        return PadStyle::xbox;
+    switch (SDL_GetGamepadButtonLabel(p.slots[slot], SDL_GAMEPAD_BUTTON_SOUTH)) {
+    case SDL_GAMEPAD_BUTTON_LABEL_CROSS:
+        return PadStyle::playstation;
+    case SDL_GAMEPAD_BUTTON_LABEL_B:
+        return PadStyle::nintendo;
+    default:
+        return PadStyle::xbox;
+    }
+}
+
+GamepadOpener set_gamepad_opener(GamepadOpener opener) {
+    Pads& p = pads();
+    GamepadOpener previous = p.opener;
+    p.opener = opener ? opener : open_through_sdl;
+    return previous;
 }

@@ -23,7 +23,7 @@ int16_t downwards(int16_t y) { return y == -32768 ? (int16_t)32767 : (int16_t)-y
 
 }  // namespace
 
-VirtualPad attach_virtual_pad(const std::string& name, std::string* problem) {
+VirtualPad attach_virtual_pad(const std::string& name, std::string* problem, uint16_t vendor, uint16_t product) {
     VirtualPad pad;
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -31,6 +31,8 @@ VirtualPad attach_virtual_pad(const std::string& name, std::string* problem) {
     desc.naxes = SDL_GAMEPAD_AXIS_COUNT;            // virtual axis i is gamepad axis i
     desc.nbuttons = SDL_GAMEPAD_BUTTON_DPAD_RIGHT + 1;  // virtual button i is gamepad button i
     desc.name = name.c_str();
+    desc.vendor_id = vendor;
+    desc.product_id = product;
     SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
     if (id == 0) {
         *problem = SDL_GetError();

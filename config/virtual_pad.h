@@ -11,7 +11,10 @@ struct VirtualPad {
 };
 
 // Attaches one controller named `name`; an id of 0 and *problem on failure.
-VirtualPad attach_virtual_pad(const std::string& name, std::string* problem);
+// A vendor and product id make SDL treat it as that maker's pad (its type
+// and button labels); 0 and 0 give a plain Xbox-style pad.
+VirtualPad attach_virtual_pad(const std::string& name, std::string* problem, uint16_t vendor = 0,
+                              uint16_t product = 0);
 void detach_virtual_pad(VirtualPad* pad);
 
 // Holds exactly the buttons of `held` (bits as in pad_script_names); a

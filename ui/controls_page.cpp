@@ -5,7 +5,7 @@
 
 #include "config/button_map.h"
 #include "config/input_capture.h"
-#include "config/sdl_pads.h"
+#include "config/controllers.h"
 #include "core/launcher_state.h"
 #include "imgui.h"
 #include "ui/controls_rules.h"
@@ -22,6 +22,23 @@ std::string connected_controllers_line(const std::vector<std::string>& names) {
     return line + ".";
 }
 
+// The names of the buttons the launcher's navigation uses, as printed on the pad.
+std::string navigation_hint(PadStyle style) {
+    std::string confirm = style == PadStyle::nintendo ? pad_button_label(1, style) : pad_button_label(0, style);
+    std::string cancel = style == PadStyle::nintendo ? pad_button_label(0, style) : pad_button_label(1, style);
+    auto bare = [](std::string label) { return label.substr(0, label.find(" (")); };
+    return "In the launcher: D-pad or left stick moves, " + bare(confirm) + " presses, " + bare(cancel) +
+           " backs out, " + pad_button_label(4, style) + " / " + pad_button_label(5, style) + " switch pages.";
+}
+
+std::string always_hint(PadStyle style) {
+    const char* back = style == PadStyle::playstation ? "Create" : style == PadStyle::nintendo ? "Minus" : "Back";
+    return std::string("F1 held (or the controller's ") + back +
+           " held) = the in-game settings menu; in it arrows / WASD move, Enter / J choose, Escape / K go back, Q / E "
+           "switch tabs. F11 = fullscreen. Controller sticks stay the sticks. Controllers 2 to 4 use the same map as "
+           "player 1.";
+}
+
 bool binding_conflicts(const Bindings& column, int row) {
     const std::string& value = column[row];
     if (value.empty() || value == "none")
@@ -34,12 +51,12 @@ bool binding_conflicts(const Bindings& column, int row) {
 
 namespace {
 
-void binding_box(int row, bool is_pad, float width) {
+void binding_box(int row, bool is_pad, float width, PadStyle style) {
     ImGui::PushID(is_pad ? 1 : 0);
     bool waiting = g_state.capture_row == row && g_state.capture_is_pad == is_pad;
     Bindings& column = is_pad ? g_state.pad_bindings : g_state.key_bindings;
     std::string caption = waiting ? (is_pad ? "press a button..." : "press a key...")
-                                  : (is_pad ? pad_display_name(column[row]) : key_display_name(column[row]));
+                                  : (is_pad ? pad_display_name(column[row], style) : key_display_name(column[row]));
     bool conflict = !waiting && binding_conflicts(column, row);
     if (conflict)
         ImGui::PushStyleColor(ImGuiCol_Text, colours::error);
@@ -61,8 +78,12 @@ void binding_box(int row, bool is_pad, float width) {
         if (ImGui::Button("\xE2\x96\xBE", ImVec2(30 * s, 0)))  // U+25BE
             ImGui::OpenPopup("list");
         if (ImGui::BeginPopup("list")) {
-            for (const PadButton& button : pad_buttons) {
-                if (ImGui::Selectable(button.label, column[row] == button.name)) {
+            for (int i = 0; i < pad_button_count; ++i) {
+                const PadButton& button = pad_buttons[i];
+                ImGui::PushID(i);
+                bool chosen = ImGui::Selectable(pad_button_label(i, style), column[row] == button.name);
+                ImGui::PopID();
+                if (chosen) {
                     column[row] = button.name;
                     g_state.controls_dirty = true;
                 }
@@ -82,7 +103,11 @@ void draw_controls_page(float available_width) {
     hint_text("Click a box, then press the key or the controller button you want (Escape cancels). A controller "
               "that is not recognised cannot be read here: pick its button from the list (\xE2\x96\xBE). Used the "
               "next time the game starts.");
-    hint_text(connected_controllers_line(connected_pad_names()).c_str());
+    std::vector<std::string> names = controller_names();
+    PadStyle style = controller_style();
+    hint_text(connected_controllers_line(names).c_str());
+    if (!names.empty())
+        hint_text(navigation_hint(style).c_str());
     ImGui::Spacing();
     process_capture(ImGui::GetTime());
 
@@ -98,10 +123,10 @@ void draw_controls_page(float available_width) {
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(binding_actions[row].label);
             ImGui::TableSetColumnIndex(1);
-            binding_box(row, false, c);
+            binding_box(row, false, c, style);
             ImGui::TableSetColumnIndex(2);
             if (row < pad_binding_row_count) {
-                binding_box(row, true, c - 34 * s);
+                binding_box(row, true, c - 34 * s, style);
             } else {
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextColored(colours::muted, row < 16 ? "left stick" : "right stick");
@@ -123,7 +148,5 @@ void draw_controls_page(float available_width) {
 
     ImGui::Spacing();
     section_header("ALWAYS");
-    hint_text("F1 held (or the controller's Back held) = the in-game settings menu; in it arrows / WASD move, Enter / J "
-              "choose, Escape / K go back, Q / E switch tabs. F11 = fullscreen. Controller sticks stay the sticks. "
-              "Controllers 2 to 4 use the same map as player 1.");
+    hint_text(always_hint(style).c_str());
 }

@@ -14,7 +14,8 @@ const int stick_release = 11000;  // about a third
 const double absent_retry_seconds = 1.0;
 
 struct NavFeed {
-    NavButtons read;  // as the pads give them, for the stick's hysteresis
+    NavButtons read;   // as the pads give them
+    NavButtons stick;  // the stick's own directions, for its hysteresis
     // Buttons already down when the window came to the front (the player
     // left the game with them): nothing until they are let go.
     NavButtons held_over;
@@ -48,9 +49,8 @@ bool NavButtons::operator==(const NavButtons& o) const {
            right == o.right;
 }
 
-NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count,
-                                 const NavButtons& previous) {
-    NavButtons held;
+NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count, NavButtons* stick) {
+    NavButtons held, stick_now;
     for (int i = 0; i < count; ++i) {
         if (!connected[i])
             continue;
@@ -64,17 +64,24 @@ NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connect
         held.left |= (word & pad_left) != 0;
         held.right |= (word & pad_right) != 0;
         int x = readings[i].stick_x, y = readings[i].stick_y;
-        held.up |= stick_held(y, previous.up);
-        held.down |= stick_held(-y, previous.down);
-        held.left |= stick_held(-x, previous.left);
-        held.right |= stick_held(x, previous.right);
+        stick_now.up |= stick_held(y, stick->up);
+        stick_now.down |= stick_held(-y, stick->down);
+        stick_now.left |= stick_held(-x, stick->left);
+        stick_now.right |= stick_held(x, stick->right);
     }
+    *stick = stick_now;
+    held.up |= stick_now.up;
+    held.down |= stick_now.down;
+    held.left |= stick_now.left;
+    held.right |= stick_now.right;
     return held;
 }
 
 void enable_navigation() {
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
 }
+
+void follow_pad_style(PadStyle style) { ImGui::GetIO().ConfigNavSwapGamepadButtons = style == PadStyle::nintendo; }
 
 void reset_pad_navigation() { feed() = NavFeed(); }
 
@@ -97,7 +104,7 @@ void feed_pad_navigation(double now, bool window_active) {
         io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     else
         io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
-    f.read = nav_buttons_from_pads(readings, connected, 4, f.read);
+    f.read = nav_buttons_from_pads(readings, connected, 4, &f.stick);
     NavButtons held = f.read;
     if (window_active && !f.was_active)
         f.held_over = held;

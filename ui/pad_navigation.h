@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/button_map.h"
 #include "config/input_capture.h"
 #include "ui/page_shell.h"
 
@@ -18,12 +19,16 @@ struct NavButtons {
 
 // A stick direction counts as held beyond half its travel, and stays held
 // until it falls back under about a third (so a wobbling thumb does not
-// repeat moves). `previous` is the last result, for that hysteresis.
-NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count,
-                                 const NavButtons& previous);
+// repeat moves). `stick` holds the stick's own directions of the last read,
+// for that hysteresis, and takes this read's: a D-pad press never keeps a
+// stick direction held.
+NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connected, int count, NavButtons* stick);
 
 // Turns on keyboard and gamepad navigation in the library's I/O settings.
 void enable_navigation();
+// On a Nintendo-style pad the button printed A (the right one) confirms and
+// B (the bottom one) backs out, as on the console.
+void follow_pad_style(PadStyle style);
 
 // Once per frame before the library's new frame: reads the pads through the
 // shared reader and queues the gamepad keys into Dear ImGui's input queue.

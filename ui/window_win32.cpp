@@ -232,7 +232,8 @@ bool run_frame_loop(const FrameHooks& hooks) {
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
-        controllers_before_frame(g_state.frame_count);
+        controllers_before_frame(g_state.frame_count, game_is_running());
+        follow_pad_style(controller_style());
         feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
         ImGui::NewFrame();
         RECT client;

@@ -105,6 +105,29 @@ TEST_F(ControllerNav, FromAFreshStartEveryPageAndPlayWithoutAMouse) {
     EXPECT_EQ(g_state.status_text, "Could not start the game.");
 }
 
+TEST_F(ControllerNav, OnANintendoPadTheButtonPrintedAConfirms) {
+    // Nintendo prints A on the right button (SDL's east, the word's B bit).
+    g_state.game_built = g_state.disc_in_baserom = true;
+    follow_pad_style(PadStyle::nintendo);
+    ui.frame();
+    auto on_play = [](const std::string& label) { return label == "PLAY"; };
+    ASSERT_TRUE(move_until(down, on_play));
+    press(b);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+    g_state.status_text.clear();
+    press(a);  // the bottom button, printed B: backs out, presses nothing
+    EXPECT_TRUE(g_state.status_text.empty());
+    EXPECT_NE(focused(), "PLAY");
+
+    follow_pad_style(PadStyle::xbox);
+    ASSERT_TRUE(move_until(down, on_play));
+    press(b);
+    EXPECT_TRUE(g_state.status_text.empty()) << "B backs out again";
+    ASSERT_TRUE(move_until(down, on_play));
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
 TEST_F(ControllerNav, ControlsCaptureStartsWithAAndTheCapturedButtonNeverMovesFocus) {
     for (int i = 0; i < 4; ++i)
         press(rb);
@@ -303,12 +326,24 @@ TEST(PadNavigation, ButtonsFromPads) {
          buttons(true, true, false, false, false, false, false, false)},
         {"a pad that is not connected adds nothing", reading(a, 0, 0), reading(b, 0, 30000), false, none,
          buttons(true, false, false, false, false, false, false, false)},
+        // The D-pad held up before: the stick resting between a third and a half is not "up".
+        {"a D-pad release is not kept by the stick", reading(0, 0, 12000), {}, false, none, none},
+        {"the D-pad and the stick together", reading(up, 0, 12000), {}, false, none,
+         buttons(false, false, false, false, true, false, false, false)},
     };
     for (const Case& c : cases) {
         PadReading readings[2] = {c.pad0, c.pad1};
         bool present[2] = {true, c.pad1_connected};
-        EXPECT_TRUE(nav_buttons_from_pads(readings, present, 2, c.previous) == c.expected) << c.name;
+        NavButtons stick = c.previous;
+        EXPECT_TRUE(nav_buttons_from_pads(readings, present, 2, &stick) == c.expected) << c.name;
     }
+    // Through the feed: D-pad up, then let go with the stick at 12000; up must end.
+    PadReading readings[1] = {reading(up, 0, 12000)};
+    bool present[1] = {true};
+    NavButtons stick;
+    EXPECT_TRUE(nav_buttons_from_pads(readings, present, 1, &stick).up);
+    readings[0] = reading(0, 0, 12000);
+    EXPECT_FALSE(nav_buttons_from_pads(readings, present, 1, &stick).up);
 }
 
 TEST(PadNavigation, AdjacentPage) {

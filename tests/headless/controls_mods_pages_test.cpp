@@ -4,8 +4,7 @@
 #include "config/button_map.h"
 #include "core/launcher_state.h"
 #include "ui/controls_rules.h"
-#include "config/sdl_pads.h"
-#include "config/virtual_pad.h"
+#include "config/controllers.h"
 #include "ui_driver.h"
 
 TEST(ControlsRules, ConflictMarking) {
@@ -66,26 +65,44 @@ TEST_F(ControlsPage, ListChoosesNoneAndResetRestoresTheDefaults) {
     EXPECT_TRUE(g_state.settings_dirty);
 }
 
-TEST_F(ControlsPage, NamesTheConnectedControllersOrSaysThereAreNone) {
+TEST_F(ControlsPage, NamesTheConnectedControllersAndTheirButtonsAsPrinted) {
     EXPECT_TRUE(ui.shows("No controller is connected."));
+    EXPECT_FALSE(ui.shows("In the launcher:"));
     EXPECT_TRUE(ui.shows("A controller that is not recognised cannot be read here"));
-    int skipped = 0;
-    std::string problem;
-    ASSERT_TRUE(open_pads("", &skipped, &problem)) << problem;
-    VirtualPad first = attach_virtual_pad("PS5 Controller", &problem);
-    update_pads();
-    ui.frame();
-    EXPECT_TRUE(ui.shows("Connected controller: PS5 Controller.")) << ui.text;
-    VirtualPad second = attach_virtual_pad("Pro Controller", &problem);
-    update_pads();
-    ui.frame();
-    EXPECT_TRUE(ui.shows("Connected controllers: PS5 Controller, Pro Controller.")) << ui.text;
-    detach_virtual_pad(&first);
-    detach_virtual_pad(&second);
-    update_pads();
+    const struct {
+        std::vector<std::string> names;
+        PadStyle style;
+        const char* line;
+        const char* hint;
+        const char* row_a_box;  // row A's default "a"
+        const char* row_l_box;  // row L's default "lefttrigger"
+        const char* back;
+    } cases[] = {
+        {{"Xbox Series X Controller"}, PadStyle::xbox, "Connected controller: Xbox Series X Controller.",
+         "In the launcher: D-pad or left stick moves, A presses, B backs out, LB / RB switch pages.", "A (bottom)",
+         "LT", "the controller's Back held"},
+        {{"PS5 Controller", "Pro Controller"}, PadStyle::playstation,
+         "Connected controllers: PS5 Controller, Pro Controller.",
+         "In the launcher: D-pad or left stick moves, Cross presses, Circle backs out, L1 / R1 switch pages.",
+         "Cross (bottom)", "L2", "the controller's Create held"},
+        {{"Pro Controller"}, PadStyle::nintendo, "Connected controller: Pro Controller.",
+         "In the launcher: D-pad or left stick moves, A presses, B backs out, L / R switch pages.", "B (bottom)", "ZL",
+         "the controller's Minus held"},
+    };
+    for (const auto& c : cases) {
+        set_controller_view(c.names, c.style);
+        ui.frame();
+        EXPECT_TRUE(ui.shows(c.line)) << ui.text;
+        EXPECT_TRUE(ui.shows(c.hint)) << ui.text;
+        EXPECT_TRUE(ui.shows(c.back)) << ui.text;
+        EXPECT_EQ(ui.find_all_raw(std::string(c.row_a_box) + "###box").size(), 1u) << c.row_a_box;
+        EXPECT_EQ(ui.find_all_raw(std::string(c.row_l_box) + "###box").size(), 1u) << c.row_l_box;
+    }
+    // The file keeps SDL's positional names whatever the labels.
+    EXPECT_EQ(g_state.pad_bindings[0], "a");
+    set_controller_view({}, PadStyle::xbox);
     ui.frame();
     EXPECT_TRUE(ui.shows("No controller is connected."));
-    close_pads();
 }
 
 struct ModsPage : testing::Test {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <SDL3/SDL.h>
+
 #include "config/input_capture.h"
 #include "config/pad_script.h"
 #include "config/sdl_pads.h"
@@ -25,10 +27,8 @@ struct SdlPads : testing::Test {
     PadReader saved_reader = nullptr;
 
     void SetUp() override {
-        int skipped = -1;
         std::string problem;
-        ASSERT_TRUE(open_pads("", &skipped, &problem)) << problem;
-        EXPECT_EQ(skipped, 0);
+        ASSERT_TRUE(open_pads(&problem)) << problem;
         saved_reader = set_pad_reader(sdl_read_pad);
         reset_pad_poller();
     }
@@ -178,24 +178,124 @@ TEST_F(SdlPads, SlotsInConnectionOrderAndAFifthWaitsForAFreeOne) {
     EXPECT_EQ(read(2).word, 0x8000u);
 }
 
-TEST(SdlPadsMappings, MalformedLinesAreSkippedAndCountedNeverAFailure) {
+namespace {
+
+int opens = 0;
+bool opens_fail = true;
+void* counting_opener(uint32_t id) {
+    ++opens;
+    return opens_fail ? nullptr : SDL_OpenGamepad((SDL_JoystickID)id);
+}
+
+}  // namespace
+
+TEST_F(SdlPads, AFailedOpenIsTriedAgainOnlyWhenTheConnectedSetChanges) {
+    opens = 0;
+    opens_fail = true;
+    GamepadOpener previous = set_gamepad_opener(counting_opener);
+    attach("Stubborn Pad");
+    for (int poll = 0; poll < 50; ++poll)
+        update_pads();
+    EXPECT_EQ(opens, 1) << "a pad that did not open is not asked again on every poll";
+    EXPECT_TRUE(connected_pad_names().empty());
+
+    opens_fail = false;
+    attach("Second Pad");  // the set changed: both are tried, once each
+    for (int poll = 0; poll < 50; ++poll)
+        update_pads();
+    EXPECT_EQ(opens, 3);
+    EXPECT_EQ(connected_pad_names(), (std::vector<std::string>{"Stubborn Pad", "Second Pad"}));
+    set_gamepad_opener(previous);
+}
+
+TEST_F(SdlPads, PadStyleFollowsTheMakersButtonLabels) {
+    const struct {
+        const char* name;
+        uint16_t vendor, product;
+        PadStyle style;
+    } cases[] = {
+        {"plain", 0, 0, PadStyle::xbox},
+        {"Xbox One", 0x045e, 0x02ea, PadStyle::xbox},
+        {"DualSense", 0x054c, 0x0ce6, PadStyle::playstation},
+        {"DualShock 4", 0x054c, 0x09cc, PadStyle::playstation},
+        {"Switch Pro", 0x057e, 0x2009, PadStyle::nintendo},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        VirtualPad pad = attach_virtual_pad(c.name, &problem, c.vendor, c.product);
+        ASSERT_NE(pad.id, 0u) << problem;
+        update_pads();
+        EXPECT_EQ(sdl_pad_style(0), c.style) << c.name;
+        // Whatever is printed on it, the bottom button is still "a" in the map.
+        set_virtual_pad_buttons(pad, bit("a"));
+        update_pads();
+        EXPECT_EQ(read(0).word, 0x1000u) << c.name;
+        detach_virtual_pad(&pad);
+        update_pads();
+    }
+    EXPECT_EQ(sdl_pad_style(0), PadStyle::xbox);  // no pad
+}
+
+namespace {
+
+// The GUID SDL gives a virtual pad of this name, as gamecontrollerdb.txt writes it.
+std::string virtual_pad_guid(const std::string& name) {
+    std::string problem;
+    VirtualPad pad = attach_virtual_pad(name, &problem);
+    EXPECT_NE(pad.id, 0u) << problem;
+    char text[64] = {0};
+    SDL_GUIDToString(SDL_GetJoystickGUIDForID(pad.id), text, sizeof text);
+    detach_virtual_pad(&pad);
+    return text;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(SdlPadsMappings, TheFilesLinesReachThePadAsInSdlGames) {
+    // A line maps the pad's raw buttons: "swap" puts raw button 0 (which the
+    // virtual pad presses as "a") on B.
+    const std::string swap = "GUID,Map Pad,a:b1,b:b0,x:b2,y:b3,";
+    const std::string own = std::string("platform:") + SDL_GetPlatform() + ",";
+    const std::string other = std::string("platform:") +
+                              (std::string(SDL_GetPlatform()) == "Mac OS X" ? "Windows" : "Mac OS X") + ",";
+    const uint32_t as_a = 0x1000, as_b = 0x2000;
     const struct {
         const char* name;
         std::string text;
-        int skipped;
+        uint32_t word;  // the word when the pad holds its raw button 0
     } cases[] = {
-        {"none", "", 0},
-        {"comments and blanks", "# SDL_GameControllerDB\n\n   \n", 0},
-        {"a valid mapping", "03000000de2800000011000000000000,Port Test Pad,a:b0,b:b1,x:b2,y:b3,\n", 0},
-        {"garbage lines", "not a mapping\n03000000de2800000011000000000000,Port Test Pad,a:b0,\n\x01\x02\xff\n", 2},
-        {"a picture's bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 3},
+        {"no file", "", as_a},
+        {"a line for this system", swap + own + "\n", as_b},
+        {"a line for another system is skipped", swap + other + "\n", as_a},
+        {"this system's line is not undone by another system's after it",
+         swap + own + "\nGUID,Map Pad,a:b0,b:b1,x:b2,y:b3," + other + "\n", as_b},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" + swap + own + "\n", as_b},
+        {"CRLF line ends", "# comment\r\n" + swap + own + "\r\n", as_b},
+        {"garbage around a good line",
+         "not a mapping\nzzzz,Bad,a:b0," + own + "\n\x01\x02\xff\n" + swap + own + "\n", as_b},
+        {"a picture's bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), as_a},
+        {"a line without a platform is skipped, as SDL's loader does", swap + "\n", as_a},
     };
     for (const auto& c : cases) {
-        int skipped = -1;
         std::string problem;
-        ASSERT_TRUE(open_pads(c.text, &skipped, &problem)) << c.name << ": " << problem;
-        EXPECT_EQ(skipped, c.skipped) << c.name;
-        EXPECT_TRUE(pads_open());
+        ASSERT_TRUE(open_pads(&problem)) << problem;
+        std::string text = replace_all(c.text, "GUID", virtual_pad_guid("Map Pad"));
+        EXPECT_GE(add_pad_mappings(text), 0) << c.name;
+        VirtualPad pad = attach_virtual_pad("Map Pad", &problem);
+        ASSERT_NE(pad.id, 0u) << problem;
+        update_pads();
+        set_virtual_pad_buttons(pad, 1u << 0);
+        update_pads();
+        PadReading reading;
+        ASSERT_TRUE(sdl_read_pad(0, &reading)) << c.name;
+        EXPECT_EQ(reading.word, c.word) << c.name;
+        detach_virtual_pad(&pad);
         close_pads();
         EXPECT_FALSE(pads_open());
     }

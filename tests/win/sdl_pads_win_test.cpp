@@ -3,6 +3,8 @@
 // navigation stays off.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+
 #include "config/input_capture.h"
 #include "config/sdl_pads.h"
 #include "core/launcher_state.h"
@@ -10,9 +12,8 @@
 #include "ui/pad_navigation.h"
 
 TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {
-    int skipped = -1;
     std::string problem;
-    ASSERT_TRUE(open_pads("", &skipped, &problem)) << problem;
+    ASSERT_TRUE(open_pads(&problem)) << problem;
     PadReading reading;
     reading.word = 0xDEADBEEF;
     for (int frame = 0; frame < 20; ++frame) {
@@ -51,5 +52,26 @@ TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {
     }
     ImGui::DestroyContext();
     set_pad_reader(previous);
+    close_pads();
+}
+
+// The Windows SDL carries its DirectInput driver, and with it SDL's built-in
+// DirectInput mappings: an 8BitDo pad in DirectInput mode is known.
+TEST(SdlPadsUnderWine, TheBuiltInMappingsKnowDirectInputPads) {
+    std::string problem;
+    ASSERT_TRUE(open_pads(&problem)) << problem;
+    const struct {
+        const char* guid;
+        const char* name;
+    } pads[] = {
+        {"03000000c82d00000160000000000000", "8BitDo SN30 Pro"},
+        {"03000000260900008888000000000000", "Cyber Gadget GameCube Controller"},
+    };
+    for (const auto& pad : pads) {
+        char* mapping = SDL_GetGamepadMappingForGUID(SDL_StringToGUID(pad.guid));
+        ASSERT_NE(mapping, nullptr) << pad.guid << ": " << SDL_GetError();
+        EXPECT_NE(std::string(mapping).find(pad.name), std::string::npos) << mapping;
+        SDL_free(mapping);
+    }
     close_pads();
 }
