@@ -218,7 +218,8 @@ void controllers_thread() {
 
 void start_controllers() {
     Controllers& c = controllers();
-    if (c.thread.joinable())
+    std::string off;
+    if (c.thread.joinable() || get_env("ZB_TEST_NO_CONTROLLERS", &off))  // the benchmark's baseline
         return;
     c.stop = false;
     c.thread = std::thread(controllers_thread);

@@ -35,11 +35,16 @@ const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
 
 // ZB_BENCH_REPORT (scripts/bench.sh): when the first frame was presented and
 // the peak working set, written at exit; without an automation run the
-// launcher quits right after that first frame.
+// launcher quits right after that first frame. With ZB_BENCH_SECONDS=<n> it
+// runs n seconds past the first frame instead and also reports the longest
+// gap between two presented frames in that time.
 struct BenchReport {
     bool wanted = false;
     std::wstring path;
     long long first_present = 0;
+    long long last_present = 0;
+    long long longest_gap = 0;
+    double seconds = 0;
 };
 BenchReport bench_report;
 
@@ -47,10 +52,30 @@ void write_bench_report() {
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-    char text[64];
-    snprintf(text, sizeof(text), "%lld %llu\n", bench_report.first_present,
-             (unsigned long long)memory.PeakWorkingSetSize);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    char text[96];
+    snprintf(text, sizeof(text), "%lld %llu %.1f\n", bench_report.first_present,
+             (unsigned long long)memory.PeakWorkingSetSize,
+             (double)bench_report.longest_gap * 1000.0 / (double)frequency.QuadPart);
     write_file_replacing(bench_report.path, text);
+}
+
+// After each Present: the gaps, and whether the bench run is over.
+bool bench_run_over(bool automation_requested) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    if (bench_report.first_present == 0) {
+        bench_report.first_present = bench_report.last_present = now.QuadPart;
+        return !automation_requested && bench_report.seconds <= 0;
+    }
+    if (bench_report.seconds <= 0)
+        return false;
+    bench_report.longest_gap = std::max(bench_report.longest_gap, now.QuadPart - bench_report.last_present);
+    bench_report.last_present = now.QuadPart;
+    return !automation_requested &&
+           (double)(now.QuadPart - bench_report.first_present) >= bench_report.seconds * (double)frequency.QuadPart;
 }
 
 // ZB_TEST_NO_DIRECT3D lets the tests see the Direct3D box without breaking a
@@ -205,6 +230,9 @@ bool run_frame_loop(const FrameHooks& hooks) {
     std::string lost_at_text;
     int32_t lost_at_frame = get_env("ZB_TEST_DEVICE_LOST_AT_FRAME", &lost_at_text) ? atoi(lost_at_text.c_str()) : -1;
     bench_report.wanted = get_env_wide(L"ZB_BENCH_REPORT", &bench_report.path);
+    std::string bench_seconds;
+    if (get_env("ZB_BENCH_SECONDS", &bench_seconds))
+        bench_report.seconds = atof(bench_seconds.c_str());
     for (;;) {
         MSG message;
         bool quit = false;
@@ -267,13 +295,8 @@ bool run_frame_loop(const FrameHooks& hooks) {
         if (next == AfterPresent::recreate_device || g_state.frame_count == lost_at_frame)
             device_lost = true;
         hooks.after_present();
-        if (bench_report.wanted && bench_report.first_present == 0 && next == AfterPresent::go_on) {
-            LARGE_INTEGER presented;
-            QueryPerformanceCounter(&presented);
-            bench_report.first_present = presented.QuadPart;
-            if (!hooks.automation_requested)
-                break;
-        }
+        if (bench_report.wanted && next == AfterPresent::go_on && bench_run_over(hooks.automation_requested))
+            break;
         // SDL's controller set-up takes tens of milliseconds: not before the
         // first frame is on screen. Here on the UI thread, whose message
         // pump carries SDL's device notifications.

@@ -3,7 +3,10 @@ same run:
 - start to the first presented frame, against a bare Dear ImGui window;
 - peak working set on the Play page after a 2600-line setup log, against
   the same bare window;
-- CPU time in 10 s minimised against the same 10 s visible.
+- CPU time in 10 s minimised against the same 10 s visible;
+- the longest gap between two presented frames in the first 3 s, with the
+  controllers started (and a 2000-line gamecontrollerdb.txt) against the
+  same with them off.
 Run by scripts/bench.sh (Wine, Xvfb and the Windows build ready)."""
 import os
 import statistics
@@ -23,8 +26,9 @@ SECONDS = 10
 RUNS = 5
 
 
-def start_figures(command, env=None):
-    """(milliseconds to the first frame, peak working set) of one start."""
+def start_figures(command, env=None, with_gap=False):
+    """(milliseconds to the first frame, peak working set) of one start, and
+    the longest gap between frames when asked (ZB_BENCH_SECONDS)."""
     report = tempfile.mktemp(suffix=".report")
     out = subprocess.run(["wine", START_BENCH, windows_path(report)] + command, capture_output=True, text=True,
                          env=launcher_environment(env), timeout=300)
@@ -32,8 +36,10 @@ def start_figures(command, env=None):
         raise SystemExit("start_bench failed (%d): %s" % (out.returncode, out.stderr[-300:]))
     if os.path.exists(report):
         os.remove(report)
-    milliseconds, peak = out.stdout.split()
-    return float(milliseconds), int(peak)
+    fields = out.stdout.split()
+    if with_gap:
+        return float(fields[0]), int(fields[1]), float(fields[2])
+    return float(fields[0]), int(fields[1])
 
 
 def start_and_memory():
@@ -104,9 +110,36 @@ def idle_cpu():
         port.remove()
 
 
+def mappings_text(lines):
+    """A gamecontrollerdb.txt of made-up pads, each line for Windows."""
+    return "".join("030000%08x0000%08x000000000000,Made-up Pad %d,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,"
+                   "leftshoulder:b4,rightshoulder:b5,leftx:a0,lefty:a1,platform:Windows,\n" % (i, i, i)
+                   for i in range(lines))
+
+
+def frame_gaps():
+    port = Port()
+    port.write("saves/settings.ini", "update_check=0\n")
+    port.write("gamecontrollerdb.txt", mappings_text(2000))
+    try:
+        env = {"ZB_BENCH_SECONDS": "3"}
+        off = [start_figures([windows_path(port.exe)], dict(env, ZB_TEST_NO_CONTROLLERS="1"), True)[2]
+               for _ in range(RUNS)]
+        on = [start_figures([windows_path(port.exe)], env, True)[2] for _ in range(RUNS)]
+        print("longest gap between two presented frames in the first 3 s, median of %d runs each:" % RUNS)
+        print("  controllers off (baseline)           %8.1f ms" % statistics.median(off))
+        print("  controllers on, 2000 mappings        %8.1f ms" % statistics.median(on))
+        print("  ratio                                %8.2f   (target: at most 1.5)"
+              % (statistics.median(on) / statistics.median(off)))
+        print("  (each run: off %s; on %s)" % (" ".join("%.0f" % g for g in off), " ".join("%.0f" % g for g in on)))
+    finally:
+        port.remove()
+
+
 def main():
     start_and_memory()
     idle_cpu()
+    frame_gaps()
 
 
 if __name__ == "__main__":

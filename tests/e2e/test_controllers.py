@@ -3,12 +3,20 @@ controller plays a script of held buttons (ZB_TEST_PAD_SCRIPT), as a pad
 that the game accepts would."""
 import os
 import shutil
+import tempfile
 import time
 import unittest
 
-from harness import STANDINS, PortTestCase, VisibleLauncher, windows_path
+from harness import STANDINS, PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, windows_path
 
 ACCENT = (242, 190, 60)  # the bar of the current sidebar entry
+MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
+BUTTON = (38, 46, 71)                 # an ordinary button's fill
+FOOTER = (700, 735, 1280, 800)
+# The left end of the Controls page's controller boxes at 96 DPI (left of
+# their centred labels), from above the table (it moves down a line when a
+# controller is connected) to the last box shown.
+CONTROLLER_BOX_EDGES = (622, 300, 648, 760)
 SIDEBAR_ENTRY_TOP = 130  # 96 DPI: entries are 40 high from y = 130
 ENTRY_HEIGHT = 40
 FIRST_FRAME = 150        # the pad is attached before frame 2; give the window time to come up
@@ -24,7 +32,9 @@ def presses(*names, start=FIRST_FRAME, hold=3, gap=3):
     return "\n".join(lines) + "\n"
 
 
-class ControllerByScript(PortTestCase):
+class PadScriptLauncher:
+    """A visible launcher whose test pad plays a script (a mixin of the test cases below)."""
+
     def script(self, text):
         # A folder and a file name with a blank and non-ASCII letters: the knob's path crosses the environment.
         path = self.port.path("pad scripts \u00e9t\u00e9/script \u00fc.txt")
@@ -40,6 +50,8 @@ class ControllerByScript(PortTestCase):
         self.addCleanup(launcher.kill)
         return launcher
 
+
+class ControllerByScript(PadScriptLauncher, PortTestCase):
     def test_rb_moves_from_play_to_graphics(self):
         launcher = self.launcher(presses("rightshoulder"))
         launcher.wait_for_pixel(2, SIDEBAR_ENTRY_TOP + ENTRY_HEIGHT + 20, ACCENT, timeout=30)
@@ -70,17 +82,94 @@ class ControllerByScript(PortTestCase):
         self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", timeout=40)
 
 
+def cycle(names, start, end, hold=3, gap=3):
+    """A script that presses each name in turn, round and round, from frame
+    `start` until frame `end`."""
+    lines, frame = [], start
+    while frame < end:
+        for name in names:
+            lines.append("%d %s" % (frame, name))
+            lines.append("%d" % (frame + hold))
+            frame += hold + gap
+    return "\n".join(lines) + "\n"
+
+
+class PadsLeftToTheGame(PadScriptLauncher, PortTestCase):
+    """While the game runs the launcher holds no controller open; after the
+    game's end the test pad works again."""
+
+    def setUp(self):
+        super().setUp()
+        os.makedirs(self.port.path("build/host-mingw"))
+        shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
+                    self.port.path("build/host-mingw/zarvelbrimlet.exe"))
+        self.port.write("baserom/game.iso", "D" * 4096)
+
+    def controller_boxes(self, launcher):
+        picture = tempfile.mktemp(suffix=".png")
+        launcher.shot(picture)
+        boxes = find_colour_boxes(picture, BUTTON, CONTROLLER_BOX_EDGES, min_run=20)
+        os.remove(picture)
+        return boxes
+
+    def pad(self, row):
+        text = self.port.read("saves/controls.ini") if self.port.exists("saves/controls.ini") else ""
+        for line in text.splitlines():
+            if line.startswith("pad.%s=" % row):
+                return line.split("=", 1)[1]
+        return None
+
+    def test_no_pad_while_the_game_runs_and_the_test_pad_after_it(self):
+        game_may_end = self.port.path("game may end")
+        # A and Y round and round for the whole test: a Controls box waiting
+        # for a button takes whichever comes. Otherwise A presses what has
+        # the focus (the sidebar's first entry at the start: the page it is on).
+        launcher = self.launcher(cycle(["a", "y"], 100, 100000),
+                                 {"ZB_STANDIN_GAME_UNTIL": windows_path(game_may_end)})
+        self.addCleanup(lambda: open(game_may_end, "w").close())  # the game never outlives the test
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY
+        self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 30)
+
+        launcher.click(100, SIDEBAR_ENTRY_TOP + 4 * ENTRY_HEIGHT + 20)  # Controls
+        self.wait_for(lambda: len(self.controller_boxes(launcher)) >= 6, "the Controls page", 30)
+        boxes = self.controller_boxes(launcher)
+        top_while_playing = boxes[0][1]
+        self.keep_for_the_eye(launcher, "controls-while-playing.png")
+        # Row X's box waits for a button; a controller held open would give it A or Y.
+        launcher.click(*centre(boxes[2]))
+        time.sleep(4)
+        launcher.key("Escape")
+        self.assertEqual(self.pad("X"), None, "a button reached the launcher while the game ran")
+        self.assertFalse(self.port.exists("saves/controls.ini"))
+        picture = self.keep(launcher, "still-playing.png")
+        self.assertIsNone(find_colour_box(picture, MAIN_BUTTON_ENABLED, FOOTER), "the game ended early")
+
+        open(game_may_end, "w").close()
+        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)  # the game has ended
+        self.wait_for(lambda: len(self.controller_boxes(launcher)) >= 6, "the Controls page again", 30)
+        launcher.click(*centre(self.controller_boxes(launcher)[2]))
+        self.wait_for(lambda: self.pad("X") in ("a", "y"), "the test pad's button in saves\\controls.ini", 60)
+        self.keep_for_the_eye(launcher, "controls-after-playing.png")
+        # With a controller connected, the page names it: one line more above the table.
+        self.wait_for(lambda: (self.controller_boxes(launcher) or [(0, 0)])[0][1] > top_while_playing,
+                      "the connected controller's line", 30)
+        self.assertEqual(self.port.read("standin_game.txt").count("command: "), 1)
+
+
 class BadPadScripts(PortTestCase):
     def test_each_problem_is_told_and_leaves_no_pad(self):
         cases = [
             ("missing file", None, "cannot read the file"),
             ("unknown name", "150 a\n160 guide\n", 'line 2: "guide" is not a controller button name'),
             ("frames out of order", "150 a\n100\n", "line 2: frame 100 comes before frame 150"),
+            ("a folder", "", "cannot read the file"),
         ]
         for name, text, message in cases:
             with self.subTest(name):
                 path = self.port.path("bad script %s.txt" % name)
-                if text is not None:
+                if name == "a folder":
+                    os.makedirs(path)
+                elif text is not None:
                     with open(path, "w") as f:
                         f.write(text)
                 if os.path.exists(self.port.wine_log_path):

@@ -1,8 +1,9 @@
 """Start-up, window and the screenshot run of the real launcher exe."""
 import os
+import struct
 import unittest
 
-from harness import PortTestCase, Port, pixel, picture_size, run_launcher, windows_path
+from harness import LAUNCHER_EXE, PortTestCase, Port, pixel, picture_size, run_launcher, windows_path
 
 CLEAR = (20, 24, 36, 255)
 
@@ -32,6 +33,52 @@ class ScreenshotRun(PortTestCase):
         code = run_launcher(self.port, {"ZB_LAUNCHER_SHOT": "no\\such\\folder\\x.png"})
         self.assertEqual(code, 0)
         self.assertFalse(self.port.exists("no"))
+
+
+def pe_imports(path):
+    """The DLL names of a PE32+ file's import directory."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections_count = struct.unpack_from("<H", data, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+    optional = pe + 24
+    import_rva = struct.unpack_from("<I", data, optional + 120)[0]  # data directory 1 of a PE32+
+    sections = [struct.unpack_from("<IIII", data, optional + optional_size + 40 * i + 8)
+                for i in range(sections_count)]
+
+    def offset(rva):
+        for size, address, raw_size, raw in sections:
+            if address <= rva < address + max(size, raw_size):
+                return raw + rva - address
+        raise ValueError("RVA %x is in no section" % rva)
+
+    names, at = [], offset(import_rva)
+    while True:
+        name_rva = struct.unpack_from("<I", data, at + 12)[0]
+        if name_rva == 0:
+            return names
+        start = offset(name_rva)
+        names.append(data[start:data.index(b"\0", start)].decode("ascii").lower())
+        at += 20
+
+
+# Windows' own DLLs: the exe must run on a bare Windows with nothing installed.
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "cfgmgr32.dll", "comdlg32.dll", "crypt32.dll", "d3d11.dll",
+               "d3dcompiler_47.dll", "dwmapi.dll", "dxgi.dll", "gdi32.dll", "imm32.dll",
+               "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll",
+               "user32.dll", "version.dll", "windowscodecs.dll", "winhttp.dll", "winmm.dll"}
+
+
+class TheExe(unittest.TestCase):
+    def test_imports_only_windows_system_dlls(self):
+        # SDL's DirectInput driver makes DirectInput through COM: no import of its own.
+        imports = pe_imports(LAUNCHER_EXE)
+        self.assertEqual(sorted(set(imports) - SYSTEM_DLLS), [])
+        self.assertIn("kernel32.dll", imports)  # the reader read the table
+
+    def test_size_stays_within_five_million_bytes(self):
+        self.assertLessEqual(os.path.getsize(LAUNCHER_EXE), 5000000)
 
 
 class StartUp(PortTestCase):

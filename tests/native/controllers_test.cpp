@@ -14,6 +14,23 @@
 
 namespace {
 
+// The knob's path, as the launcher reads it on either system.
+void set_script_path(const std::filesystem::path& path) {
+#ifdef _WIN32
+    _putenv_s("ZB_TEST_PAD_SCRIPT", path.string().c_str());
+#else
+    setenv("ZB_TEST_PAD_SCRIPT", path.c_str(), 1);
+#endif
+}
+
+void clear_script_path() {
+#ifdef _WIN32
+    _putenv_s("ZB_TEST_PAD_SCRIPT", "");
+#else
+    unsetenv("ZB_TEST_PAD_SCRIPT");
+#endif
+}
+
 struct ControllersThread : testing::Test {
     std::filesystem::path root;
     int32_t frame = 0;
@@ -27,7 +44,7 @@ struct ControllersThread : testing::Test {
     }
     void TearDown() override {
         stop_controllers();
-        unsetenv("ZB_TEST_PAD_SCRIPT");
+        clear_script_path();
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream((root / name).string(), std::ios::binary) << text;
@@ -66,7 +83,7 @@ struct ControllersThread : testing::Test {
 TEST_F(ControllersThread, NoPadIsOpenWhileTheGameRunsAndTheTestPadComesBackAfter) {
     // "a" is held from frame 0 on; the script's pad is the only controller.
     write("script.txt", "0 a\n");
-    setenv("ZB_TEST_PAD_SCRIPT", (root / "script.txt").c_str(), 1);
+    set_script_path(root / "script.txt");
     start_controllers();
     ASSERT_TRUE(frames_until([] { return holds_a(); })) << "the test pad never held a";
     EXPECT_EQ(controller_names(), std::vector<std::string>{"Test Controller"});
@@ -87,7 +104,7 @@ TEST_F(ControllersThread, APressShorterThanAFrameStillCountsInTheNextFrame) {
     // Pressed at frame 40 and let go at 41: the thread may see both steps
     // between two frames of the UI, which must still see the press once.
     write("script.txt", "40 b\n41\n");
-    setenv("ZB_TEST_PAD_SCRIPT", (root / "script.txt").c_str(), 1);
+    set_script_path(root / "script.txt");
     start_controllers();
     ASSERT_TRUE(frames_until([] { return !controller_names().empty(); }));
     int frames_with_b = 0;
@@ -126,7 +143,7 @@ TEST_F(ControllersThread, TheMappingsFileIsTakenOrRefusedWithALineInTheLog) {
 
 TEST_F(ControllersThread, AScriptThatNamesAFolderGivesNoPad) {
     std::filesystem::create_directories(root / "a folder.txt");
-    setenv("ZB_TEST_PAD_SCRIPT", (root / "a folder.txt").c_str(), 1);
+    set_script_path(root / "a folder.txt");
     testing::internal::CaptureStderr();
     start_controllers();
     for (int i = 0; i < 60; ++i)

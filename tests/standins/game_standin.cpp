@@ -1,6 +1,7 @@
 // Test stand-in for the built game. It records how it was started and what
 // it read, then behaves as the environment asks:
 //   ZB_STANDIN_GAME_MS        how long it runs (default 500)
+//   ZB_STANDIN_GAME_UNTIL     a file: it runs until that file exists (at most 5 minutes) instead
 //   ZB_STANDIN_GAME_EXIT      its exit code (default 0)
 //   ZB_STANDIN_GAME_CARD=1    creates saves\card_a.raw (first save)
 //   ZB_STANDIN_GAME_SETTINGS  text it writes over saves\settings.ini ("|" = line feed)
@@ -30,7 +31,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                                   to_utf8(root) + "\n--- settings.ini\n" +
                                                   read_text(root + L"\\saves\\settings.ini") + "--- controls.ini\n" +
                                                   read_text(root + L"\\saves\\controls.ini") + "--- end\n");
-    Sleep(env_number(L"ZB_STANDIN_GAME_MS", 500));
+    std::wstring until = to_wide(env_text(L"ZB_STANDIN_GAME_UNTIL"));
+    if (!until.empty()) {
+        for (int waited = 0; waited < 300000 && GetFileAttributesW(until.c_str()) == INVALID_FILE_ATTRIBUTES;
+             waited += 50)
+            Sleep(50);
+    } else {
+        Sleep(env_number(L"ZB_STANDIN_GAME_MS", 500));
+    }
     if (env_number(L"ZB_STANDIN_GAME_CARD", 0) == 1) {
         CreateDirectoryW((root + L"\\saves").c_str(), nullptr);
         write_file(root + L"\\saves\\card_a.raw", std::string(64, '\0'));

@@ -60,11 +60,13 @@ TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {
 TEST(SdlPadsUnderWine, TheBuiltInMappingsKnowDirectInputPads) {
     std::string problem;
     ASSERT_TRUE(open_pads(&problem)) << problem;
+    // A pad's GUID carries its name's CRC in bytes 2-3 (the database line
+    // 03000000c82d00000160000000000000 names it, crc:769e): as a real pad reports it.
     const struct {
         const char* guid;
         const char* name;
     } pads[] = {
-        {"03000000c82d00000160000000000000", "8BitDo SN30 Pro"},
+        {"03009e76c82d00000160000000000000", "8BitDo SN30 Pro"},
         {"03000000260900008888000000000000", "Cyber Gadget GameCube Controller"},
     };
     for (const auto& pad : pads) {
