@@ -32,6 +32,7 @@ HWND launcher_window = nullptr;
 bool device_lost = false;  // a resize found the device removed or reset
 const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
 const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+const int32_t controllers_start_frame = 3;
 
 // ZB_BENCH_REPORT (scripts/bench.sh): when the first frame was presented and
 // the peak working set, written at exit; without an automation run the
@@ -297,10 +298,10 @@ bool run_frame_loop(const FrameHooks& hooks) {
         hooks.after_present();
         if (bench_report.wanted && next == AfterPresent::go_on && bench_run_over(hooks.automation_requested))
             break;
-        // SDL's controller set-up takes tens of milliseconds: not before the
-        // first frame is on screen. Here on the UI thread, whose message
-        // pump carries SDL's device notifications.
-        if (next == AfterPresent::go_on)
+        // SDL's set-up takes a core for a tenth of a second: its thread starts
+        // once the window's first frames (the slowest, with the fonts and
+        // the banner going up) are on screen.
+        if (next == AfterPresent::go_on && g_state.frame_count >= controllers_start_frame)
             start_controllers();
     }
     if (bench_report.wanted)
