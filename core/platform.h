@@ -39,6 +39,28 @@ struct FolderEntry {
     bool is_folder;
 };
 std::vector<FolderEntry> list_folder(const std::wstring& pattern);
+// What a folder holds, with what the finder needs of each entry; "." and
+// ".." left out. False when the folder cannot be listed. A link or junction
+// (a reparse point; a symbolic link natively) is marked and not looked into.
+struct FolderItem {
+    std::wstring name;
+    bool is_folder = false;
+    bool is_link = false;
+    uint64_t size = 0;
+    int64_t modified = 0;  // seconds, any fixed epoch: only compared
+};
+bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items);
+
+// The user's places the finder starts from: the known folders (empty when
+// unknown), whether this runs under Wine (or Proton), and the folders never
+// searched (Windows, Program Files).
+struct UserPlaces {
+    std::wstring profile, downloads, desktop, documents;
+    bool under_wine = false;
+    std::wstring unix_home;  // under Wine: $HOME (or /home/$USER), as a Unix path
+    std::vector<std::wstring> never_searched;
+};
+UserPlaces user_places();
 
 std::wstring module_path();                       // full path of the executable (260 units at most)
 void set_current_folder(const std::wstring& path);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <chrono>
+
 std::string utf16_to_utf8(const std::wstring& text) {
     std::string out;
     for (wchar_t w : text) {
@@ -149,6 +151,40 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
          it.increment(error))
         entries.push_back({utf8_to_utf16(it->path().filename().string()), it->is_directory()});
     return entries;
+}
+
+bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items) {
+    items->clear();
+    std::error_code error;
+    auto it = std::filesystem::directory_iterator(native(folder), error);
+    if (error)
+        return false;
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        FolderItem item;
+        item.name = utf8_to_utf16(it->path().filename().string());
+        std::error_code ignored;
+        auto status = it->symlink_status(ignored);
+        item.is_link = std::filesystem::is_symlink(status);
+        item.is_folder = std::filesystem::is_directory(item.is_link ? it->status(ignored) : status);
+        if (!item.is_folder && !item.is_link)
+            item.size = it->file_size(ignored);
+        auto written = it->last_write_time(ignored);
+        item.modified = (int64_t)std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count();
+        items->push_back(item);
+    }
+    return true;
+}
+
+UserPlaces user_places() {
+    UserPlaces places;
+    std::string home;
+    if (get_env("HOME", &home)) {
+        places.profile = utf8_to_utf16(home);
+        places.downloads = places.profile + L"/Downloads";
+        places.desktop = places.profile + L"/Desktop";
+        places.documents = places.profile + L"/Documents";
+    }
+    return places;
 }
 
 std::wstring module_path() {

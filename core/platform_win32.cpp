@@ -4,6 +4,8 @@
 #include "core/paths.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +158,63 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
+}
+
+bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items) {
+    items->clear();
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(long_path(folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        FolderItem item;
+        item.name = name;
+        item.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        item.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        item.size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+        item.modified = (int64_t)((((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime) / 10000000u);
+        items->push_back(item);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
+static std::wstring known_folder(const KNOWNFOLDERID& id) {
+    wchar_t* path = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path)
+        result = path;
+    CoTaskMemFree(path);
+    return result;
+}
+
+UserPlaces user_places() {
+    UserPlaces places;
+    places.profile = known_folder(FOLDERID_Profile);
+    places.downloads = known_folder(FOLDERID_Downloads);
+    places.desktop = known_folder(FOLDERID_Desktop);
+    places.documents = known_folder(FOLDERID_Documents);
+    // Wine's ntdll exports its version; Windows' does not.
+    places.under_wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (places.under_wine) {
+        std::wstring home, user;
+        if (get_env_wide(L"HOME", &home) && !home.empty() && home[0] == L'/')
+            places.unix_home = home;
+        else if (get_env_wide(L"USER", &user) && !user.empty())
+            places.unix_home = L"/home/" + user;
+    }
+    places.never_searched.push_back(windows_folder());
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {
+        std::wstring folder;
+        if (get_env_wide(name, &folder) && !folder.empty())
+            places.never_searched.push_back(folder);
+    }
+    return places;
 }
 
 std::wstring module_path() {

@@ -5,6 +5,8 @@
 
 #include "imgui.h"
 #include "ui/page_shell.h"
+#include "ui/finder.h"
+#include "ui/focus_road.h"
 #include "ui/footer.h"
 #include "ui/pad_navigation.h"
 #include "ui/pages.h"
@@ -171,6 +173,7 @@ void draw_ui(float W, float H) {
     draw_banner(draw, s, x0, W);
 
     float bw = W - x0;
+    follow_the_road();
     ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
     // Flattened: the D-pad and arrows move between the page, the sidebar
     // and the footer as if they were one window.
@@ -179,5 +182,6 @@ void draw_ui(float W, float H) {
     ImGui::EndChild();
 
     draw_footer(x0, W, H);
+    draw_finder(W, H);
     ImGui::End();
 }

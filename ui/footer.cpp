@@ -5,6 +5,7 @@
 #include "process/game_launch.h"
 #include "process/setup_commands.h"
 #include "ui/shell_actions.h"
+#include "ui/focus_road.h"
 #include "ui/widgets.h"
 
 FooterFacts footer_facts_from_state() {
@@ -135,7 +136,9 @@ void draw_footer(float x0, float width, float height) {
     }
     ImGui::SameLine(0, 10 * s);
 
-    if (big_button(button.label, ImVec2(layout.main_width, 42 * s), true, button.enabled)) {
+    bool main_pressed = big_button(button.label, ImVec2(layout.main_width, 42 * s), true, button.enabled);
+    focus_if_asked(FocusStep::main_button);
+    if (main_pressed) {
         switch (button.action) {
         case MainAction::close: post_quit(); break;
         case MainAction::build_and_install: start_setup(); break;

@@ -9,6 +9,8 @@
 #include "imgui.h"
 #include "process/sd_cards.h"
 #include "ui/pages.h"
+#include "ui/finder.h"
+#include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -17,12 +19,8 @@ namespace {
 const char* const dont_copy = "Don't copy (keep it in build\\switch\\)";
 
 // A file picker's row: the button, then the chosen path (shortened) or `none`.
-void path_row(const char* button, FileKind kind, std::wstring& path, size_t limit, const char* none) {
-    if (ImGui::Button(button)) {
-        std::wstring chosen;
-        if (pick_file(kind, &chosen))
-            path = chosen;
-    }
+void path_row(const char* button, FinderKind kind, std::wstring& path, size_t limit, const char* none) {
+    picker_button(button, kind, &path);
     ImGui::SameLine();
     ImGui::TextUnformatted(path.empty() ? none : shorten_path(path, limit).c_str());
 }
@@ -49,16 +47,6 @@ void phone_block() {
     hint_text("The first build downloads about 1.1 GB of Android tools (8 GB free space needed).");
 }
 
-void pick_other_sd_folder() {
-    std::wstring folder;
-    if (!pick_folder(L"Select your Switch SD card (its top folder)", &folder))
-        return;
-    if (is_sd_card_folder(folder))
-        g_state.sd_root = folder;
-    else
-        warning_box(L"That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.");
-}
-
 void sd_card_block(float column) {
     section_header("2. SD CARD");
     ImGui::TextWrapped("Put your Switch's SD card in this PC. The game goes to /switch/zarvelbrimlet/.");
@@ -81,8 +69,8 @@ void sd_card_block(float column) {
     if (ImGui::Button("Refresh"))
         scan_sd_cards();
     ImGui::SameLine();
-    if (ImGui::Button("Other..."))
-        pick_other_sd_folder();
+    picker_button("Other...", FinderKind::sd_folder);
+    focus_if_asked(FocusStep::sd_card);
     if (g_state.sd_candidates.empty() && g_state.sd_root.empty())
         ImGui::TextColored(colours::error, "No Switch SD card found. Insert it and press Refresh.");
     if (!g_state.sd_root.empty()) {
@@ -117,14 +105,14 @@ void icon_block(int32_t state) {
     ImGui::BeginDisabled(state != Idle);
     ImGui::Checkbox("Use my own picture", &g_state.use_own_icon);
     if (g_state.use_own_icon)
-        path_row("Pick picture...", FileKind::picture, g_state.icon_path, 30, "none");
+        path_row("Pick picture...", FinderKind::picture, g_state.icon_path, 30, "none");
     hint_text("Otherwise the game's memory card picture. Square pictures of 256 x 256 or more look best.");
     if (g_state.mode == SwitchInstaller) {
         ImGui::Spacing();
         ImGui::Checkbox("Make a HOME-screen icon", &g_state.home_icon);
         hint_text("Starts the game from the HOME menu, without holding R.");
         if (g_state.home_icon) {
-            path_row("Pick prod.keys...", FileKind::prod_keys, g_state.prod_keys_path, 30, "none");
+            path_row("Pick prod.keys...", FinderKind::prod_keys, g_state.prod_keys_path, 30, "none");
             hint_text("Needs your console's prod.keys (dumped with Lockpick_RCM; read on this PC only, never copied), "
                       "and DBI or Goldleaf plus up-to-date sigpatches to install the icon on the console.");
         }

@@ -4,6 +4,8 @@
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui_internal.h"
+#include "ui/finder.h"
+#include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 
 static float scale() { return g_state.ui_scale; }
@@ -158,11 +160,8 @@ std::string shorten_text(const std::string& text, size_t limit) {
 std::string shorten_path(const std::wstring& path, size_t limit) { return shorten_text(utf16_to_utf8(path), limit); }
 
 void disc_image_row(size_t limit) {
-    if (ImGui::Button("Select disc...")) {
-        std::wstring chosen;
-        if (pick_file(FileKind::disc, &chosen))
-            choose_disc_image(chosen);
-    }
+    picker_button("Select disc...", FinderKind::disc);
+    focus_if_asked(FocusStep::select_disc);
     ImGui::SameLine();
     ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
                                                            : shorten_path(g_state.disc_image_path, limit).c_str());

@@ -1,0 +1,82 @@
+// The finder's search: the image files (or SD card folders, pictures,
+// prod.keys) under the places a player keeps them, found off the UI thread.
+// Links and junctions are never followed, unreadable folders are passed
+// over, Windows and Program Files are never searched, and the search stops
+// at a number of entries or a time, saying so.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/platform.h"
+
+enum class FinderKind { disc, sd_folder, picture, prod_keys };
+
+// A folder and how many folder levels below it are looked into (0: only
+// its own entries).
+struct SearchRoot {
+    std::wstring folder;
+    int depth = 0;
+};
+
+// A drive as the system reports it: "E:\", and its type (2 removable, 3 fixed).
+struct DriveRoot {
+    std::wstring root;
+    unsigned type = 0;
+    bool unix_root = false;  // under Wine: the drive that is the Linux root (Z:)
+};
+
+// Where the search looks, in this order: the port's baserom\, the user's
+// Downloads, Desktop and Documents and the profile folder (3 deep), every
+// fixed or removable drive's root (2 deep) except the Linux root under Wine,
+// where only the home's Downloads, Desktop and Documents and run\media\ (3
+// deep) are searched.
+std::vector<SearchRoot> search_roots(const std::wstring& baserom, const UserPlaces& places,
+                                     const std::vector<DriveRoot>& drives);
+
+// Whether a file name is one the kind lists (letter case ignored).
+bool name_wanted(FinderKind kind, const std::wstring& name);
+
+struct FoundItem {
+    std::wstring path;  // whole, whatever its length
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool good = false;    // the right disc; an SD card's top folder; any picture; a prod.keys
+    std::string check;    // what the finder says of it, without the mark
+};
+
+// The disc check of a found image: good with "Zarvel Brimlet (USA), K4WM2T",
+// or the problem text, or "Could not read the disc image.".
+FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified);
+
+struct SearchLimits {
+    size_t entries = 100000;
+    double seconds = 15;
+};
+
+// Shared between the search's thread and the UI thread.
+struct FileSearch {
+    std::mutex lock;
+    std::vector<FoundItem> found;  // under lock, in the order found
+    std::string stopped_why;       // under lock: empty, or why the search stopped early
+    std::atomic<size_t> entries{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+};
+
+void start_file_search(FileSearch* search, FinderKind kind, std::vector<SearchRoot> roots,
+                       std::vector<std::wstring> never_searched, SearchLimits limits = SearchLimits());
+// Asks the search to end and waits for it (it ends between two folders).
+void stop_file_search(FileSearch* search);
+
+// Good ones first, then the newest, then by path.
+void sort_found(std::vector<FoundItem>* items);
+
+// The searched walk itself, on the caller's thread (the worker's body; tests).
+void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchRoot>& roots,
+                  const std::vector<std::wstring>& never_searched, SearchLimits limits);

@@ -1,0 +1,219 @@
+// The finder's search on a generated tree: non-ASCII names, a link loop,
+// depth and count limits, the same file reached twice, the order, folders
+// that cannot be listed, and where the search looks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/file_search.h"
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
+
+// A file with a GameCube header of this ID (or any bytes when the ID is empty).
+void disc(const fs::path& path, const std::string& id) {
+    fs::create_directories(path.parent_path());
+    std::string bytes(64, '\0');
+    if (!id.empty()) {
+        bytes.replace(0, 6, id);
+        bytes[0x1C] = (char)0xC2, bytes[0x1D] = 0x33, bytes[0x1E] = (char)0x9F, bytes[0x1F] = 0x3D;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<FoundItem> found(FileSearch& search) {
+    std::vector<FoundItem> items = search.found;
+    sort_found(&items);
+    return items;
+}
+
+std::vector<std::string> names(const std::vector<FoundItem>& items) {
+    std::vector<std::string> out;
+    for (const FoundItem& item : items) {
+        std::string path = utf16_to_utf8(item.path);
+        out.push_back(path.substr(path.find_last_of("\\/") + 1));  // the search joins with backslashes
+    }
+    return out;
+}
+
+struct Search : testing::Test {
+    fs::path root;
+    void SetUp() override { root = fresh_test_folder("zb search"); }
+    void TearDown() override { fs::remove_all(root); }
+};
+
+}  // namespace
+
+TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
+    fs::path downloads = root / "Downloads";
+    disc(downloads / "meine Sp\xC3\xA4le" / "Zarvel Brimlet \xC3\xA4.iso", "K4WM2T");
+    disc(downloads / "other game.GCM", "GALE01");
+    disc(downloads / "not a disc.iso", "");
+    disc(downloads / "notes.txt", "K4WM2T");
+    disc(downloads / "a" / "b" / "c" / "three deep.iso", "K4WM2T");
+    disc(downloads / "a" / "b" / "c" / "d" / "four deep.iso", "K4WM2T");
+    FileSearch search;
+    search_files(&search, FinderKind::disc, {{wide(downloads), 3}}, {}, SearchLimits());
+    std::vector<FoundItem> items = found(search);
+    ASSERT_EQ(items.size(), 4u) << testing::PrintToString(names(items));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(items[i].good) << i;
+        EXPECT_EQ(items[i].check, "Zarvel Brimlet (USA), K4WM2T");
+    }
+    EXPECT_EQ(names({items[2], items[3]}), (std::vector<std::string>{"not a disc.iso", "other game.GCM"}))
+        << "good ones first, then by age and path";
+    EXPECT_EQ(items[3].check, "This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T");
+    EXPECT_EQ(items[2].check.rfind("Not a GameCube disc image", 0), 0u) << items[2].check;
+    EXPECT_EQ(items[0].size, 64u);
+    bool whole_path = false;
+    for (const FoundItem& item : items)
+        whole_path |= item.path == wide(downloads) + L"\\meine Sp\u00e4le\\Zarvel Brimlet \u00e4.iso";
+    EXPECT_TRUE(whole_path);
+    EXPECT_TRUE(search.stopped_why.empty());
+}
+
+TEST_F(Search, LinksAreNotFollowedAndTheSameFileIsListedOnce) {
+    fs::path profile = root / "profile";
+    disc(profile / "Downloads" / "game.iso", "K4WM2T");
+    std::error_code made;
+    fs::create_directory_symlink(profile, profile / "Downloads" / "loop", made);  // a loop back up
+    if (made)
+        GTEST_SKIP() << "no symbolic links here: " << made.message();
+    fs::create_directories(root / "elsewhere");
+    disc(root / "elsewhere" / "behind a link.iso", "K4WM2T");
+    fs::create_directory_symlink(root / "elsewhere", profile / "link out");
+    FileSearch search;
+    // Downloads and the profile that holds it: two roads to one file.
+    search_files(&search, FinderKind::disc, {{wide(profile / "Downloads"), 3}, {wide(profile), 3}}, {},
+                 SearchLimits());
+    EXPECT_EQ(names(found(search)), std::vector<std::string>{"game.iso"});
+}
+
+TEST_F(Search, LimitsFoldersNeverSearchedAndFoldersThatCannotBeListed) {
+    for (int i = 0; i < 30; ++i)
+        disc(root / "many" / ("image " + std::to_string(i) + ".iso"), "K4WM2T");
+    disc(root / "Windows" / "system image.iso", "K4WM2T");
+    disc(root / "fine" / "kept.iso", "K4WM2T");
+    const struct {
+        const char* name;
+        std::vector<SearchRoot> roots;
+        SearchLimits limits;
+        std::vector<std::string> found;  // empty: only the count is checked
+        size_t count;
+        std::string why;
+    } cases[] = {
+        {"the Windows folder is never searched", {{wide(root / "Windows"), 1}, {wide(root / "fine"), 1}}, {},
+         {"kept.iso"}, 1, ""},
+        {"a folder that cannot be listed is passed over",
+         {{wide(root / "no such folder"), 2}, {wide(root / "fine"), 1}}, {}, {"kept.iso"}, 1, ""},
+        {"the entry limit", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {10, 15}, {}, 30,
+         "Stopped after 10 entries."},
+        {"the time limit", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {100000, 0}, {}, 30,
+         "Stopped after 0 s."},
+    };
+    for (const auto& c : cases) {
+        FileSearch search;
+        search_files(&search, FinderKind::disc, c.roots, {wide(root / "windows")}, c.limits);
+        std::vector<FoundItem> items = found(search);
+        EXPECT_EQ(items.size(), c.count) << c.name;
+        if (!c.found.empty())
+            EXPECT_EQ(names(items), c.found) << c.name;
+        EXPECT_EQ(search.stopped_why, c.why) << c.name;
+    }
+}
+
+TEST_F(Search, SdCardFoldersPicturesAndKeys) {
+    fs::create_directories(root / "card" / "atmosphere");
+    fs::create_directories(root / "card" / "Switch");
+    fs::create_directories(root / "not a card" / "photos");
+    disc(root / "not a card" / "photos" / "icon.PNG", "");
+    disc(root / "not a card" / "photos" / "icon.jpeg", "");
+    disc(root / "not a card" / "photos" / "icon.gif", "");
+    disc(root / ".switch" / "prod.keys", "");
+    disc(root / ".switch" / "title.keys", "");
+    const struct {
+        FinderKind kind;
+        std::vector<std::string> found;
+    } cases[] = {
+        {FinderKind::sd_folder, {"card"}},
+        {FinderKind::picture, {"icon.PNG", "icon.jpeg"}},
+        {FinderKind::prod_keys, {"prod.keys", "title.keys"}},
+    };
+    for (const auto& c : cases) {
+        FileSearch search;
+        search_files(&search, c.kind, {{wide(root), 3}}, {}, SearchLimits());
+        std::vector<FoundItem> items = found(search);
+        std::vector<std::string> got = names(items);
+        if (c.kind == FinderKind::picture)
+            std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.found) << (int)c.kind;
+        if (c.kind != FinderKind::picture)
+            EXPECT_TRUE(!items.empty() && items[0].good) << (int)c.kind;
+    }
+}
+
+TEST_F(Search, OnAThreadWithAGrowingCountAndAStop) {
+    for (int i = 0; i < 200; ++i)
+        disc(root / ("folder " + std::to_string(i)) / "image.iso", "K4WM2T");
+    FileSearch search;
+    start_file_search(&search, FinderKind::disc, {{wide(root), 2}}, {});
+    for (int i = 0; i < 2000 && !search.done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(search.done);
+    EXPECT_GE(search.entries.load(), 400u);
+    EXPECT_EQ(search.found.size(), 200u);
+    start_file_search(&search, FinderKind::disc, {{wide(root), 2}}, {});  // a new search starts clean
+    stop_file_search(&search);
+    EXPECT_LE(search.found.size(), 200u);
+}
+
+TEST(SearchRoots, ThePlacesInOrderAndOnlyTheHomeOfTheLinuxRoot) {
+    UserPlaces places;
+    places.profile = L"C:\\users\\J\xF6rg";
+    places.downloads = L"D:\\Downloads";
+    places.desktop = L"C:\\users\\J\xF6rg\\Desktop";
+    places.documents = L"";  // unknown
+    places.unix_home = L"/home/j\xF6rg";
+    std::vector<DriveRoot> drives = {{L"C:\\", 3, false}, {L"E:\\", 2, false}, {L"N:\\", 4, false},
+                                     {L"R:\\", 5, false}, {L"Z:\\", 3, true}};
+    std::vector<SearchRoot> roots = search_roots(L"C:\\port\\baserom", places, drives);
+    std::vector<std::pair<std::wstring, int>> expected = {
+        {L"C:\\port\\baserom", 0},
+        {L"D:\\Downloads", 3},
+        {L"C:\\users\\J\xF6rg\\Desktop", 3},
+        {L"C:\\users\\J\xF6rg", 3},
+        {L"C:\\", 2},
+        {L"E:\\", 2},
+        {L"Z:\\home\\j\xF6rg\\Downloads", 3},
+        {L"Z:\\home\\j\xF6rg\\Desktop", 3},
+        {L"Z:\\home\\j\xF6rg\\Documents", 3},
+        {L"Z:\\run\\media", 3},
+    };
+    ASSERT_EQ(roots.size(), expected.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        EXPECT_EQ(roots[i].folder, expected[i].first) << i;
+        EXPECT_EQ(roots[i].depth, expected[i].second) << i;
+    }
+}
+
+TEST(SearchNames, WhatEachKindLists) {
+    const struct {
+        FinderKind kind;
+        const wchar_t* name;
+        bool wanted;
+    } cases[] = {
+        {FinderKind::disc, L"game.iso", true},       {FinderKind::disc, L"GAME.ISO", true},
+        {FinderKind::disc, L"game.gcm", true},       {FinderKind::disc, L"game.rvz", false},
+        {FinderKind::disc, L"iso", false},           {FinderKind::disc, L"game.iso.txt", false},
+        {FinderKind::picture, L"a.JPG", true},       {FinderKind::picture, L"a.bmp", true},
+        {FinderKind::picture, L"a.ico", false},      {FinderKind::prod_keys, L"prod.keys", true},
+        {FinderKind::prod_keys, L"keys.txt", false}, {FinderKind::sd_folder, L"switch", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(name_wanted(c.kind, c.name), c.wanted) << utf16_to_utf8(c.name);
+}

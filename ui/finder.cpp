@@ -1,0 +1,419 @@
+#include "ui/finder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/disc_check.h"
+#include "core/launcher_state.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "process/sd_cards.h"
+#include "ui/focus_road.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
+
+namespace {
+
+const char* const check_mark = "\xE2\x9C\x93";  // U+2713
+const char* const cross_mark = "\xE2\x9C\x97";  // U+2717
+const char* const not_a_card =
+    "That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.";
+
+struct Finder {
+    bool open = false;
+    bool popup_opened = false;
+    FinderKind kind = FinderKind::disc;
+    std::wstring* target = nullptr;
+    FileSearch search;
+    std::vector<FoundItem> shown;  // sorted copy of the search's finds
+    size_t shown_from = 0;         // how many finds the copy holds
+    bool browsing = false;
+    std::wstring folder;  // browsed folder; empty: the drives and places
+    std::vector<FolderItem> folder_items;
+    std::string warning;
+    // Focus on the first good entry as soon as there is one, unless the player has moved.
+    bool player_moved = false;
+    bool first_focused = false;
+};
+
+Finder& finder() {
+    static Finder instance;
+    return instance;
+}
+
+const char* title_of(FinderKind kind) {
+    switch (kind) {
+    case FinderKind::sd_folder: return "FIND YOUR SWITCH SD CARD";
+    case FinderKind::picture: return "FIND A PICTURE";
+    case FinderKind::prod_keys: return "FIND YOUR PROD.KEYS";
+    default: return "FIND YOUR DISC IMAGE";
+    }
+}
+
+std::wstring name_of(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring folder_of(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"" : path.substr(0, slash);
+}
+
+std::wstring joined(const std::wstring& folder, const std::wstring& name) {
+    if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+        return folder + name;
+    return folder + L"\\" + name;
+}
+
+std::string size_text(uint64_t size) {
+    char text[32];
+    if (size >= 1000000000ull)
+        snprintf(text, sizeof text, "%.2f GB", size / 1e9);
+    else if (size >= 1000000ull)
+        snprintf(text, sizeof text, "%.1f MB", size / 1e6);
+    else
+        snprintf(text, sizeof text, "%llu KB", (unsigned long long)((size + 999) / 1000));
+    return text;
+}
+
+std::vector<DriveRoot> drives() {
+    std::vector<DriveRoot> found;
+    uint32_t mask = logical_drives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (!(mask & (1u << letter)))
+            continue;
+        DriveRoot drive;
+        drive.root = std::wstring(1, (wchar_t)(L'A' + letter)) + L":\\";
+        drive.type = drive_type(drive.root);
+        found.push_back(drive);
+    }
+    return found;
+}
+
+void start_search(Finder& f) {
+    UserPlaces places = user_places();
+    std::vector<DriveRoot> all = drives();
+    if (places.under_wine)
+        for (DriveRoot& drive : all)
+            drive.unix_root = folder_exists(drive.root + L"etc") && folder_exists(drive.root + L"usr");
+    std::vector<SearchRoot> roots = search_roots(root_path(L"baserom"), places, all);
+    if (f.kind == FinderKind::prod_keys && !places.profile.empty())
+        roots.insert(roots.begin(), {joined(places.profile, L".switch"), 0});
+    start_file_search(&f.search, f.kind, roots, places.never_searched);
+}
+
+// The found ones, sorted again only when the search has found more.
+void refresh_shown(Finder& f) {
+    std::lock_guard<std::mutex> hold(f.search.lock);
+    if (f.search.found.size() == f.shown_from)
+        return;
+    f.shown = f.search.found;
+    f.shown_from = f.shown.size();
+    sort_found(&f.shown);
+}
+
+void choose(Finder& f, const std::wstring& path) {
+    if (apply_choice(f.kind, path, f.target)) {
+        ask_focus_after_choice(f.kind == FinderKind::sd_folder);
+        close_finder();
+    }
+}
+
+void note_player_moves(Finder& f) {
+    static const ImGuiKey moves[] = {ImGuiKey_UpArrow,       ImGuiKey_DownArrow,     ImGuiKey_LeftArrow,
+                                     ImGuiKey_RightArrow,    ImGuiKey_Tab,           ImGuiKey_GamepadDpadUp,
+                                     ImGuiKey_GamepadDpadDown, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadDpadRight};
+    for (ImGuiKey key : moves)
+        if (ImGui::IsKeyPressed(key, false))
+            f.player_moved = true;
+}
+
+// One entry: a selectable the height of two lines, with the name and its check
+// on the first and the folder, size and check text on the second.
+bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::string& name,
+           const std::string& details, float width) {
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    ImVec2 start = ImGui::GetCursorPos();
+    ImGui::PushID(index);
+    bool chosen = ImGui::Selectable("##entry", false,
+                                    ImGuiSelectableFlags_NoAutoClosePopups | ImGuiSelectableFlags_AllowOverlap,
+                                    ImVec2(width, 2 * line));
+    ImGui::PopID();
+    ImVec2 after = ImGui::GetCursorPos();
+    ImGui::SetCursorPos(ImVec2(start.x + 4, start.y));
+    if (*mark) {
+        ImGui::TextColored(mark_colour, "%s", mark);
+        ImGui::SameLine();
+    }
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
+    ImGui::TextColored(colours::muted, "%s", details.c_str());
+    ImGui::SetCursorPos(after);
+    return chosen;
+}
+
+void found_list(Finder& f, float width, float height) {
+    refresh_shown(f);
+    ImGui::BeginChild("##found", ImVec2(width, height), ImGuiChildFlags_NavFlattened);
+    const float entry_height = 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+    ImGuiListClipper clipper;
+    clipper.Begin((int)f.shown.size(), entry_height);
+    // The first good entry takes the focus when it appears, unless the player moved.
+    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].good;
+    if (focus_first)
+        clipper.IncludeItemByIndex(0);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const FoundItem& item = f.shown[i];
+            const char* mark = f.kind == FinderKind::disc || f.kind == FinderKind::sd_folder
+                                   ? (item.good ? check_mark : cross_mark)
+                                   : "";
+            if (f.kind == FinderKind::sd_folder && !item.good)
+                mark = "";
+            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error,
+                                utf16_to_utf8(name_of(item.path)), found_item_details(item), width - 20);
+            if (i == 0 && focus_first) {
+                ImGui::SetFocusID(GImGui->LastItemData.ID, ImGui::GetCurrentWindow());
+                ImGui::SetNavCursorVisible(true);
+                f.first_focused = true;
+            }
+            if (chosen) {
+                std::wstring path = item.path;  // choose() may clear the list
+                choose(f, path);
+                clipper.End();
+                ImGui::EndChild();
+                return;
+            }
+        }
+    }
+    ImGui::EndChild();
+}
+
+void open_folder(Finder& f, const std::wstring& folder) {
+    f.folder = folder;
+    f.folder_items.clear();
+    if (folder.empty())
+        return;
+    std::vector<FolderItem> items;
+    list_folder_items(folder, &items);
+    for (const FolderItem& item : items)
+        if (!item.is_link && (item.is_folder || name_wanted(f.kind, item.name)))
+            f.folder_items.push_back(item);
+    std::sort(f.folder_items.begin(), f.folder_items.end(), [](const FolderItem& a, const FolderItem& b) {
+        if (a.is_folder != b.is_folder)
+            return a.is_folder;
+        return a.name < b.name;
+    });
+}
+
+void browse_list(Finder& f, float width, float height) {
+    ImGui::BeginChild("##browse", ImVec2(width, height), ImGuiChildFlags_NavFlattened);
+    int index = 0;
+    if (f.folder.empty()) {
+        UserPlaces places = user_places();
+        std::vector<std::pair<std::string, std::wstring>> spots = {
+            {"Downloads", places.downloads}, {"Desktop", places.desktop}, {"Documents", places.documents},
+            {"Your folder", places.profile}, {"baserom", root_path(L"baserom")}};
+        for (const DriveRoot& drive : drives())
+            spots.push_back({"Drive " + utf16_to_utf8(drive.root), drive.root});
+        for (const auto& spot : spots) {
+            if (spot.second.empty() || !folder_exists(spot.second))
+                continue;
+            if (entry(index++, "", colours::muted, spot.first, shorten_path(spot.second, 70), width - 20)) {
+                std::wstring folder = spot.second;
+                open_folder(f, folder);
+                break;
+            }
+        }
+    } else {
+        if (entry(index++, "", colours::muted, "..", "Up one folder", width - 20)) {
+            std::wstring up = folder_of(f.folder);
+            bool at_root = f.folder.size() <= 3 || up.empty();
+            open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up));
+        } else {
+            std::vector<FolderItem> items = f.folder_items;  // a choice may reopen the list
+            for (const FolderItem& item : items) {
+                std::string details = item.is_folder ? "Folder" : size_text(item.size);
+                if (entry(index++, "", colours::muted, utf16_to_utf8(item.name), details, width - 20)) {
+                    std::wstring path = joined(f.folder, item.name);
+                    if (item.is_folder)
+                        open_folder(f, path);
+                    else
+                        choose(f, path);
+                    break;
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+}
+
+bool cancel_pressed() {
+    ImGuiContext& g = *GImGui;  // the gamepad's cancel key follows the pad's style
+    return ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_NavGamepadCancel, false);
+}
+
+bool system_dialog(FinderKind kind, std::wstring* path) {
+    switch (kind) {
+    case FinderKind::sd_folder: return pick_folder(L"Select your Switch SD card (its top folder)", path);
+    case FinderKind::picture: return pick_file(FileKind::picture, path);
+    case FinderKind::prod_keys: return pick_file(FileKind::prod_keys, path);
+    default: return pick_file(FileKind::disc, path);
+    }
+}
+
+}  // namespace
+
+std::string found_item_details(const FoundItem& item) {
+    std::string details = shorten_path(folder_of(item.path), 50);
+    if (!item.check.empty() && item.size == 0 && item.check == "Switch SD card")
+        return details + "  \xC2\xB7  " + item.check;
+    details += "  \xC2\xB7  " + size_text(item.size);
+    if (!item.check.empty())
+        details += "  \xC2\xB7  " + item.check;
+    return details;
+}
+
+bool apply_choice(FinderKind kind, const std::wstring& path, std::wstring* target) {
+    Finder& f = finder();
+    switch (kind) {
+    case FinderKind::disc:
+        choose_disc_image(path);
+        return true;
+    case FinderKind::sd_folder:
+        if (!is_sd_card_folder(path)) {
+            f.warning = not_a_card;
+            return false;
+        }
+        g_state.sd_root = path;
+        return true;
+    default:
+        if (target)
+            *target = path;
+        return true;
+    }
+}
+
+void open_finder(FinderKind kind, std::wstring* target) {
+    close_finder();
+    Finder& f = finder();
+    f.open = true;
+    f.kind = kind;
+    f.target = target;
+    start_search(f);
+}
+
+bool finder_open() { return finder().open; }
+
+void close_finder() {
+    Finder& f = finder();
+    stop_file_search(&f.search);
+    f.open = false;
+    f.popup_opened = false;
+    f.shown.clear();
+    f.shown_from = 0;
+    f.browsing = false;
+    f.folder.clear();
+    f.folder_items.clear();
+    f.warning.clear();
+    f.player_moved = false;
+    f.first_focused = false;
+    f.target = nullptr;
+}
+
+void draw_finder(float width, float height) {
+    Finder& f = finder();
+    if (!f.open)
+        return;
+    const float s = g_state.ui_scale;
+    if (!f.popup_opened) {
+        ImGui::OpenPopup("##finder");
+        f.popup_opened = true;
+    }
+    ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(width - 40 * s, 1000 * s), height - 60 * s), ImGuiCond_Always);
+    bool keep_open = true;
+    if (!ImGui::BeginPopupModal("##finder", &keep_open,
+                                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoSavedSettings)) {
+        close_finder();
+        return;
+    }
+    note_player_moves(f);
+    section_header(title_of(f.kind));
+    size_t entries = f.search.entries.load();
+    std::string stopped;
+    {
+        std::lock_guard<std::mutex> hold(f.search.lock);
+        stopped = f.search.stopped_why;
+    }
+    char count[96];
+    if (!f.search.done)
+        snprintf(count, sizeof count, "Looking... %zu entries so far.", entries);
+    else
+        snprintf(count, sizeof count, "Looked at %zu entries.", entries);
+    hint_text((std::string(count) + (stopped.empty() ? "" : " " + stopped)).c_str());
+    if (!f.warning.empty())
+        ImGui::TextColored(colours::error, "%s", f.warning.c_str());
+
+    if (ImGui::Button(f.browsing ? "Back to the found ones" : "Browse folders")) {
+        f.browsing = !f.browsing;
+        open_folder(f, L"");
+    }
+    ImGui::SameLine();
+    bool use_dialog = ImGui::Button("Use the Windows dialog...");
+    if (f.kind == FinderKind::sd_folder && f.browsing && !f.folder.empty()) {
+        ImGui::SameLine();
+        if (ImGui::Button("Use this folder")) {
+            std::wstring folder = f.folder;
+            choose(f, folder);
+        }
+    }
+    ImGui::SameLine();
+    bool close = ImGui::Button("Close");
+    ImGui::Spacing();
+    if (f.open) {
+        ImVec2 left = ImGui::GetContentRegionAvail();
+        if (f.browsing)
+            browse_list(f, left.x, left.y);
+        else
+            found_list(f, left.x, left.y);
+    }
+    if (f.open && (close || cancel_pressed() || !keep_open)) {
+        close_finder();
+        ImGui::CloseCurrentPopup();
+    } else if (f.open && use_dialog) {
+        FinderKind kind = f.kind;
+        std::wstring* target = f.target;
+        std::wstring path;
+        if (system_dialog(kind, &path) && apply_choice(kind, path, target))
+            close_finder();
+    }
+    if (!f.open)
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+bool picker_button(const char* label, FinderKind kind, std::wstring* target) {
+    if (!ImGui::Button(label))
+        return false;
+    if (pressed_by_navigation()) {
+        open_finder(kind, target);
+        return false;
+    }
+    std::wstring path;
+    if (!system_dialog(kind, &path))
+        return false;
+    if (apply_choice(kind, path, target)) {
+        ask_focus_after_choice(kind == FinderKind::sd_folder);
+        return true;
+    }
+    // Chosen in the system dialog: its warning is the system's box, as it always was.
+    warning_box(utf8_to_utf16(finder().warning).c_str());
+    finder().warning.clear();
+    return false;
+}

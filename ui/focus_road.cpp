@@ -1,0 +1,80 @@
+#include "ui/focus_road.h"
+
+#include "core/launcher_state.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+struct Road {
+    FocusStep asked = FocusStep::none;
+    bool show_frame = false;  // show the focus frame with it (the player drives by controller or keyboard)
+    bool was_built = false;
+    int32_t last_state = Idle;
+    bool started = false;
+};
+
+Road& road() {
+    static Road instance;
+    return instance;
+}
+
+}  // namespace
+
+void ask_focus(FocusStep step) {
+    road().asked = step;
+    // A mouse click hides the focus frame: the mouse drives, and the focus
+    // moves only where nobody sees it.
+    road().show_frame = ImGui::GetCurrentContext() && GImGui->NavCursorVisible;
+}
+
+FocusStep asked_focus() { return road().asked; }
+
+void focus_if_asked(FocusStep step) {
+    Road& r = road();
+    if (r.asked != step || step == FocusStep::none)
+        return;
+    r.asked = FocusStep::none;
+    ImGuiID id = ImGui::GetItemID();
+    if (id == 0)
+        return;
+    ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+    ImGui::ScrollToItem();
+    if (r.show_frame)
+        ImGui::SetNavCursorVisible(true);
+}
+
+void follow_the_road() {
+    Road& r = road();
+    int32_t state = g_state.setup_state.load();
+    if (!r.started) {
+        r.started = true;
+        r.was_built = g_state.game_built;
+        r.last_state = state;
+        if (!g_state.game_built && g_state.disc_image_path.empty() && state == Idle) {
+            ImGui::SetNavCursorVisible(true);
+            ask_focus(FocusStep::select_disc);
+            r.show_frame = true;
+        }
+        return;
+    }
+    // A build that ended with the game built: PLAY is next.
+    if (r.last_state == Running && state == Succeeded && g_state.game_built && g_state.mode == Launcher)
+        ask_focus(FocusStep::main_button);
+    r.last_state = state;
+    r.was_built = g_state.game_built;
+}
+
+void ask_focus_after_choice(bool was_sd_card) {
+    if (g_state.mode == SwitchInstaller && !was_sd_card && g_state.sd_root.empty())
+        ask_focus(FocusStep::sd_card);
+    else
+        ask_focus(FocusStep::main_button);
+}
+
+bool pressed_by_navigation() {
+    ImGuiContext& g = *GImGui;
+    return g.NavActivatePressedId != 0 && g.NavActivatePressedId == g.LastItemData.ID;
+}
+
+void reset_focus_road() { road() = Road(); }
