@@ -36,7 +36,8 @@ struct Finder {
     std::string warning;
     // Focus on the first good entry as soon as there is one, unless the player has moved.
     bool player_moved = false;
-    bool first_focused = false;
+    bool first_focused = false;  // the first good entry has had the focus
+    ImGuiID first_entry = 0;     // its ID, once asked for
 };
 
 Finder& finder() {
@@ -135,15 +136,17 @@ void note_player_moves(Finder& f) {
 // One entry: a selectable the height of two lines, with the name and its check
 // on the first and the folder, size and check text on the second.
 bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::string& name,
-           const std::string& details, float width) {
+           const std::string& details, float width, ImGuiID* id = nullptr) {
+    // The two text lines after it end where the next entry starts: 2 lines high in all.
     const float line = ImGui::GetTextLineHeightWithSpacing();
     ImVec2 start = ImGui::GetCursorPos();
     ImGui::PushID(index);
     bool chosen = ImGui::Selectable("##entry", false,
                                     ImGuiSelectableFlags_NoAutoClosePopups | ImGuiSelectableFlags_AllowOverlap,
-                                    ImVec2(width, 2 * line));
+                                    ImVec2(width, 2 * line - ImGui::GetStyle().ItemSpacing.y));
+    if (id)
+        *id = ImGui::GetItemID();
     ImGui::PopID();
-    ImVec2 after = ImGui::GetCursorPos();
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y));
     if (*mark) {
         ImGui::TextColored(mark_colour, "%s", mark);
@@ -152,17 +155,20 @@ bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::st
     ImGui::TextUnformatted(name.c_str());
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
     ImGui::TextColored(colours::muted, "%s", details.c_str());
-    ImGui::SetCursorPos(after);
     return chosen;
 }
 
 void found_list(Finder& f, float width, float height) {
     refresh_shown(f);
-    ImGui::BeginChild("##found", ImVec2(width, height), ImGuiChildFlags_NavFlattened);
-    const float entry_height = 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+    (void)height;  // the list scrolls with the panel: one window for the focus to move in
+    const float entry_height = 2 * ImGui::GetTextLineHeightWithSpacing();
     ImGuiListClipper clipper;
     clipper.Begin((int)f.shown.size(), entry_height);
-    // The first good entry takes the focus when it appears, unless the player moved.
+    // The first good entry takes the focus when it appears, unless the player
+    // moved. The popup's own first focus can land after it in the frame the
+    // popup appears: asked again until it holds.
+    if (f.first_entry != 0 && GImGui->NavId == f.first_entry)
+        f.first_focused = true;
     bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].good;
     if (focus_first)
         clipper.IncludeItemByIndex(0);
@@ -174,23 +180,22 @@ void found_list(Finder& f, float width, float height) {
                                    : "";
             if (f.kind == FinderKind::sd_folder && !item.good)
                 mark = "";
+            ImGuiID id = 0;
             bool chosen = entry(i, mark, item.good ? colours::ok : colours::error,
-                                utf16_to_utf8(name_of(item.path)), found_item_details(item), width - 20);
+                                utf16_to_utf8(name_of(item.path)), found_item_details(item), width - 20, &id);
             if (i == 0 && focus_first) {
-                ImGui::SetFocusID(GImGui->LastItemData.ID, ImGui::GetCurrentWindow());
+                f.first_entry = id;
+                ImGui::SetFocusID(f.first_entry, ImGui::GetCurrentWindow());
                 ImGui::SetNavCursorVisible(true);
-                f.first_focused = true;
             }
             if (chosen) {
                 std::wstring path = item.path;  // choose() may clear the list
                 choose(f, path);
                 clipper.End();
-                ImGui::EndChild();
                 return;
             }
         }
     }
-    ImGui::EndChild();
 }
 
 void open_folder(Finder& f, const std::wstring& folder) {
@@ -211,7 +216,7 @@ void open_folder(Finder& f, const std::wstring& folder) {
 }
 
 void browse_list(Finder& f, float width, float height) {
-    ImGui::BeginChild("##browse", ImVec2(width, height), ImGuiChildFlags_NavFlattened);
+    (void)height;
     int index = 0;
     if (f.folder.empty()) {
         UserPlaces places = user_places();
@@ -249,7 +254,6 @@ void browse_list(Finder& f, float width, float height) {
             }
         }
     }
-    ImGui::EndChild();
 }
 
 bool cancel_pressed() {
@@ -322,6 +326,7 @@ void close_finder() {
     f.warning.clear();
     f.player_moved = false;
     f.first_focused = false;
+    f.first_entry = 0;
     f.target = nullptr;
 }
 

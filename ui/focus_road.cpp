@@ -6,12 +6,17 @@
 
 namespace {
 
+// The root window takes Dear ImGui's own first focus as it appears: the
+// road's first step is asked for once that has happened.
+const int first_step_frame = 3;
+
 struct Road {
     FocusStep asked = FocusStep::none;
+    int frames_seen = 0;
     bool show_frame = false;  // show the focus frame with it (the player drives by controller or keyboard)
     bool was_built = false;
     int32_t last_state = Idle;
-    bool started = false;
+    bool started = false;  // the first step was given
 };
 
 Road& road() {
@@ -47,7 +52,7 @@ void focus_if_asked(FocusStep step) {
 void follow_the_road() {
     Road& r = road();
     int32_t state = g_state.setup_state.load();
-    if (!r.started) {
+    if (r.frames_seen < first_step_frame && ++r.frames_seen == first_step_frame) {
         r.started = true;
         r.was_built = g_state.game_built;
         r.last_state = state;
@@ -58,6 +63,8 @@ void follow_the_road() {
         }
         return;
     }
+    if (!r.started)
+        return;
     // A build that ended with the game built: PLAY is next.
     if (r.last_state == Running && state == Succeeded && g_state.game_built && g_state.mode == Launcher)
         ask_focus(FocusStep::main_button);

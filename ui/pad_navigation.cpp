@@ -121,6 +121,22 @@ void feed_pad_navigation(double now, bool window_active) {
     io.AddKeyEvent(ImGuiKey_GamepadDpadRight, held.right);
 }
 
+void show_focus_on_first_press() {
+    ImGuiContext& g = *GImGui;
+    if (g.NavId == 0 || g.NavCursorVisible)
+        return;
+    const ImGuiKey activate[] = {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_KeypadEnter, ImGuiKey_NavGamepadActivate};
+    for (const ImGuiInputEvent& event : g.InputEventsQueue) {
+        if (event.Type != ImGuiInputEventType_Key || !event.Key.Down)
+            continue;
+        for (ImGuiKey key : activate)
+            if (event.Key.Key == key && !ImGui::IsKeyDown(key)) {
+                ImGui::SetNavCursorVisible(true);
+                return;
+            }
+    }
+}
+
 int adjacent_page(const std::vector<NavEntry>& entries, int current, int step) {
     int count = (int)entries.size();
     if (count == 0)

@@ -37,6 +37,11 @@ void follow_pad_style(PadStyle style);
 // nothing is read and every key is let go; a button still held when the
 // window comes back to the front does nothing until it is let go.
 void feed_pad_navigation(double now, bool window_active);
+// Just before the library's new frame: a press that would activate the
+// focused item while its focus frame is hidden (the mouse moved, or nothing
+// was pressed yet) shows the frame and presses in the same go, so no press
+// is spent on making the focus visible.
+void show_focus_on_first_press();
 // Forgets the held keys and the empty slots (tests start clean).
 void reset_pad_navigation();
 

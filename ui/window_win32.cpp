@@ -264,6 +264,7 @@ bool run_frame_loop(const FrameHooks& hooks) {
         controllers_before_frame(g_state.frame_count, game_is_running());
         follow_pad_style(controller_style());
         feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
+        show_focus_on_first_press();
         ImGui::NewFrame();
         RECT client;
         GetClientRect(launcher_window, &client);

@@ -1,5 +1,8 @@
 #include "ui_driver.h"
 
+#include "ui/finder.h"
+#include "ui/focus_road.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +40,8 @@ void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
 const char* ImGuiTestEngine_FindItemDebugLabel(ImGuiContext*, ImGuiID) { return nullptr; }
 
 void reset_ui_state() {
+    close_finder();
+    reset_focus_road();
     g_state.mode = Launcher;
     g_state.page = 0;
     g_state.status_text.clear();
@@ -120,6 +125,7 @@ void UiDriver::frame() {
     time += io.DeltaTime;
     ++frame_number;
     feed_pad_navigation(time, window_active);
+    show_focus_on_first_press();
     ImGui::NewFrame();
     GImGui->TestEngineHookItems = true;
     if (capture_text)

@@ -1,0 +1,218 @@
+// The launcher's own finder, driven headless: it opens from a picker pressed
+// by the keyboard or a controller (a mouse click keeps the system dialog),
+// focus rests on the first matching image and then on the next step, B and
+// Escape leave the choice as it was, and each kind lists and applies its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "../native/test_folder.h"
+#include "config/input_capture.h"
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "ui/finder.h"
+#include "ui/pad_navigation.h"
+#include "ui/shell_actions.h"
+#include "ui_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
+
+void disc(const fs::path& path, const std::string& id) {
+    fs::create_directories(path.parent_path());
+    std::string bytes(64, '\0');
+    bytes.replace(0, 6, id);
+    bytes[0x1C] = (char)0xC2, bytes[0x1D] = 0x33, bytes[0x1E] = (char)0x9F, bytes[0x1F] = 0x3D;
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+PadReading pad;
+bool fake_pad(int index, PadReading* reading) {
+    if (index != 0)
+        return false;
+    *reading = pad;
+    return true;
+}
+
+struct Finder : testing::Test {
+    UiDriver ui;
+    fs::path home;
+    std::string saved_home;
+    PadReader saved_reader = nullptr;
+
+    void SetUp() override {
+        home = fresh_test_folder("zb finder home");
+        const char* old = getenv("HOME");
+        saved_home = old ? old : "";
+        setenv("HOME", home.c_str(), 1);  // the places the finder searches natively
+        reset_ui_state();
+        shell_stand_in() = ShellStandIn();
+        pad = PadReading();
+        saved_reader = set_pad_reader(fake_pad);
+        reset_pad_navigation();
+    }
+    void TearDown() override {
+        reset_ui_state();
+        set_pad_reader(saved_reader);
+        setenv("HOME", saved_home.c_str(), 1);
+        fs::remove_all(home);
+    }
+    std::string focused() const {
+        auto found = ui.items.find(GImGui->NavId);
+        return found == ui.items.end() || found->second.frame != ui.frame_number ? "" : found->second.raw_label;
+    }
+    // Frames until the finder has looked everywhere (a few on this small tree).
+    void until_searched() {
+        ui.frame();  // the text below is this finder's
+        for (int i = 0; i < 400 && !ui.shows("Looked at "); ++i) {
+            ui.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ui.frame();
+        ui.frame();
+    }
+    void press_b() {
+        pad.word = 0x2000;
+        ui.frame();
+        pad.word = 0;
+        ui.frame();
+    }
+};
+
+}  // namespace
+
+TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
+    disc(home / "Downloads" / "my discs \xC3\xA4" / "Zarvel.iso", "K4WM2T");
+    disc(home / "Desktop" / "other game.iso", "GALE01");
+    for (int i = 0; i < 4; ++i)
+        ui.frame();
+    EXPECT_EQ(focused(), "Select disc...") << "the first step has the focus from the start";
+    EXPECT_TRUE(GImGui->NavCursorVisible);
+
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_TRUE(finder_open());
+    EXPECT_TRUE(shell_stand_in().picker_titles.empty()) << "no system dialog for the keyboard";
+    until_searched();
+    EXPECT_TRUE(ui.shows("FIND YOUR DISC IMAGE"));
+    EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T"));
+    EXPECT_TRUE(ui.shows("This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T"));
+    EXPECT_TRUE(ui.shows("my discs \xC3\xA4"));
+    EXPECT_EQ(focused(), "##entry") << "the matching image has the focus";
+
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_FALSE(finder_open());
+    EXPECT_EQ(g_state.disc_image_path, wide(home / "Downloads") + L"\\my discs \u00e4\\Zarvel.iso");
+    EXPECT_TRUE(g_state.disc_problem.empty());
+    ui.frame();
+    EXPECT_EQ(focused(), "INSTALL AND PLAY");
+    EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);
+}
+
+TEST_F(Finder, EscapeBAndCloseLeaveTheChoiceAsItWas) {
+    disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
+    g_state.disc_image_path = L"C:\\before.iso";
+    const char* ways[] = {"Escape", "B", "Close"};
+    for (const char* way : ways) {
+        open_finder(FinderKind::disc);
+        until_searched();
+        ASSERT_TRUE(finder_open()) << way;
+        if (std::string(way) == "Escape")
+            ui.press_key(ImGuiKey_Escape);
+        else if (std::string(way) == "B")
+            press_b();
+        else
+            ASSERT_TRUE(ui.click("Close"));
+        EXPECT_FALSE(finder_open()) << way;
+        EXPECT_EQ(g_state.disc_image_path, L"C:\\before.iso") << way;
+    }
+}
+
+TEST_F(Finder, AMouseClickKeepsTheSystemDialog) {
+    ui.frame();
+    shell_stand_in().next_pick = L"C:\\picked.iso";
+    ASSERT_TRUE(ui.click("Select disc..."));
+    EXPECT_FALSE(finder_open());
+    EXPECT_EQ(shell_stand_in().picker_titles.size(), 1u);
+    EXPECT_EQ(g_state.disc_image_path, L"C:\\picked.iso");
+}
+
+TEST_F(Finder, TheSdCardKindMarksCardsAndWarnsInsideTheFinder) {
+    g_state.mode = SwitchInstaller;
+    fs::create_directories(home / "Downloads" / "card" / "switch");
+    fs::create_directories(home / "Downloads" / "not a card");
+    open_finder(FinderKind::sd_folder);
+    until_searched();
+    EXPECT_TRUE(ui.shows("FIND YOUR SWITCH SD CARD"));
+    EXPECT_TRUE(ui.shows("Switch SD card"));
+    shell_stand_in().next_folder = wide(home / "Downloads" / "not a card");
+    ASSERT_TRUE(ui.click("Use the Windows dialog..."));
+    ui.frame();
+    EXPECT_TRUE(finder_open());
+    EXPECT_TRUE(ui.shows("That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder."));
+    EXPECT_TRUE(shell_stand_in().warnings.empty()) << "no message box";
+    EXPECT_TRUE(g_state.sd_root.empty());
+    std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+    ASSERT_FALSE(entries.empty());
+    ui.click_at(entries[0]->rect.GetCenter());
+    EXPECT_FALSE(finder_open());
+    EXPECT_EQ(g_state.sd_root, wide(home / "Downloads") + L"\\card");
+}
+
+TEST_F(Finder, PicturesAndProdKeysGoWhereTheirPickersPut) {
+    disc(home / "Pictures" / "icon.png", "");
+    disc(home / ".switch" / "prod.keys", "");
+    const struct {
+        FinderKind kind;
+        std::wstring* target;
+        const char* title;
+        std::wstring expected;
+    } cases[] = {
+        {FinderKind::picture, &g_state.icon_path, "FIND A PICTURE", wide(home) + L"\\Pictures\\icon.png"},
+        {FinderKind::prod_keys, &g_state.prod_keys_path, "FIND YOUR PROD.KEYS", wide(home) + L"\\.switch\\prod.keys"},
+    };
+    g_state.mode = SwitchInstaller;
+    for (const auto& c : cases) {
+        open_finder(c.kind, c.target);
+        until_searched();
+        EXPECT_TRUE(ui.shows(c.title));
+        std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+        ASSERT_EQ(entries.size(), 1u) << c.title;
+        ui.click_at(entries[0]->rect.GetCenter());
+        EXPECT_EQ(*c.target, c.expected);
+    }
+}
+
+TEST_F(Finder, BrowseFoldersReachesWhatTheSearchDidNot) {
+    disc(home / "a" / "b" / "c" / "d" / "deep.iso", "K4WM2T");  // deeper than the search goes
+    open_finder(FinderKind::disc);
+    until_searched();
+    EXPECT_FALSE(ui.shows("deep.iso"));
+    ASSERT_TRUE(ui.click("Browse folders"));
+    // The places that exist here: only "Your folder" (the others are missing).
+    EXPECT_TRUE(ui.shows("Your folder"));
+    auto click_entry = [&](size_t index) {
+        std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+        if (entries.size() <= index)
+            return false;
+        ui.click_at(entries[index]->rect.GetCenter());
+        ui.frame();
+        return true;
+    };
+    ASSERT_TRUE(click_entry(0));
+    for (const char* folder : {"a", "b", "c", "d"}) {
+        EXPECT_TRUE(ui.shows(folder)) << folder;
+        ASSERT_TRUE(click_entry(1)) << folder;  // entry 0 is ".."
+    }
+    EXPECT_TRUE(ui.shows("deep.iso"));
+    ASSERT_TRUE(click_entry(0));  // ".." goes up to c
+    EXPECT_TRUE(ui.shows("Folder"));
+    ASSERT_TRUE(click_entry(1));  // d again
+    ASSERT_TRUE(click_entry(1));  // the image
+    EXPECT_FALSE(finder_open());
+    EXPECT_EQ(g_state.disc_image_path, wide(home) + L"\\a\\b\\c\\d\\deep.iso");
+}
