@@ -106,12 +106,21 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
     // A folder is looked into again only when it is reached with more depth to go.
     std::unordered_map<std::wstring, int> looked_into;
     std::unordered_set<std::wstring> listed;
-    std::vector<FolderItem> items;
+    // The same file or root folder reached by two paths (a known folder that
+    // is a link on the Unix side under Wine, a root inside another) counts once.
+    std::unordered_set<std::string> identities;
+    auto first_time = [&](const std::wstring& path) {
+        std::string identity;
+        return !file_identity(path, &identity) || identities.insert(identity).second;
+    };
+    std::vector<ListedEntry> items;
     auto stop = [&](const std::string& why) {
         std::lock_guard<std::mutex> hold(search->lock);
         search->stopped_why = why;
     };
     for (const SearchRoot& root : roots) {
+        if (!first_time(root.folder))
+            continue;
         std::vector<SearchRoot> pending = {root};
         while (!pending.empty()) {
             if (search->cancel)
@@ -127,7 +136,7 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                 continue;  // unreadable: passed over
             size_t total = search->entries += items.size();
             bool card_top = false;
-            for (const FolderItem& item : items) {
+            for (const ListedEntry& item : items) {
                 if (item.is_link)
                     continue;  // links and junctions can loop or lead anywhere
                 std::wstring path = joined(here.folder, item.name);
@@ -138,7 +147,7 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                         pending.push_back({path, here.depth - 1});
                     continue;
                 }
-                if (!name_wanted(kind, item.name) || !listed.insert(folded(path)).second)
+                if (!name_wanted(kind, item.name) || !listed.insert(folded(path)).second || !first_time(path))
                     continue;
                 FoundItem found;
                 if (kind == FinderKind::disc) {

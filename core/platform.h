@@ -42,14 +42,18 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern);
 // What a folder holds, with what the finder needs of each entry; "." and
 // ".." left out. False when the folder cannot be listed. A link or junction
 // (a reparse point; a symbolic link natively) is marked and not looked into.
-struct FolderItem {
+struct ListedEntry {
     std::wstring name;
     bool is_folder = false;
     bool is_link = false;
     uint64_t size = 0;
     int64_t modified = 0;  // seconds, any fixed epoch: only compared
 };
-bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items);
+bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items);
+// What makes a file or folder itself whatever the path to it (its volume and
+// file number): two paths with one identity lead to the same thing. False
+// when it cannot be opened.
+bool file_identity(const std::wstring& path, std::string* identity);
 
 // The user's places the finder starts from: the known folders (empty when
 // unknown), whether this runs under Wine (or Proton), and the folders never

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -153,14 +154,14 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     return entries;
 }
 
-bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items) {
+bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items) {
     items->clear();
     std::error_code error;
     auto it = std::filesystem::directory_iterator(native(folder), error);
     if (error)
         return false;
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        FolderItem item;
+        ListedEntry item;
         item.name = utf8_to_utf16(it->path().filename().string());
         std::error_code ignored;
         auto status = it->symlink_status(ignored);
@@ -172,6 +173,14 @@ bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* item
         item.modified = (int64_t)std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count();
         items->push_back(item);
     }
+    return true;
+}
+
+bool file_identity(const std::wstring& path, std::string* identity) {
+    struct stat info;
+    if (stat(native(path).c_str(), &info) != 0)
+        return false;
+    *identity = std::to_string((unsigned long long)info.st_dev) + ":" + std::to_string((unsigned long long)info.st_ino);
     return true;
 }
 

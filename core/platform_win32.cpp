@@ -160,7 +160,7 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     return entries;
 }
 
-bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* items) {
+bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items) {
     items->clear();
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileExW(long_path(folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
@@ -171,7 +171,7 @@ bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* item
         std::wstring name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        FolderItem item;
+        ListedEntry item;
         item.name = name;
         item.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         item.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -181,6 +181,23 @@ bool list_folder_items(const std::wstring& folder, std::vector<FolderItem>* item
         items->push_back(item);
     } while (FindNextFileW(find, &data));
     FindClose(find);
+    return true;
+}
+
+bool file_identity(const std::wstring& path, std::string* identity) {
+    HANDLE file = CreateFileW(long_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known)
+        return false;
+    char text[40];
+    snprintf(text, sizeof text, "%08lx:%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh,
+             info.nFileIndexLow);
+    *identity = text;
     return true;
 }
 

@@ -32,7 +32,7 @@ struct Finder {
     size_t shown_from = 0;         // how many finds the copy holds
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
-    std::vector<FolderItem> folder_items;
+    std::vector<ListedEntry> folder_items;
     std::string warning;
     // Focus on the first good entry as soon as there is one, unless the player has moved.
     bool player_moved = false;
@@ -203,12 +203,12 @@ void open_folder(Finder& f, const std::wstring& folder) {
     f.folder_items.clear();
     if (folder.empty())
         return;
-    std::vector<FolderItem> items;
+    std::vector<ListedEntry> items;
     list_folder_items(folder, &items);
-    for (const FolderItem& item : items)
+    for (const ListedEntry& item : items)
         if (!item.is_link && (item.is_folder || name_wanted(f.kind, item.name)))
             f.folder_items.push_back(item);
-    std::sort(f.folder_items.begin(), f.folder_items.end(), [](const FolderItem& a, const FolderItem& b) {
+    std::sort(f.folder_items.begin(), f.folder_items.end(), [](const ListedEntry& a, const ListedEntry& b) {
         if (a.is_folder != b.is_folder)
             return a.is_folder;
         return a.name < b.name;
@@ -240,8 +240,8 @@ void browse_list(Finder& f, float width, float height) {
             bool at_root = f.folder.size() <= 3 || up.empty();
             open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up));
         } else {
-            std::vector<FolderItem> items = f.folder_items;  // a choice may reopen the list
-            for (const FolderItem& item : items) {
+            std::vector<ListedEntry> items = f.folder_items;  // a choice may reopen the list
+            for (const ListedEntry& item : items) {
                 std::string details = item.is_folder ? "Folder" : size_text(item.size);
                 if (entry(index++, "", colours::muted, utf16_to_utf8(item.name), details, width - 20)) {
                     std::wstring path = joined(f.folder, item.name);

@@ -43,10 +43,10 @@ class PadScriptLauncher:
             f.write(text)
         return windows_path(path)
 
-    def launcher(self, script_text, env=None):
+    def launcher(self, script_text, env=None, title="^Zarvel Brimlet$"):
         run_env = {"ZB_TEST_PAD_SCRIPT": self.script(script_text)}
         run_env.update(env or {})
-        launcher = VisibleLauncher(self.port, run_env)
+        launcher = VisibleLauncher(self.port, run_env, title=title)
         self.addCleanup(launcher.kill)
         return launcher
 

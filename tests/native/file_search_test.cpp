@@ -87,9 +87,12 @@ TEST_F(Search, LinksAreNotFollowedAndTheSameFileIsListedOnce) {
     fs::create_directories(root / "elsewhere");
     disc(root / "elsewhere" / "behind a link.iso", "K4WM2T");
     fs::create_directory_symlink(root / "elsewhere", profile / "link out");
+    // Desktop is a link to Downloads, as Wine makes the known folders.
+    fs::create_directory_symlink(profile / "Downloads", profile / "Desktop");
     FileSearch search;
-    // Downloads and the profile that holds it: two roads to one file.
-    search_files(&search, FinderKind::disc, {{wide(profile / "Downloads"), 3}, {wide(profile), 3}}, {},
+    // Downloads, Desktop and the profile that holds them: three roads to one file.
+    search_files(&search, FinderKind::disc,
+                 {{wide(profile / "Downloads"), 3}, {wide(profile / "Desktop"), 3}, {wide(profile), 3}}, {},
                  SearchLimits());
     EXPECT_EQ(names(found(search)), std::vector<std::string>{"game.iso"});
 }

@@ -1,0 +1,78 @@
+"""From an empty port folder to the game with a controller alone: the test
+pad presses A and nothing else, the launcher's own finder finds the disc
+image in the user's Downloads, and the focus rests on each next step."""
+import os
+import shutil
+import unittest
+import uuid
+
+from harness import PortTestCase
+from test_controllers import PadScriptLauncher, cycle
+from test_sd_cards import PREFIX, TestDrives
+
+HEADER = b"\0" * (0x1C - 6) + bytes([0xC2, 0x33, 0x9F, 0x3D])
+
+
+def user_folder(name):
+    """The Wine user's known folder: its Unix folder (Wine links it to the
+    Unix home's) and its Windows path, as the launcher sees it."""
+    users = os.path.join(PREFIX, "drive_c", "users")
+    for user in sorted(os.listdir(users)):
+        folder = os.path.join(users, user, name)
+        if user != "Public" and os.path.isdir(folder):
+            return os.path.realpath(folder), "C:\\users\\%s\\%s" % (user, name)
+    raise AssertionError("no %s folder in the Wine prefix" % name)
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class RoadByAAlone(PadScriptLauncher, PortTestCase):
+    def setUp(self):
+        super().setUp()
+        tag = uuid.uuid4().hex[:8]
+        # The matching image in Downloads, in a folder with a blank and "ä";
+        # another game's image on the Desktop.
+        downloads, self.downloads_on_windows = user_folder("Downloads")
+        self.image_folder = os.path.join(downloads, "zb discs \u00e4 %s" % tag)
+        os.makedirs(self.image_folder)
+        self.addCleanup(shutil.rmtree, self.image_folder, True)
+        with open(os.path.join(self.image_folder, "Zarvel Brimlet.iso"), "wb") as f:
+            f.write(b"K4WM2T" + HEADER + b"D" * 4096)
+        other = os.path.join(user_folder("Desktop")[0], "zb other game %s.iso" % tag)
+        with open(other, "wb") as f:
+            f.write(b"GALE01" + HEADER + b"D" * 4096)
+        self.addCleanup(os.remove, other)
+
+    def test_a_presses_alone_choose_the_image_build_and_play(self):
+        # A, once a second or so, for as long as the road takes.
+        launcher = self.launcher(cycle(["a"], 150, 20000, hold=4, gap=56), {"ZB_STANDIN_STEP_MS": "100"})
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the build's start", 120)
+        command = self.port.read("standin_powershell.txt").splitlines()[0]
+        self.assertIn('-Iso "%s\\%s\\Zarvel Brimlet.iso"' % (self.downloads_on_windows,
+                                                               os.path.basename(self.image_folder)), command)
+        self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 120)
+        self.keep_for_the_eye(launcher, "road-by-a.png")
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class SwitchRoadByAAlone(PadScriptLauncher, PortTestCase):
+    def test_a_presses_alone_reach_build_and_install_with_a_test_card(self):
+        drives = TestDrives([("s", "floppy", ["atmosphere"])])
+        self.addCleanup(drives.remove)
+        tag = uuid.uuid4().hex[:8]
+        downloads, downloads_on_windows = user_folder("Downloads")
+        folder = os.path.join(downloads, "zb switch \u00e4 %s" % tag)
+        os.makedirs(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "Zarvel Brimlet.iso"), "wb") as f:
+            f.write(b"K4WM2T" + HEADER + b"D" * 4096)
+        launcher = self.launcher(cycle(["a"], 150, 20000, hold=4, gap=56),
+                                 {"ZB_INSTALLER": "switch", "ZB_STANDIN_STEP_MS": "100"},
+                                 title="^Zarvel Brimlet - Switch installer$")
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the build's start", 120)
+        command = self.port.read("standin_powershell.txt").splitlines()[0]
+        self.assertIn('-Iso "%s\\%s\\Zarvel Brimlet.iso" -Target switch -Sd "S:\\."'
+                      % (downloads_on_windows, os.path.basename(folder)), command)
+
+
+if __name__ == "__main__":
+    unittest.main()
