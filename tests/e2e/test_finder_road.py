@@ -3,14 +3,17 @@ pad presses A and nothing else, the launcher's own finder finds the disc
 image in the user's Downloads, and the focus rests on each next step."""
 import os
 import shutil
+import subprocess
+import tempfile
 import unittest
 import uuid
 
-from harness import PortTestCase
+from harness import BUILD_WIN, PortTestCase, find_colour_box, picture_size
 from test_controllers import PadScriptLauncher, cycle
 from test_sd_cards import PREFIX, TestDrives
 
 HEADER = b"\0" * (0x1C - 6) + bytes([0xC2, 0x33, 0x9F, 0x3D])
+PANEL = (23, 28, 43)  # the finder's fill
 
 
 def user_folder(name):
@@ -51,6 +54,22 @@ class RoadByAAlone(PadScriptLauncher, PortTestCase):
                                                                os.path.basename(self.image_folder)), command)
         self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 120)
         self.keep_for_the_eye(launcher, "road-by-a.png")
+
+
+    def test_the_finder_fits_the_steam_decks_screen(self):
+        # 1280 x 800 inside: the window's frame adds 8 x 27 under Wine.
+        launcher = self.launcher("150 a\n154\n")
+        subprocess.run(["wine", os.path.join(BUILD_WIN, "tools", "window_tool.exe"), "size", "Zarvel Brimlet",
+                        "1288", "827"], check=True, capture_output=True)
+        picture = tempfile.mktemp(suffix=".png")
+        self.addCleanup(lambda: os.path.exists(picture) and os.remove(picture))
+        # The finder's panel: the largest box of its fill.
+        self.wait_for(lambda: find_colour_box(launcher.shot(picture), PANEL, (0, 0, 1280, 800), min_run=400),
+                      "the finder", 60)
+        self.keep(launcher, "finder-1280x800.png")
+        self.assertEqual(picture_size(picture), (1280, 800))
+        left, top, right, bottom = find_colour_box(picture, PANEL, (0, 0, 1280, 800), min_run=400)
+        self.assertTrue(left > 0 and top > 0 and right < 1279 and bottom < 799, (left, top, right, bottom))
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
