@@ -9,8 +9,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/bootstrap.sh"
 [ -f "$here/build/bench/build.ninja" ] || cmake -S "$here" -B "$here/build/bench" -G Ninja \
     -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$here/build/bench" draw_ui_bench >/dev/null
+ninja -C "$here/build/bench" draw_ui_bench finder_bench >/dev/null
 "$here/build/bench/draw_ui_bench" "${1:-2000}"
+echo
+"$here/build/bench/finder_bench"
 
 echo
 "$here/scripts/build.sh" win >/dev/null

@@ -178,7 +178,9 @@ void draw_ui(float W, float H) {
     // Flattened: the D-pad and arrows move between the page, the sidebar
     // and the footer as if they were one window.
     ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
-    draw_page(ImGui::GetContentRegionAvail().x);
+    // Under the finder the page could not be used anyway: it is not drawn.
+    if (!finder_open())
+        draw_page(ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
 
     draw_footer(x0, W, H);

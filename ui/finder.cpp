@@ -29,6 +29,7 @@ struct Finder {
     std::wstring* target = nullptr;
     FileSearch search;
     std::vector<FoundItem> shown;  // sorted copy of the search's finds
+    std::vector<std::pair<std::string, std::string>> shown_lines;  // each one's name and details, made once
     size_t shown_from = 0;         // how many finds the copy holds
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
@@ -107,6 +108,12 @@ void start_search(Finder& f) {
     start_file_search(&f.search, f.kind, roots, places.never_searched);
 }
 
+}  // namespace
+
+std::string found_item_details(const FoundItem& item);
+
+namespace {
+
 // The found ones, sorted again only when the search has found more.
 void refresh_shown(Finder& f) {
     std::lock_guard<std::mutex> hold(f.search.lock);
@@ -115,6 +122,9 @@ void refresh_shown(Finder& f) {
     f.shown = f.search.found;
     f.shown_from = f.shown.size();
     sort_found(&f.shown);
+    f.shown_lines.clear();
+    for (const FoundItem& item : f.shown)
+        f.shown_lines.push_back({utf16_to_utf8(name_of(item.path)), found_item_details(item)});
 }
 
 void choose(Finder& f, const std::wstring& path) {
@@ -149,12 +159,16 @@ bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::st
     ImGui::PopID();
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y));
     if (*mark) {
-        ImGui::TextColored(mark_colour, "%s", mark);
+        ImGui::PushStyleColor(ImGuiCol_Text, mark_colour);
+        ImGui::TextUnformatted(mark);
+        ImGui::PopStyleColor();
         ImGui::SameLine();
     }
-    ImGui::TextUnformatted(name.c_str());
+    ImGui::TextUnformatted(name.c_str(), name.c_str() + name.size());
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
-    ImGui::TextColored(colours::muted, "%s", details.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, colours::muted);
+    ImGui::TextUnformatted(details.c_str(), details.c_str() + details.size());
+    ImGui::PopStyleColor();
     return chosen;
 }
 
@@ -181,8 +195,8 @@ void found_list(Finder& f, float width, float height) {
             if (f.kind == FinderKind::sd_folder && !item.good)
                 mark = "";
             ImGuiID id = 0;
-            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error,
-                                utf16_to_utf8(name_of(item.path)), found_item_details(item), width - 20, &id);
+            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error, f.shown_lines[i].first,
+                                f.shown_lines[i].second, width - 20, &id);
             if (i == 0 && focus_first) {
                 f.first_entry = id;
                 ImGui::SetFocusID(f.first_entry, ImGui::GetCurrentWindow());
@@ -319,6 +333,7 @@ void close_finder() {
     f.open = false;
     f.popup_opened = false;
     f.shown.clear();
+    f.shown_lines.clear();
     f.shown_from = 0;
     f.browsing = false;
     f.folder.clear();

@@ -94,6 +94,14 @@ TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
     EXPECT_EQ(focused(), "Select disc...") << "the first step has the focus from the start";
     EXPECT_TRUE(GImGui->NavCursorVisible);
 
+    // Escape leaves the finder with the focus back on the picker.
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_TRUE(finder_open());
+    ui.press_key(ImGuiKey_Escape);
+    EXPECT_FALSE(finder_open());
+    ui.frame();
+    EXPECT_EQ(focused(), "Select disc...");
+
     ui.press_key(ImGuiKey_Enter);
     EXPECT_TRUE(finder_open());
     EXPECT_TRUE(shell_stand_in().picker_titles.empty()) << "no system dialog for the keyboard";
