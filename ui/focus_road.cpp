@@ -75,6 +75,8 @@ void follow_the_road() {
 void ask_focus_after_choice(bool was_sd_card) {
     if (g_state.mode == SwitchInstaller && !was_sd_card && g_state.sd_root.empty())
         ask_focus(FocusStep::sd_card);
+    else if (g_state.mode == AndroidInstaller && !g_state.accept_android_license)
+        ask_focus(FocusStep::licence);
     else
         ask_focus(FocusStep::main_button);
 }

@@ -4,7 +4,7 @@
 // focus the next time it is drawn.
 #pragma once
 
-enum class FocusStep { none, select_disc, sd_card, main_button };
+enum class FocusStep { none, select_disc, sd_card, licence, main_button };
 
 void ask_focus(FocusStep step);
 FocusStep asked_focus();

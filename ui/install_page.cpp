@@ -40,7 +40,10 @@ void phone_block() {
                        "tap Allow when it asks.");
     ImGui::Checkbox("Install on the connected phone", &g_state.install_on_phone);
     hint_text("Also copies your disc image to the phone (about a minute over USB).");
-    ImGui::Checkbox("I accept the Android SDK License", &g_state.accept_android_license);
+    if (ImGui::Checkbox("I accept the Android SDK License", &g_state.accept_android_license) &&
+        g_state.accept_android_license)
+        ask_focus(FocusStep::main_button);
+    focus_if_asked(FocusStep::licence);
     ImGui::SameLine();
     if (ImGui::SmallButton("Read it"))
         open_in_shell(utf8_to_utf16(android_license_url()));

@@ -121,6 +121,40 @@ TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
     EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);
 }
 
+TEST_F(Finder, OnTheInstallerPagesTheNextUnfilledStepThenBuildAndInstall) {
+    disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
+    const struct {
+        LauncherMode mode;
+        bool card_found;
+        const char* next;  // after the disc
+    } cases[] = {
+        {SwitchInstaller, false, "Other..."},
+        {SwitchInstaller, true, "BUILD AND INSTALL"},
+        {AndroidInstaller, false, "I accept the Android SDK License"},
+    };
+    for (const auto& c : cases) {
+        reset_ui_state();
+        g_state.mode = c.mode;
+        if (c.card_found)
+            g_state.sd_root = L"S:\\";
+        for (int i = 0; i < 4; ++i)
+            ui.frame();
+        ASSERT_EQ(focused(), "Select disc...") << c.next;
+        ui.press_key(ImGuiKey_Enter);
+        until_searched();
+        ui.press_key(ImGuiKey_Enter);  // the matching image, focused
+        ui.frame();
+        EXPECT_EQ(focused(), c.next);
+        if (c.mode == AndroidInstaller) {
+            ui.press_key(ImGuiKey_Space);  // ticks the licence
+            ui.frame();
+            EXPECT_TRUE(g_state.accept_android_license);
+            EXPECT_EQ(focused(), "BUILD AND INSTALL");
+            EXPECT_EQ(ui.disabled("BUILD AND INSTALL"), 0);
+        }
+    }
+}
+
 TEST_F(Finder, EscapeBAndCloseLeaveTheChoiceAsItWas) {
     disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
     g_state.disc_image_path = L"C:\\before.iso";

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
+std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.u8string()); }
 
 // A file with a GameCube header of this ID (or any bytes when the ID is empty).
 void disc(const fs::path& path, const std::string& id) {
@@ -51,7 +51,8 @@ struct Search : testing::Test {
 
 TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
     fs::path downloads = root / "Downloads";
-    disc(downloads / "meine Sp\xC3\xA4le" / "Zarvel Brimlet \xC3\xA4.iso", "K4WM2T");
+    // u8path: on Windows a narrow path is in the ANSI code page.
+    disc(downloads / fs::u8path("meine Sp\xC3\xA4le") / fs::u8path("Zarvel Brimlet \xC3\xA4.iso"), "K4WM2T");
     disc(downloads / "other game.GCM", "GALE01");
     disc(downloads / "not a disc.iso", "");
     disc(downloads / "notes.txt", "K4WM2T");

@@ -2,6 +2,8 @@
 // listing, existence, the UTF-8/UTF-16 conversions.
 #include <gtest/gtest.h>
 
+#include "core/file_search.h"
+
 #include <algorithm>
 
 #include "core/disc_check.h"
@@ -160,6 +162,16 @@ TEST(Platform, FilesPastTwoHundredSixtyCharactersThroughEveryCall) {
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const FolderEntry& e) {
         return e.name == L"Zarvel Brimlet \xE9" L"dition.iso";
     }));
+
+    // The finder's search finds it there and keeps its whole path, and its identity is known.
+    FileSearch search;
+    search_files(&search, FinderKind::disc, {{temp.path, 40}}, {}, SearchLimits());
+    ASSERT_EQ(search.found.size(), 1u);
+    EXPECT_EQ(search.found[0].path, disc);
+    EXPECT_TRUE(search.found[0].good);
+    EXPECT_EQ(search.found[0].size, header.size());
+    std::string identity;
+    EXPECT_TRUE(file_identity(disc, &identity));
 
     // The disc check reads it; a missing file there is unreadable, not a wrong disc.
     choose_disc_image(disc);
