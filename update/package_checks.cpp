@@ -1,6 +1,8 @@
 #include "update/package_checks.h"
 
 #include <algorithm>
+
+#include "update/zip_names.h"
 #include <set>
 #include <vector>
 
@@ -93,58 +95,6 @@ const uint32_t entry_signature = 0x02014b50;
 const size_t end_record_size = 22;
 const size_t entry_record_size = 46;
 
-std::vector<std::string> name_parts(const std::string& name) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : name) {
-        if (c == '/' || c == '\\') {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part.push_back(c);
-        }
-    }
-    parts.push_back(part);
-    return parts;
-}
-
-// Windows lists a folder's entries in the order of their upper-cased names.
-std::string folded(const std::string& name) {
-    std::string out = name;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = (char)(c - 'a' + 'A');
-    return out;
-}
-
-bool is_device_name(const std::string& part) {
-    // CON, CON.txt and "CON .txt" all open the device.
-    std::string base = folded(part.substr(0, part.find('.')));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* device : devices)
-        if (base == device)
-            return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
-}
-
-// A path part Windows takes as written: not empty, no dots-and-blanks only
-// (".", ".." and ". ." among them), no dot or blank at the end (Windows drops
-// them; a newer archive module trims blanks, so ".. " would become ".."), no
-// device name, no control character or <>"|?* or colon.
-bool part_is_plain(const std::string& part) {
-    if (part.empty() || part.find_first_not_of(". ") == std::string::npos)
-        return false;
-    if (part.back() == '.' || part.back() == ' ')
-        return false;
-    for (char c : part)
-        if ((unsigned char)c < 0x20 || c == 0x7F || std::string("<>\"|?*:").find(c) != std::string::npos)
-            return false;
-    return !is_device_name(part);
-}
-
 // The one end record every zip reader finds: the only signature in the
 // tail, its comment inside the file, nothing but zeros after it (bsdtar
 // pads to 10,240 bytes), one disk, no Zip64 field. Its offset in `tail`.
@@ -176,7 +126,120 @@ bool single_end_record(const std::string& tail, size_t* found) {
 
 }  // namespace
 
-bool is_release_zip(uint64_t file_size, const ReadAt& read_at) {
+namespace {
+
+const uint32_t local_signature = 0x04034b50;
+const uint32_t descriptor_signature = 0x08074b50;
+const size_t local_record_size = 30;
+const uint64_t unpacked_limit = 2ull << 30;  // 2 GiB in all
+
+// Flags: 0 encrypted, 3 sizes in a data descriptor, 5 patched data, 6 strong
+// encryption, 11 names in UTF-8.
+const uint32_t flag_encrypted = 1u << 0, flag_descriptor = 1u << 3, flag_patched = 1u << 5,
+               flag_strong_encryption = 1u << 6, flag_utf8 = 1u << 11;
+
+struct ZipEntry {
+    std::string name;
+    uint32_t flags = 0, method = 0, crc = 0, packed = 0, unpacked = 0, offset = 0;
+    uint32_t made_by = 0, external = 0;
+    std::string extra;
+};
+
+// Extra fields that change nothing of what is unpacked or where: NTFS and
+// Unix times, Unix owners. Any other (the Unicode Path field 0x7075 that
+// Info-ZIP and 7-Zip unpack by, Zip64...) is refused.
+bool extra_is_known(const std::string& extra) {
+    size_t at = 0;
+    while (at < extra.size()) {
+        if (at + 4 > extra.size())
+            return false;
+        uint32_t id = le16(extra, at), size = le16(extra, at + 2);
+        if (id != 0x000a && id != 0x5455 && id != 0x7875)
+            return false;
+        at += 4 + size;
+    }
+    return at == extra.size();
+}
+
+bool entry_is_plain(const ZipEntry& entry, std::vector<uint32_t>* name) {
+    if (entry.flags & (flag_encrypted | flag_patched | flag_strong_encryption))
+        return false;
+    if (entry.method != 0 && entry.method != 8)
+        return false;  // stored and deflate only
+    if (!extra_is_known(entry.extra))
+        return false;
+    // Without the UTF-8 flag a name's meaning hangs on the machine's code page.
+    if (!(entry.flags & flag_utf8))
+        for (char c : entry.name)
+            if ((uint8_t)c >= 0x80)
+                return false;
+    if (!decode_utf8(entry.name, name) || name->empty())
+        return false;
+    // Unix attributes: a link or a device is not a file to lay over the port.
+    uint32_t type = (entry.external >> 16) & 0xF000;
+    if ((entry.made_by >> 8) == 3 && type != 0 && type != 0x8000 && type != 0x4000)
+        return false;
+    bool folder = name->back() == '/' || name->back() == '\\';
+    if (folder && (entry.packed != 0 || entry.unpacked != 0))
+        return false;
+    if (entry.method == 0 && entry.packed != entry.unpacked)
+        return false;
+    return true;
+}
+
+// The parts of a name cut at "/" and "\"; a folder entry's last separator is not a part.
+std::vector<std::vector<uint32_t>> parts_of(std::vector<uint32_t> name) {
+    if (name.size() > 1 && (name.back() == '/' || name.back() == '\\'))
+        name.pop_back();
+    std::vector<std::vector<uint32_t>> parts(1);
+    for (uint32_t c : name) {
+        if (c == '/' || c == '\\')
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
+// The entry's local header says what the directory says, and where its data ends.
+bool local_header_agrees(const ZipEntry& entry, const ReadAt& read_at, uint64_t* data_end) {
+    std::string local;
+    if (!read_at(entry.offset, local_record_size, &local) || local.size() != local_record_size ||
+        le32(local, 0) != local_signature)
+        return false;
+    uint32_t flags = le16(local, 6), method = le16(local, 8), crc = le32(local, 14);
+    uint32_t packed = le32(local, 18), unpacked = le32(local, 22);
+    size_t name_length = le16(local, 26), extra_length = le16(local, 28);
+    if (flags != entry.flags || method != entry.method || name_length != entry.name.size())
+        return false;
+    bool sizes_later = (flags & flag_descriptor) != 0;
+    bool zero_sizes = crc == 0 && packed == 0 && unpacked == 0;
+    if (!(sizes_later && zero_sizes) && (crc != entry.crc || packed != entry.packed || unpacked != entry.unpacked))
+        return false;
+    std::string name_and_extra;
+    if (!read_at(entry.offset + local_record_size, name_length + extra_length, &name_and_extra) ||
+        name_and_extra.size() != name_length + extra_length || name_and_extra.compare(0, name_length, entry.name) != 0 ||
+        !extra_is_known(name_and_extra.substr(name_length)))
+        return false;
+    uint64_t end = (uint64_t)entry.offset + local_record_size + name_length + extra_length + entry.packed;
+    if (sizes_later) {
+        // The descriptor: CRC and both sizes, after an optional signature.
+        std::string descriptor;
+        if (!read_at(end, 16, &descriptor) || descriptor.size() < 12)
+            return false;
+        size_t at = le32(descriptor, 0) == descriptor_signature ? 4 : 0;
+        if (descriptor.size() < at + 12 || le32(descriptor, at) != entry.crc ||
+            le32(descriptor, at + 4) != entry.packed || le32(descriptor, at + 8) != entry.unpacked)
+            return false;
+        end += at + 12;
+    }
+    *data_end = end;
+    return true;
+}
+
+}  // namespace
+
+bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* facts) {
     // The end record is 22 bytes plus a comment of up to 65535.
     if (file_size < end_record_size)
         return false;
@@ -191,14 +254,14 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at) {
     uint32_t directory_size = le32(tail, end + 12);
     uint32_t directory_offset = le32(tail, end + 16);
     uint64_t end_offset = file_size - tail_size + end;
-    if (entries == 0 || (uint64_t)directory_offset + directory_size > end_offset)
+    // The directory ends where the end record starts: no second directory in between.
+    if (entries == 0 || (uint64_t)directory_offset + directory_size != end_offset)
         return false;
     std::string directory;
     if (!read_at(directory_offset, directory_size, &directory) || directory.size() != directory_size)
         return false;
 
-    std::set<std::string> files;    // folded names, "/"-separated
-    std::set<std::string> folders;  // top-level folders, folded
+    std::vector<ZipEntry> listed;
     size_t at = 0;
     for (uint32_t n = 0; n < entries; ++n) {
         if (at + entry_record_size > directory.size() || le32(directory, at) != entry_signature)
@@ -207,31 +270,92 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at) {
         if (le32(directory, at + 20) == 0xFFFFFFFF || le32(directory, at + 24) == 0xFFFFFFFF ||
             le32(directory, at + 42) == 0xFFFFFFFF || le16(directory, at + 34) != 0)
             return false;
-        size_t name_length = le16(directory, at + 28);
-        size_t record = entry_record_size + name_length + le16(directory, at + 30) + le16(directory, at + 32);
+        size_t name_length = le16(directory, at + 28), extra_length = le16(directory, at + 30);
+        size_t record = entry_record_size + name_length + extra_length + le16(directory, at + 32);
         if (at + record > directory.size())
             return false;
-        std::string name = directory.substr(at + entry_record_size, name_length);
+        ZipEntry entry;
+        entry.made_by = le16(directory, at + 4);
+        entry.flags = le16(directory, at + 8);
+        entry.method = le16(directory, at + 10);
+        entry.crc = le32(directory, at + 16);
+        entry.packed = le32(directory, at + 20);
+        entry.unpacked = le32(directory, at + 24);
+        entry.external = le32(directory, at + 38);
+        entry.offset = le32(directory, at + 42);
+        entry.name = directory.substr(at + entry_record_size, name_length);
+        entry.extra = directory.substr(at + entry_record_size + name_length, extra_length);
+        listed.push_back(entry);
         at += record;
-        std::vector<std::string> parts = name_parts(name);
-        if (parts.size() > 1 && parts.back().empty())
-            parts.pop_back();  // a folder entry's trailing separator
-        std::string joined;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (!part_is_plain(parts[i]))
-                return false;  // also a leading separator (an empty first part) or a drive colon
-            if (i > 0)
-                joined += "/";
-            joined += parts[i];
-        }
-        if (parts.size() > 1 || name.back() == '/' || name.back() == '\\')
-            folders.insert(folded(parts[0]));
-        files.insert(folded(joined));
     }
     // The entries fill the directory exactly: no second listing hides in it.
     if (at != directory.size())
         return false;
-    if (folders.empty())
+
+    std::set<std::string> names;       // each entry's key: no two alike
+    std::set<std::string> folders;     // every folder an entry names or lies in
+    std::set<std::string> file_names;  // the keys of the file entries
+    std::set<std::string> top_folders;
+    uint64_t unpacked_total = 0;
+    ReleaseZipFacts found;
+    for (const ZipEntry& entry : listed) {
+        std::vector<uint32_t> name;
+        if (!entry_is_plain(entry, &name))
+            return false;
+        std::vector<std::vector<uint32_t>> parts = parts_of(name);
+        for (const std::vector<uint32_t>& part : parts)
+            if (!zip_part_is_plain(part))
+                return false;  // also a leading separator (an empty first part) or a drive colon
+        bool folder = name.back() == '/' || name.back() == '\\';
+        std::vector<uint32_t> whole;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                folders.insert(zip_name_key(whole));
+                whole.push_back('/');
+            }
+            whole.insert(whole.end(), parts[i].begin(), parts[i].end());
+        }
+        std::string key = zip_name_key(whole);
+        if (!names.insert(key).second)
+            return false;  // the same name twice, in any case or with either separator
+        if (folder) {
+            folders.insert(key);
+        } else {
+            file_names.insert(key);
+            unpacked_total += entry.unpacked;
+        }
+        if (parts.size() > 1 || folder)
+            top_folders.insert(zip_name_key(parts[0]));
+        if (parts.size() > 1 && !folder)
+            found.file_count += 1;
+    }
+    if (unpacked_total > unpacked_limit)
         return false;
-    return files.count(*folders.begin() + "/SETUP/SETUP.PS1") > 0;
+    for (const std::string& file : file_names)
+        if (folders.count(file))
+            return false;  // a file named as a folder of another entry
+
+    // Each entry's local header, and the data behind them: one after another,
+    // none inside another, all before the directory.
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (const ZipEntry& entry : listed) {
+        uint64_t data_end = 0;
+        if (!local_header_agrees(entry, read_at, &data_end))
+            return false;
+        ranges.push_back({entry.offset, data_end});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        uint64_t next = i + 1 < ranges.size() ? ranges[i + 1].first : directory_offset;
+        if (ranges[i].second > next)
+            return false;
+    }
+
+    // Exactly one top-level folder, so the check and the apply script cannot
+    // pick different ones; it holds the setup script.
+    if (top_folders.size() != 1 || !file_names.count(*top_folders.begin() + "/SETUP/SETUP.PS1"))
+        return false;
+    if (facts)
+        *facts = found;
+    return true;
 }

@@ -163,7 +163,7 @@ TEST(ReleaseZip, NamesAndTheFirstFolder) {
         {"case does not matter", {"port/Setup/SETUP.ps1"}, true},
         {"no setup script", {"Port/launcher.exe"}, false},
         {"the first folder lacks it", {"B/setup/setup.ps1", "a/readme.txt"}, false},
-        {"first in Windows order", {"b/x.txt", "A/setup/setup.ps1"}, true},
+        {"two top-level folders", {"b/x.txt", "A/setup/setup.ps1"}, false},
         {"only files", {"setup.ps1"}, false},
         {"zip-slip", {"Port/setup/setup.ps1", "Port/../../evil.exe"}, false},
         {"dot-dot alone", {"Port/setup/setup.ps1", ".."}, false},
@@ -171,7 +171,7 @@ TEST(ReleaseZip, NamesAndTheFirstFolder) {
         {"absolute backslash", {"Port/setup/setup.ps1", "\\Windows\\x"}, false},
         {"drive colon", {"Port/setup/setup.ps1", "C:/Windows/x"}, false},
         {"stream colon", {"Port/setup/setup.ps1", "Port/a.txt:hidden"}, false},
-        {"non-ASCII names", {"Port \xC3\xA9t\xC3\xA9/setup/setup.ps1"}, true},
+        {"non-ASCII names (flagged UTF-8)", {"Port \xC3\xA9t\xC3\xA9/setup/setup.ps1"}, true},
         {"empty", {}, false},
         {"folder entries", {"Port/", "Port/setup/", "Port/setup/setup.ps1"}, true},
         {"dots inside names", {"Port/setup/setup.ps1", "Port/a.b..c", "Port/.hidden", "Port/console.txt"}, true},
@@ -265,6 +265,215 @@ TEST(ReleaseZip, OnlyArchivesEveryReaderReadsAlike) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
+}
+
+namespace {
+
+const ZipSpec setup_script = {"Port/setup/setup.ps1"};
+
+// A release zip with one more entry.
+std::string with_entry(const ZipSpec& spec) { return make_zip_of({setup_script, spec}); }
+
+ZipSpec flagged(std::string name, int flags) {
+    ZipSpec spec{std::move(name)};
+    spec.flags = flags;
+    return spec;
+}
+
+}  // namespace
+
+// Names that PowerShell's archive module (which trims .NET's white space from
+// every part), Windows or the code page would turn into something else.
+TEST(ReleaseZip, NamesThatTrimOrDecodeIntoOthers) {
+    const struct {
+        const char* name;
+        ZipSpec entry;
+        bool ok;
+    } cases[] = {
+        {"a plain non-ASCII name", {"Port/\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.txt"}, true},
+        {"\"..\" and a no-break space", {"Port/..\xC2\xA0/..\xC2\xA0/evil.txt"}, false},
+        {"\"..\" and an ideographic space", {"Port/..\xE3\x80\x80/evil.txt"}, false},
+        {"\"..\" and a next-line character", {"Port/..\xC2\x85/evil.txt"}, false},
+        {"byte 0xA0 without the UTF-8 flag", flagged("Port/..\xA0/evil.txt", 0), false},
+        {"a leading blank", {"Port/ ZarvelBrimletLauncher.exe"}, false},
+        {"a leading no-break space", {"Port/\xC2\xA0launcher.exe"}, false},
+        {"a trailing em space", {"Port/launcher.exe\xE2\x80\x83"}, false},
+        {"a C1 control inside", {"Port/a\xC2\x90" "b.txt"}, false},
+        {"COM and a superscript one", {"Port/COM\xC2\xB9"}, false},
+        {"LPT and a superscript two, with an extension", {"Port/lpt\xC2\xB2.txt"}, false},
+        {"CONIN$", {"Port/CONIN$"}, false},
+        {"conout$ with an extension", {"Port/conout$.log"}, false},
+        {"non-ASCII without the UTF-8 flag", flagged("Port/\xC3\xA9t\xC3\xA9.txt", 0), false},
+        {"flagged UTF-8 that is not", flagged("Port/\xC3(.txt", 0x800), false},
+        {"an overlong slash", flagged("Port/a\xC0\xAF" "b", 0x800), false},
+        {"a surrogate", flagged("Port/\xED\xA0\x80.txt", 0x800), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(with_entry(c.entry)), c.ok) << c.name;
+}
+
+// Two names that are one file on NTFS, or a file where a folder must be.
+TEST(ReleaseZip, DuplicatesAreRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::string> entries;
+        bool ok;
+    } cases[] = {
+        {"different names", {"Port/setup/setup.ps1", "Port/a.txt", "Port/b.txt"}, true},
+        {"the same name twice", {"Port/setup/setup.ps1", "Port/a.txt", "Port/a.txt"}, false},
+        {"letter case", {"Port/setup/setup.ps1", "Port/Readme.txt", "Port/README.TXT"}, false},
+        {"letter case beyond ASCII", {"Port/setup/setup.ps1", "Port/\xC3\xA9.txt", "Port/\xC3\x89.txt"}, false},
+        {"Cyrillic letter case", {"Port/setup/setup.ps1", "Port/\xD0\xB4.txt", "Port/\xD0\x94.txt"}, false},
+        {"slash against backslash", {"Port/setup/setup.ps1", "Port/a/b.txt", "Port\\a\\b.txt"}, false},
+        {"the setup script twice", {"Port/setup/setup.ps1", "Port\\setup\\SETUP.PS1"}, false},
+        {"a file and a folder of one name", {"Port/setup/setup.ps1", "Port/x", "Port/x/"}, false},
+        {"a file named as another entry's folder", {"Port/setup/setup.ps1", "Port/x", "Port/x/y.txt"}, false},
+        {"a file named as the first folder", {"Port", "Port/setup/setup.ps1"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(make_zip(c.entries)), c.ok) << c.name;
+}
+
+TEST(ReleaseZip, MethodsFlagsExtrasAndAttributes) {
+    auto with = [](void (*change)(ZipSpec*)) {
+        ZipSpec spec{"Port/data.bin"};
+        change(&spec);
+        return with_entry(spec);
+    };
+    const std::string unicode_path = zip_u16(0x7075) + zip_u16(20) + std::string(1, '\1') + zip_u32(0) +
+                                     "../../evil.txt" + "x";
+    const struct {
+        const char* name;
+        std::string zip;
+        bool ok;
+    } cases[] = {
+        {"stored", with([](ZipSpec*) {}), true},
+        {"deflate", with([](ZipSpec* s) { s->method = 8; }), true},
+        {"extended timestamp and Unix owner fields",
+         with([](ZipSpec* s) { s->extra = zip_u16(0x5455) + zip_u16(5) + "\1abcd" + zip_u16(0x7875) + zip_u16(0); }),
+         true},
+        {"a Unix regular file", with([](ZipSpec* s) { s->made_by = 0x31E, s->external = 0x81A40000u; }), true},
+        {"encrypted", with([](ZipSpec* s) { s->flags = 1; }), false},
+        {"patched data", with([](ZipSpec* s) { s->flags = 1 << 5; }), false},
+        {"strong encryption", with([](ZipSpec* s) { s->flags = 1 << 6; }), false},
+        {"Deflate64", with([](ZipSpec* s) { s->method = 9; }), false},
+        {"an unknown method", with([](ZipSpec* s) { s->method = 99; }), false},
+        {"a Unicode Path field", [&] {
+             ZipSpec spec{"Port/data.bin"};
+             spec.extra = unicode_path;
+             return with_entry(spec);
+         }(), false},
+        {"an unknown extra field", with([](ZipSpec* s) { s->extra = zip_u16(0x9999) + zip_u16(1) + "z"; }), false},
+        {"an extra field cut short", with([](ZipSpec* s) { s->extra = zip_u16(0x5455) + zip_u16(9) + "ab"; }), false},
+        {"a Unix symbolic link", with([](ZipSpec* s) { s->made_by = 0x31E, s->external = 0xA1FF0000u; }), false},
+        {"a Unix device", with([](ZipSpec* s) { s->made_by = 0x31E, s->external = 0x21B60000u; }), false},
+        {"a folder with data", [] {
+             ZipSpec folder{"Port/folder/"};
+             folder.data = "hidden";
+             return with_entry(folder);
+         }(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
+}
+
+// Every entry's local header says what the directory says, and the data of
+// the entries lies one after another before the directory.
+TEST(ReleaseZip, LocalHeadersAndDataRanges) {
+    const std::vector<ZipSpec> specs = {setup_script, {"Port/readme.txt", "hello"}};
+    const ZipParts parts = make_zip_parts(specs);
+    const size_t second = parts.offsets[1];
+    auto local_patched = [&](size_t at, const std::string& bytes) {
+        ZipParts changed = parts;
+        changed.local.replace(second + at, bytes.size(), bytes);
+        return changed.whole();
+    };
+    auto central_offset = [&](uint32_t offset) {
+        ZipParts changed = parts;
+        size_t entry = changed.central.rfind("PK\x01\x02");
+        changed.central.replace(entry + 42, 4, zip_u32(offset));
+        return changed.whole();
+    };
+    // One entry whose data holds a whole second entry: readers that follow the
+    // directory find it inside the first one's data.
+    const ZipParts inner = make_zip_parts({{"Port/inner.txt", "evil"}});
+    std::vector<ZipSpec> outer_specs = {setup_script, {"Port/outer.bin", inner.local}};
+    ZipParts outer = make_zip_parts(outer_specs);
+    ZipParts nested = outer;
+    ZipParts inner_listed = make_zip_parts({{"Port/inner.txt", "evil"}});
+    std::string inner_entry = inner_listed.central;
+    uint32_t inner_offset = outer.offsets[1] + 30 + (uint32_t)std::string("Port/outer.bin").size();
+    inner_entry.replace(42, 4, zip_u32(inner_offset));
+    nested.central += inner_entry;
+    nested.offsets.push_back(inner_offset);
+    // A data descriptor, as a zip written to a pipe has.
+    std::vector<ZipSpec> described_specs = {setup_script, flagged("Port/piped.txt", 1 << 3)};
+    ZipParts described = make_zip_parts(described_specs);
+    {
+        size_t at = described.offsets[1];
+        described.local.replace(at + 14, 12, std::string(12, '\0'));  // the local CRC and sizes left at 0
+        described.local += zip_u32(0x08074b50) + zip_u32(0x12345678) + zip_u32(1) + zip_u32(1);
+        // The directory follows the descriptor now.
+    }
+    const struct {
+        const char* name;
+        std::string zip;
+        bool ok;
+    } cases[] = {
+        {"as written", parts.whole(), true},
+        {"a data descriptor with the sizes", described.whole(), true},
+        {"another name in the local header", local_patched(30, "P0rt"), false},
+        {"other flags in the local header", local_patched(6, zip_u16(0x800)), false},
+        {"another method in the local header", local_patched(8, zip_u16(8)), false},
+        {"another CRC in the local header", local_patched(14, zip_u32(1)), false},
+        {"other sizes in the local header", local_patched(18, zip_u32(4)), false},
+        {"no local header there", central_offset(3), false},
+        {"two entries sharing one local header", central_offset(0), false},
+        {"an entry inside another entry's data", nested.whole(), false},
+        {"data running into the directory", [&] {
+             ZipParts changed = parts;
+             size_t entry = changed.central.rfind("PK\x01\x02");
+             changed.central.replace(entry + 20, 8, zip_u32(50) + zip_u32(50));
+             changed.local.replace(second + 18, 8, zip_u32(50) + zip_u32(50));
+             return changed.whole();
+         }(), false},
+        {"slack between the directory and the end record", [&] {
+             ZipParts changed = parts;
+             std::string whole = changed.local + changed.central + parts.central + changed.end_record();
+             return whole;
+         }(), false},
+        {"more than 2 GiB unpacked", [&] {
+             std::vector<ZipSpec> big = {setup_script, {"Port/a.bin"}, {"Port/b.bin"}};
+             for (size_t i = 1; i < big.size(); ++i)
+                 big[i].method = 8;
+             ZipParts changed = make_zip_parts(big);
+             for (size_t i = 1; i < big.size(); ++i) {
+                 changed.local.replace(changed.offsets[i] + 22, 4, zip_u32(0x48000000));
+                 size_t entry = 0;
+                 for (size_t k = 0; k <= i; ++k)
+                     entry = changed.central.find("PK\x01\x02", k == 0 ? 0 : entry + 1);
+                 changed.central.replace(entry + 24, 4, zip_u32(0x48000000));
+             }
+             return changed.whole();
+         }(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
+}
+
+TEST(ReleaseZip, ExactlyOneTopLevelFolderAndItsFileCount) {
+    std::string zip = make_zip({"Port/", "Port/setup/setup.ps1", "Port/a.txt", "Port/sub/", "Port/sub/b.txt",
+                                "README.txt"});
+    ReleaseZipFacts facts;
+    ASSERT_TRUE(is_release_zip(zip.size(), [&](uint64_t offset, size_t count, std::string* bytes) {
+        if (offset > zip.size() || count > zip.size() - offset)
+            return false;
+        *bytes = zip.substr((size_t)offset, count);
+        return true;
+    }, &facts));
+    EXPECT_EQ(facts.file_count, 3u);  // the folder's files; README.txt beside it is not unpacked into the port
+    EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Other/x.txt"})));
+    EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Other/"})));
 }
 
 TEST(ReleaseZip, DamagedArchives) {

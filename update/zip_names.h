@@ -1,0 +1,27 @@
+// The names inside a release zip as Windows, .NET and PowerShell's archive
+// module would write them: decoding, the parts that are refused, and the
+// letter-case folding that makes two names one file on NTFS.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// UTF-8 to code points; false for anything but well-formed UTF-8 (overlong
+// forms, surrogates and values past U+10FFFF included).
+bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points);
+
+// .NET's Char.IsWhiteSpace: what PowerShell's archive module trims.
+bool is_dotnet_white_space(uint32_t c);
+
+// A path part that every one of them keeps as written: not empty, no white
+// space at either end, no control character (C0 or C1) or <>"|?*: anywhere,
+// not only dots, no dot at the end, and no device name (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, COM and LPT with a superscript 1-3, CONIN$, CONOUT$, with
+// any extension).
+bool zip_part_is_plain(const std::vector<uint32_t>& part);
+
+// Upper case as NTFS compares names (the simple one-to-one mappings of the
+// Latin, Greek, Cyrillic and fullwidth letters), and "\" as "/": two names
+// with the same key are one file on Windows.
+std::string zip_name_key(const std::vector<uint32_t>& name);
