@@ -1,5 +1,8 @@
 #include "update/release_text.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "update/version.h"
 
 namespace {
@@ -202,11 +205,36 @@ bool sha256_digest_hex(const std::string& value, std::string* hex) {
     return true;
 }
 
+namespace {
+
+// Every place `key` stands in the text, in order: found in one pass, so the
+// search below never scans the answer again for each name it meets.
+std::vector<size_t> places_of(const std::string& text, const std::string& key) {
+    std::vector<size_t> places;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        places.push_back(at);
+    return places;
+}
+
+size_t first_at_or_after(const std::vector<size_t>& places, size_t from) {
+    auto it = std::lower_bound(places.begin(), places.end(), from);
+    return it == places.end() ? std::string::npos : *it;
+}
+
+}  // namespace
+
 PackageAsset find_package_asset(const std::string& text, const std::string& name) {
     PackageAsset asset;
     const std::string key = "\"name\"";
     const std::string quoted = "\"" + name + "\"";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::vector<size_t> names = places_of(text, key);
+    const std::vector<size_t> urls = places_of(text, "\"browser_download_url\"");
+    const std::vector<size_t> sizes = places_of(text, "\"size\"");
+    const std::vector<size_t> digests = places_of(text, "\"digest\"");
+    // Many names may lead to one address: it is read once.
+    size_t url_read_at = std::string::npos;
+    std::string url;
+    for (size_t at : names) {
         // The host pretty-prints: "name": "x.zip". Blanks around the colon are fine.
         size_t colon = skip_blanks(text, at + key.size());
         if (colon >= text.size() || text[colon] != ':')
@@ -215,9 +243,14 @@ PackageAsset find_package_asset(const std::string& text, const std::string& name
         if (text.compare(value, quoted.size(), quoted) != 0)
             continue;
         size_t entry_start = value + quoted.size();
-        std::string url;
-        if (!json_string_value(text, "browser_download_url", &url, entry_start))
+        size_t entry_url = first_at_or_after(urls, entry_start);
+        if (entry_url == std::string::npos)
             return asset;
+        if (entry_url != url_read_at) {
+            url_read_at = entry_url;
+            if (!json_string_value(text, "browser_download_url", &url, entry_url))
+                return asset;
+        }
         // The address is the entry's last field; a later entry's address
         // would name another file, which the suffix test below refuses. A
         // name that is not an asset's (the release's title, an uploader's
@@ -227,17 +260,17 @@ PackageAsset find_package_asset(const std::string& text, const std::string& name
         if (url.size() > 511 || url.size() < suffix.size() ||
             url.compare(url.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        size_t own_name = text.find(key, entry_start);
-        size_t entry_url = text.find("\"browser_download_url\"", entry_start);
+        size_t own_name = first_at_or_after(names, entry_start);
         if (own_name < entry_url && own_name_is(text, own_name, quoted))
             continue;  // the same name again before the address: that one is the asset
-        size_t entry_end = text.find("\"browser_download_url\"", entry_start);
+        size_t size_at = first_at_or_after(sizes, entry_start);
         asset.url = url;
-        asset.size = number_after_key(text, "size", entry_start, entry_end);
-        size_t digest_at = text.find("\"digest\"", entry_start);
+        asset.size = size_at < entry_url ? number_after_key(text, "size", size_at, entry_url) : -1;
+        size_t digest_at = first_at_or_after(digests, entry_start);
         std::string digest;
         // "digest": null would hand back the next string; only the exact form counts.
-        if (digest_at < entry_end && json_string_value(text, "digest", &digest, digest_at))
+        if (digest_at < entry_url && string_value_follows(text, digest_at + 8) &&
+            json_string_value(text, "digest", &digest, digest_at))
             sha256_digest_hex(digest, &asset.sha256_hex);
         return asset;
     }

@@ -2,6 +2,8 @@
 // markdown, the package entry on compact and pretty-printed answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "update/release_check.h"
 #include "update/release_text.h"
 #include "update/version.h"
@@ -228,6 +230,29 @@ TEST(ReadRelease, NullNotesAreEmptyAndTheMarkdownIsReadInLinearTime) {
         open_links += "[a](";
     EXPECT_EQ(reduce_markdown(open_links), open_links);
     EXPECT_EQ(reduce_markdown("[a](b) [c](d) [e]x [f](g)"), "a c [e]x f");
+}
+
+TEST(FindPackageAsset, AMebibyteOfMatchingNamesIsReadInLinearTime) {
+    // 25,000 "name"s of the package that lead nowhere, then the asset: a
+    // search that scans ahead for each name does 25,000 scans of 1 MiB.
+    const std::string package = "ZarvelBrimlet-v2.0.0-pc.zip";
+    std::string text = "{\"tag_name\":\"v2.0.0\",\"assets\":[";
+    while (text.size() < (1u << 20) - 200)
+        text += "{\"name\":\"" + package + "\"},";
+    size_t decoys = 0;
+    for (size_t at = text.find(package); at != std::string::npos; at = text.find(package, at + 1))
+        ++decoys;
+    ASSERT_GE(decoys, 25000u);
+    text += "{\"name\": \"" + package + "\", \"size\": 1234, \"browser_download_url\": "
+            "\"https://h.test/d/" + package + "\"}]}";
+    auto start = std::chrono::steady_clock::now();
+    PackageAsset asset = find_package_asset(text, package);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(asset.url, "https://h.test/d/" + package);
+    EXPECT_EQ(asset.size, 1234);
+    // The target is 100 ms; the bound leaves room for a loaded machine and the
+    // sanitizers (the scan-ahead search took 14-32 s).
+    EXPECT_LT(seconds, 2.0);
 }
 
 TEST(ReadRelease, StoresTagNotesAndThePackageOfTheMode) {
