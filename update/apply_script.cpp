@@ -3,18 +3,27 @@
 #include "process/setup_commands.h"
 
 // The script stops at the first error, so every failure ends PowerShell with
-// a non-zero code; the running exe is renamed to "<exe>.old" (Windows lets a
-// running file be renamed, not overwritten) and moved back on failure.
+// a non-zero code. Expand-Archive is named with its module (no other
+// command of that name can stand in) and told to stop at its first error
+// itself: the caller's preference does not reach inside a module's function,
+// where a file it could not write would otherwise be passed over. Before
+// anything is copied, the one unpacked folder must hold exactly the files
+// the launcher's check counted. The running exe is renamed to "<exe>.old"
+// (Windows lets a running file be renamed, not overwritten) and moved back
+// on failure.
 const char apply_script_text[] =
-    "param([string]$Zip, [string]$Root, [string]$Exe)\r\n"
+    "param([string]$Zip, [string]$Root, [string]$Exe, [int]$Files)\r\n"
     "$ErrorActionPreference = 'Stop'\r\n"
     "$tmp = Join-Path $Root 'build\\update\\unpacked'\r\n"
     "if (Test-Path -LiteralPath $tmp) { Remove-Item -LiteralPath $tmp -Recurse -Force }\r\n"
     "Write-Output 'Unpacking the update...'\r\n"
-    "Expand-Archive -LiteralPath $Zip -DestinationPath $tmp -Force\r\n"
-    "$top = Get-ChildItem -LiteralPath $tmp -Directory | Select-Object -First 1\r\n"
-    "if (-not $top -or -not (Test-Path -LiteralPath (Join-Path $top.FullName 'setup\\setup.ps1'))) { throw 'The "
+    "Microsoft.PowerShell.Archive\\Expand-Archive -LiteralPath $Zip -DestinationPath $tmp -Force -ErrorAction Stop\r\n"
+    "$top = @(Get-ChildItem -LiteralPath $tmp -Directory)\r\n"
+    "if ($top.Count -ne 1 -or -not (Test-Path -LiteralPath (Join-Path $top[0].FullName 'setup\\setup.ps1'))) { throw 'The "
     "download is not a release zip.' }\r\n"
+    "$top = $top[0]\r\n"
+    "$count = @(Get-ChildItem -LiteralPath $top.FullName -Recurse -File -Force).Count\r\n"
+    "if ($count -ne $Files) { throw \"The update was not unpacked whole ($count of $Files files).\" }\r\n"
     "$old = $Exe + '.old'\r\n"
     "if (Test-Path -LiteralPath $old) { Remove-Item -LiteralPath $old -Force }\r\n"
     "Move-Item -LiteralPath $Exe -Destination $old\r\n"
@@ -29,9 +38,9 @@ const char apply_script_text[] =
 const size_t apply_script_size = sizeof(apply_script_text) - 1;
 
 std::wstring apply_command(const std::wstring& script, const std::wstring& zip, const std::wstring& root,
-                           const std::wstring& exe) {
+                           const std::wstring& exe, uint32_t files) {
     // The paths are the launcher's own (port folder, exe); quote_exact keeps a
     // quote or trailing backslash in one from spilling into the next argument.
     return L"powershell.exe -NoProfile -ExecutionPolicy Bypass -File " + quote_exact(script) + L" -Zip " +
-           quote_exact(zip) + L" -Root " + quote_exact(root) + L" -Exe " + quote_exact(exe);
+           quote_exact(zip) + L" -Root " + quote_exact(root) + L" -Exe " + quote_exact(exe) + L" -Files " + std::to_wstring(files);
 }

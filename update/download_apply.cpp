@@ -37,6 +37,9 @@ std::wstring apply_script_path() { return root_path(L"build\\update\\apply.ps1")
 namespace {
 
 const size_t chunk_size = 65536;
+// What the zip check counted in the package's top folder: the apply script
+// must find exactly that many files unpacked before it copies anything.
+std::atomic<uint32_t> checked_file_count{0};
 
 // The download thread and the UI thread meet here: a Cancel the UI has
 // already shown, and the exit, which must find no apply run starting.
@@ -145,10 +148,12 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     }
     uint64_t size = 0;
     std::wstring path = update_download_path();
+    ReleaseZipFacts facts;
     bool release_zip = file_size(path, &size) &&
                        is_release_zip(size, [&](uint64_t offset, size_t count, std::string* bytes) {
                            return read_file_at(path, offset, count, bytes);
-                       });
+                       }, &facts);
+    checked_file_count.store(facts.file_count);
     if (!release_zip) {
         remove_packages();
         fail(not_a_release_zip_message);
@@ -245,7 +250,8 @@ void run_download(const DownloadJob& job, const PackageSource& source) {
         return;
     }
     clear_log(g_state.log);
-    std::wstring command = apply_command(apply_script_path(), update_zip_path(), g_state.root_dir, module_path());
+    std::wstring command = apply_command(apply_script_path(), update_zip_path(), g_state.root_dir, module_path(),
+                                         checked_file_count.load());
     if (!run_child(g_state.apply_process, command, {}, true, true,
                    [](const std::string& line) { append_log_line(g_state.log, line); })) {
         delete_file(update_zip_path());

@@ -21,6 +21,7 @@ WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
 NOT_RELEASE_ZIP = "The download is not a release zip."
+APPLY_SCRIPT_SIZE = 1395  # the launcher's apply.ps1: 21 lines
 MISMATCH = ("The download does not match the release (size or checksum); get the update from the release page: "
             "https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest")
 INSECURE = "The download address is not an https address; get the update from the release page."
@@ -94,7 +95,7 @@ class UpdateRun(UpdateRunner):
         self.assertEqual(self.port.read("notes/new in 1.5.0 \u00e9t\u00e9.txt"), "new\n")
         self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
         self.assertEqual(self.port.read("build/launcher/rebuild_after_update", "rb"), b"v1.5.0\n")
-        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), 1153)
+        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), APPLY_SCRIPT_SIZE)
         self.assertFalse(self.port.exists("build/update/update.zip"))
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(servers.https.requests, [RELEASE_PATH, "/download/v1.5.0/" + PC_PACKAGE])
@@ -102,6 +103,12 @@ class UpdateRun(UpdateRunner):
     def test_failures_leave_the_port_as_it_was(self):
         slip = package_zip(names=["Port/setup/setup.ps1", "Port/../../escaped.txt"])
         no_setup = package_zip(names=["Port/ZarvelBrimletLauncher.exe", "Port/VERSION"])
+        # A part that PowerShell's archive module would trim into "..".
+        trims_into_parent = package_zip(names=["Port/setup/setup.ps1", "Port/..\u00a0/escaped.txt"])
+        # A local header naming another file than the directory does (bsdtar unpacks by it).
+        other_local_name = bytearray(package_zip(names=["Port/setup/setup.ps1", "Port/readme.txt"]))
+        at = other_local_name.find(b"Port/readme.txt")
+        other_local_name[at:at + 15] = b"Port/evil.exe.x"
         # The bytes the report names: what arrived before the failure ("all"
         # is the whole served package; the short body sends it all and then
         # closes 100 bytes early).
@@ -112,6 +119,9 @@ class UpdateRun(UpdateRunner):
             ("wrong digest", lambda: publish(digest="sha256:" + "0" * 64), MISMATCH, "all"),
             ("zip-slip entry", lambda: publish(package=slip), NOT_RELEASE_ZIP, "all"),
             ("no setup\\setup.ps1", lambda: publish(package=no_setup), NOT_RELEASE_ZIP, "all"),
+            ("a name part that trims into ..", lambda: publish(package=trims_into_parent), NOT_RELEASE_ZIP, "all"),
+            ("a local header with another name", lambda: publish(package=bytes(other_local_name)), NOT_RELEASE_ZIP,
+             "all"),
             ("http address", lambda: publish(url=servers.http.url("/download/v1.5.0/" + PC_PACKAGE)), INSECURE, 0),
             ("redirect from https to http", self.publish_http_redirect, FAILED, 0),
         ]
@@ -207,7 +217,7 @@ class UpdateRun(UpdateRunner):
         self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
                          "Copying failed (robocopy 8)." % len(package_zip()))
         self.assertEqual(code, 1)
-        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), 1153)
+        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), APPLY_SCRIPT_SIZE)
         self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
@@ -215,6 +225,23 @@ class UpdateRun(UpdateRunner):
         # The package of the failed apply goes at the next start.
         self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host})
         self.assertFalse(self.port.exists("build/update/update.zip"))
+
+
+    def test_an_entry_left_out_of_the_unpack_fails_the_update(self):
+        # An unpack that passed over a file (a clash, a path too long for
+        # Windows PowerShell 5.1) must not be copied as if whole.
+        publish()
+        exe_before = self.port.read("ZarvelBrimletLauncher.exe", "rb")
+        code, report = self.update({"ZB_STANDIN_SKIP_ENTRY": "ZarvelBrimlet-v1.5.0/VERSION"})
+        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
+                         "The update was not unpacked whole (3 of 4 files)." % len(package_zip()))
+        self.assertEqual(code, 1)
+        self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
+        self.assertFalse(self.port.exists("ZarvelBrimletLauncher.exe.old"))
+        self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
+        self.assertFalse(self.port.exists("notes"))
+        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
+        self.assertIn('-Files 4', self.port.read("standin_powershell.txt"))
 
 
 class BoundedWaits(UpdateRunner):

@@ -1,7 +1,10 @@
 // The stand-in's apply mode: the steps of the launcher's apply.ps1 on a real
 // zip (stored entries, as the tests write them), with PowerShell's outcome:
 // printed lines, the thrown message as the last line, exit code 0 or 1.
-// Knob: ZB_STANDIN_COPY_FAIL=1 makes the copy fail as robocopy's code 8 does.
+// Knobs: ZB_STANDIN_COPY_FAIL=1 makes the copy fail as robocopy's code 8 does;
+// ZB_STANDIN_SKIP_ENTRY=<name in the zip> leaves that entry out of the
+// unpack, as an Expand-Archive that passed over a file it could not write
+// would (the count of unpacked files must then fail the update).
 #include "apply_standin.h"
 
 #include <windows.h>
@@ -59,6 +62,8 @@ bool expand_archive(const std::wstring& zip, const std::wstring& destination, st
             *error = "Expand-Archive : The path '" + name + "' is outside the destination folder.";
             return false;
         }
+        if (name == env_text(L"ZB_STANDIN_SKIP_ENTRY"))
+            continue;
         std::wstring target = destination + L"\\" + to_wide(name);
         std::replace(target.begin(), target.end(), L'/', L'\\');
         make_folders_for(target);
@@ -74,24 +79,39 @@ bool expand_archive(const std::wstring& zip, const std::wstring& destination, st
     return true;
 }
 
-std::wstring first_folder(const std::wstring& folder) {
+std::vector<std::wstring> folders_in(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return L"";
+        return names;
     do {
         std::wstring name = data.cFileName;
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
             names.push_back(name);
     } while (FindNextFileW(find, &data));
     FindClose(find);
-    if (names.empty())
-        return L"";
-    // Get-ChildItem lists in the file system's order, which on NTFS is by name.
-    std::sort(names.begin(), names.end(),
-              [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
-    return folder + L"\\" + names[0];
+    return names;
+}
+
+// Get-ChildItem -Recurse -File: every file below the folder.
+int files_below(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            count += files_below(folder + L"\\" + name);
+        else
+            count += 1;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
 }
 
 void copy_tree(const std::wstring& from, const std::wstring& to) {
@@ -135,7 +155,7 @@ bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 }  // namespace
 
-int run_apply_script(const std::wstring& zip, const std::wstring& root, const std::wstring& exe,
+int run_apply_script(const std::wstring& zip, const std::wstring& root, const std::wstring& exe, int files,
                      const std::function<void(const std::string&)>& say) {
     std::wstring tmp = root + L"\\build\\update\\unpacked";
     if (exists(tmp))
@@ -146,9 +166,16 @@ int run_apply_script(const std::wstring& zip, const std::wstring& root, const st
         say(error);
         return 1;
     }
-    std::wstring top = first_folder(tmp);
+    std::vector<std::wstring> tops = folders_in(tmp);
+    std::wstring top = tops.size() == 1 ? tmp + L"\\" + tops[0] : L"";
     if (top.empty() || !exists(top + L"\\setup\\setup.ps1")) {
         say("The download is not a release zip.");
+        return 1;
+    }
+    int count = files_below(top);
+    if (count != files) {
+        say("The update was not unpacked whole (" + std::to_string(count) + " of " + std::to_string(files) +
+            " files).");
         return 1;
     }
     std::wstring old = exe + L".old";

@@ -5,5 +5,5 @@
 #include <string>
 
 // The script's steps and exit code (0 applied, 1 failed).
-int run_apply_script(const std::wstring& zip, const std::wstring& root, const std::wstring& exe,
+int run_apply_script(const std::wstring& zip, const std::wstring& root, const std::wstring& exe, int files,
                      const std::function<void(const std::string&)>& say);

@@ -66,7 +66,8 @@ int wmain() {
     }
     std::wstring zip = argument_after(args, L"-Zip");
     if (!zip.empty())
-        return run_apply_script(zip, argument_after(args, L"-Root"), argument_after(args, L"-Exe"), say);
+        return run_apply_script(zip, argument_after(args, L"-Root"), argument_after(args, L"-Exe"),
+                                _wtoi(argument_after(args, L"-Files").c_str()), say);
     std::wstring target = argument_after(args, L"-Target");
     std::wstring iso = argument_after(args, L"-Iso");
     int pause_ms = env_number(L"ZB_STANDIN_STEP_MS", 0);
