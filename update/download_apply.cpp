@@ -48,6 +48,8 @@ struct UpdateGate {
     bool cancel_shown = false;   // the UI published "Download cancelled."
     bool shutting_down = false;  // the launcher is closing: no apply starts
     std::atomic<bool> thread_alive{false};
+    std::function<void()> abort;  // the running download's, under the mutex
+    bool start_pending = false;    // pressed while a cancelled thread still ended: UI thread only
 };
 
 UpdateGate& gate() {
@@ -78,9 +80,15 @@ void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_
 }  // namespace
 
 PackageSource https_package_source() {
-    auto response = std::make_shared<HttpsResponse*>(nullptr);
+    // The download thread opens, reads and closes; a Cancel on the UI thread
+    // aborts. The lock keeps an abort off a response being freed.
+    struct Shared {
+        std::mutex lock;
+        HttpsResponse* response = nullptr;
+    };
+    auto shared = std::make_shared<Shared>();
     PackageSource source;
-    source.open = [response](const HttpsAddress& address, uint32_t* status, std::string* content_length) {
+    source.open = [shared](const HttpsAddress& address, uint32_t* status, std::string* content_length) {
         HttpsGet get;
         get.host = address.host;
         get.port = address.port;
@@ -90,17 +98,30 @@ PackageSource https_package_source() {
         get.connect_ms = 10000;
         get.send_ms = 15000;
         get.receive_ms = 30000;
-        *response = https_get(get, status, content_length);
-        return *response != nullptr;
+        HttpsResponse* response = https_get(get, status, content_length);
+        std::lock_guard<std::mutex> hold(shared->lock);
+        shared->response = response;
+        return response != nullptr;
     };
-    source.read = [response](char* buffer, size_t capacity, size_t* got) {
-        return https_read(*response, buffer, capacity, got);
+    source.read = [shared](char* buffer, size_t capacity, size_t* got) {
+        return https_read(shared->response, buffer, capacity, got);
     };
-    source.close = [response] {
-        https_close(*response);
-        *response = nullptr;
+    source.close = [shared] {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        https_close(shared->response);
+        shared->response = nullptr;
+    };
+    source.abort = [shared] {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        https_abort(shared->response);
     };
     return source;
+}
+
+StreamLimits stream_limits(const DownloadJob& job) {
+    StreamLimits limits;
+    limits.max_bytes = job.asset_size;
+    return limits;
 }
 
 bool download_to_temporary(const DownloadJob& job, const PackageSource& source) {
@@ -111,7 +132,20 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     }
     uint32_t status = 0;
     std::string length_text;
-    if (!source.open(address, &status, &length_text)) {
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        gate().abort = source.abort;
+    }
+    auto forget_abort = [] {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        gate().abort = nullptr;
+    };
+    bool opened = source.open(address, &status, &length_text);
+    // A Cancel during the open found no request to abort: looked at once more here.
+    if (!opened || g_state.download_cancel.load()) {
+        forget_abort();
+        if (opened)
+            source.close();
         remove_packages();
         fail_transfer();
         return false;
@@ -120,6 +154,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     g_state.download_total.store(content_length);
     WriteStream* file = status == 200 ? open_write_stream(update_download_path()) : nullptr;
     if (!file) {
+        forget_abort();
         source.close();
         remove_packages();
         fail_transfer();
@@ -132,7 +167,8 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
             sha256_add(hash, bytes, count);
             return write_stream(file, bytes, count);
         },
-        content_length, g_state.download_bytes, g_state.download_cancel, chunk_size);
+        content_length, g_state.download_bytes, g_state.download_cancel, chunk_size, stream_limits(job));
+    forget_abort();
     source.close();
     bool closed = close_write_stream(file);
     std::string actual = sha256_finish(hash);
@@ -170,10 +206,15 @@ void start_download() {
         job.asset_size = g_state.download_size;
         job.sha256_hex = g_state.download_sha256;
     }
-    // A cancelled download whose thread still waits for the network ends
-    // within the read time-out; until then no second one starts.
-    if (job.url.empty() || gate().thread_alive.load())
+    if (job.url.empty())
         return;
+    // A cancelled download's thread ends within moments of its abort; a press
+    // meanwhile is kept and carried out when it has (finish_update).
+    if (gate().thread_alive.load()) {
+        gate().start_pending = true;
+        return;
+    }
+    gate().start_pending = false;
     {
         std::lock_guard<std::mutex> lock(gate().mutex);
         if (gate().shutting_down)
@@ -194,23 +235,33 @@ void start_download() {
 }
 
 void cancel_download() {
-    std::lock_guard<std::mutex> lock(gate().mutex);
-    g_state.download_cancel.store(1);
-    // Shown at once, even while a read still waits for the network; the
-    // thread cleans up when the read returns and changes nothing shown.
-    if (g_state.update_state.load() == 1 && !gate().cancel_shown) {
-        g_state.update_message = download_cancelled_message;
-        g_state.update_state.store(4);
-        gate().cancel_shown = true;
+    std::function<void()> abort;
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        g_state.download_cancel.store(1);
+        // Shown at once; the read that waits is aborted below, so the thread
+        // cleans up within moments and changes nothing shown.
+        if (g_state.update_state.load() == 1 && !gate().cancel_shown) {
+            g_state.update_message = download_cancelled_message;
+            g_state.update_state.store(4);
+            gate().cancel_shown = true;
+        }
+        abort = gate().abort;
     }
+    if (abort)
+        abort();
 }
 
 bool stop_update_for_exit(int wait_ms) {
+    std::function<void()> abort;
     {
         std::lock_guard<std::mutex> lock(gate().mutex);
         gate().shutting_down = true;
         g_state.download_cancel.store(1);
+        abort = gate().abort;
     }
+    if (abort)
+        abort();
     for (int waited = 0; gate().thread_alive.load() && waited < wait_ms; waited += 20)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return !gate().thread_alive.load();
@@ -222,6 +273,7 @@ void reset_update_gate() {
     std::lock_guard<std::mutex> lock(gate().mutex);
     gate().shutting_down = false;
     gate().cancel_shown = false;
+    gate().start_pending = false;
 }
 
 void remove_left_over_packages() { remove_packages(); }
@@ -270,6 +322,8 @@ std::string apply_failure_message(const std::string& last_line) {
 }
 
 void finish_update() {
+    if (gate().start_pending && !gate().thread_alive.load())
+        start_download();
     if (g_state.update_state.load() != 2)
         return;
     const ChildProcess& apply = g_state.apply_process;

@@ -31,6 +31,8 @@ struct PackageSource {
     std::function<bool(const HttpsAddress& address, uint32_t* status, std::string* content_length)> open;
     std::function<bool(char* buffer, size_t capacity, size_t* got)> read;
     std::function<void()> close;
+    // From the UI thread (Cancel, the exit): a read that waits returns at once.
+    std::function<void()> abort;
 };
 PackageSource https_package_source();
 

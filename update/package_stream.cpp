@@ -1,5 +1,6 @@
 #include "update/package_stream.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -54,7 +55,15 @@ void write_chunks(Pipe& pipe, const WriteChunk& write, std::atomic<int64_t>& byt
 }  // namespace
 
 StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
-                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, size_t chunk_size) {
+                      std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, size_t chunk_size,
+                      const StreamLimits& limits) {
+    auto now = [&] {
+        if (limits.clock)
+            return limits.clock();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    double window_start = now();
+    int64_t window_bytes = 0;
     bytes.store(0);
     Chunk chunks[chunk_count];
     Pipe pipe;
@@ -94,6 +103,21 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
         if (expected_total != 0 && read_total > expected_total) {
             end = StreamEnd::short_body;
             break;
+        }
+        if (limits.max_bytes >= 0 && read_total > limits.max_bytes) {
+            end = StreamEnd::too_long;
+            break;
+        }
+        // A trickle counts as a stall: each window must bring its share.
+        window_bytes += (int64_t)chunk->size;
+        double at = now();
+        if (at - window_start >= limits.stall_seconds) {
+            if (window_bytes < limits.stall_bytes) {
+                end = StreamEnd::stalled;
+                break;
+            }
+            window_start = at;
+            window_bytes = 0;
         }
     }
     {

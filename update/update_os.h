@@ -23,6 +23,10 @@ struct HttpsResponse;
 HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);
 void https_close(HttpsResponse* response);
+// From another thread while a read waits (the user's Cancel): the request is
+// closed, so the read returns at once with a failure. https_close then frees
+// the rest.
+void https_abort(HttpsResponse* response);
 
 struct Sha256;
 Sha256* sha256_begin();

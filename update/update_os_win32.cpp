@@ -2,6 +2,8 @@
 #include "update/update_os.h"
 
 #include <windows.h>
+
+#include <atomic>
 #include <bcrypt.h>
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -13,14 +15,21 @@
 struct HttpsResponse {
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
-    HINTERNET request = nullptr;
+    // Closed by whichever comes first: the reader's close or a Cancel's abort.
+    std::atomic<HINTERNET> request{nullptr};
 };
+
+void https_abort(HttpsResponse* response) {
+    if (!response)
+        return;
+    if (HINTERNET request = response->request.exchange(nullptr))
+        WinHttpCloseHandle(request);  // a synchronous read on it returns now
+}
 
 void https_close(HttpsResponse* response) {
     if (!response)
         return;
-    if (response->request)
-        WinHttpCloseHandle(response->request);
+    https_abort(response);
     if (response->connection)
         WinHttpCloseHandle(response->connection);
     if (response->session)
@@ -97,7 +106,8 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
 
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {
     DWORD read = 0;
-    if (!WinHttpReadData(response->request, buffer, (DWORD)capacity, &read))
+    HINTERNET request = response->request.load();
+    if (!request || !WinHttpReadData(request, buffer, (DWORD)capacity, &read))
         return false;
     *got = read;
     return true;

@@ -284,6 +284,64 @@ TEST_F(UpdatePort, CancelShowsAtOnceWhileAReadStillWaits) {
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
 }
 
+TEST_F(UpdatePort, CancelAbortsTheReadThatWaits) {
+    // A host that sends a byte now and then keeps each read alive; Cancel must
+    // not wait for it: the source's abort makes the read return.
+    std::filesystem::create_directories(root / "build" / "update");
+    std::string zip = make_zip({"Port/setup/setup.ps1"});
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false, aborted = false;
+    PackageSource source;
+    source.open = [](const HttpsAddress&, uint32_t* code, std::string* length) {
+        *code = 200;
+        length->clear();
+        return true;
+    };
+    size_t sent = 0;
+    source.read = [&](char* buffer, size_t capacity, size_t* got) {
+        if (sent > 0) {
+            std::unique_lock<std::mutex> lock(mutex);
+            waiting = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return aborted; });
+            return false;  // as a closed request's read does
+        }
+        *got = std::min(capacity, zip.size() - sent);
+        memcpy(buffer, zip.data() + sent, *got);
+        sent += *got;
+        return true;
+    };
+    source.close = [] {};
+    source.abort = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        aborted = true;
+        changed.notify_all();
+    };
+    g_state.update_state = 1;
+    std::atomic<bool> ended{false};
+    std::thread download([&] {
+        run_download(DownloadJob{package_url, -1, ""}, source);
+        ended = true;
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return waiting; });
+    }
+    cancel_download();
+    // Bounded for a loaded machine; without the abort the read never returns.
+    for (int waited = 0; !ended && waited < 10000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended.load()) << "the download thread still waits for its read";
+    if (!ended) {
+        source.abort();  // let it go, so the test ends
+    }
+    download.join();
+    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_message, download_cancelled_message);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
+}
+
 TEST_F(UpdatePort, NoApplyStartsOnceTheLauncherIsClosing) {
     std::filesystem::create_directories(root / "build" / "update");
     EXPECT_TRUE(stop_update_for_exit(100));  // no download thread: nothing to wait for

@@ -140,6 +140,45 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
     }
 }
 
+// Past the asset's stated size, and a trickle, end the body as failures; a
+// slow but live body finishes. Each read takes `seconds` on a made-up clock.
+TEST(StreamBody, StatedSizeAndTrickles) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> chunks;
+        double seconds_per_read;
+        int64_t stated;  // the asset's size, -1 unknown
+        StreamEnd end;
+    };
+    const Case cases[] = {
+        {"no length, within the stated size", {700, 300}, 0.1, 1000, StreamEnd::complete},
+        {"no length, past the stated size", {700, 300, 1}, 0.1, 1000, StreamEnd::too_long},
+        {"no length and no stated size", std::vector<size_t>(40, 4096), 0.1, -1, StreamEnd::complete},
+        {"a byte every 20 s", std::vector<size_t>(10, 1), 20, -1, StreamEnd::stalled},
+        {"500 bytes every 29 s", std::vector<size_t>(10, 500), 29, -1, StreamEnd::stalled},
+        {"slow but live: 2 KiB every 10 s", std::vector<size_t>(10, 2048), 10, -1, StreamEnd::complete},
+        {"one slow read then plenty", {1, 100000}, 29, -1, StreamEnd::complete},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int64_t> bytes{0};
+        std::atomic<int32_t> cancel{0};
+        double clock = 0;
+        size_t reads = 0;
+        StreamLimits limits;
+        limits.max_bytes = c.stated;
+        limits.clock = [&] { return clock; };
+        StreamEnd end = stream_body(
+            [&](char*, size_t capacity, size_t* got) {
+                clock += c.seconds_per_read;
+                *got = reads < c.chunks.size() ? std::min(capacity, c.chunks[reads]) : 0;
+                ++reads;
+                return true;
+            },
+            [&](const char*, size_t) { return true; }, 0, bytes, cancel, 1 << 20, limits);
+        EXPECT_EQ(end, c.end) << c.name;
+    }
+}
+
 TEST(PackageMatches, LengthSizeAndDigest) {
     std::string digest(64, 'a');
     EXPECT_TRUE(package_matches(10, 0, -1, "", ""));          // nothing promised
