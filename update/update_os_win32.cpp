@@ -107,7 +107,18 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {
     DWORD read = 0;
     HINTERNET request = response->request.load();
-    if (!request || !WinHttpReadData(request, buffer, (DWORD)capacity, &read))
+    // Only what has arrived: a read of more would wait to fill its buffer, and
+    // a host that trickles a byte now and then would never be seen as stalled.
+    DWORD available = 0;
+    if (!request || !WinHttpQueryDataAvailable(request, &available))
+        return false;
+    if (available == 0) {
+        *got = 0;  // the end of the body
+        return true;
+    }
+    if (available < capacity)
+        capacity = available;
+    if (!WinHttpReadData(request, buffer, (DWORD)capacity, &read))
         return false;
     *got = read;
     return true;

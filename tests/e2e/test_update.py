@@ -262,6 +262,32 @@ class BoundedWaits(UpdateRunner):
         self.assertEqual(code, 1)
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
 
+    def test_a_download_that_trickles_fails(self):
+        # A byte every 20 s keeps each read alive; fewer than 1 KiB in 30 s
+        # ends the download all the same.
+        publish(kind="drip")
+        servers.https.routes["/download/v1.5.0/" + PC_PACKAGE].chunk_delay = 20
+        code, report = self.update(timeout=150)
+        first = report.splitlines()[0]
+        self.assertTrue(first.startswith("FAIL: update to v1.5.0, ") and first.endswith(", " + FAILED), first)
+        self.assertEqual(code, 1)
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
+
+    def test_a_body_past_the_stated_size_ends_the_download(self):
+        # No Content-Length, and more bytes than the asset's stated size: the
+        # download stops there instead of filling the disk.
+        package = package_zip()
+        big = package + b"\0" * (4 << 20)
+        publish(package=big, kind="no_length", size=len(package), digest=None)
+        path = "/download/v1.5.0/" + PC_PACKAGE
+        code, report = self.update()
+        first = report.splitlines()[0]
+        self.assertTrue(first.endswith(", " + FAILED), first)
+        self.assertEqual(code, 1)
+        written = int(first.split(", ")[1].split()[0])
+        self.assertLessEqual(written, len(package) + 65536)
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
+
     def test_tls_1_2_only_and_1_3_only_hosts_are_both_reached(self):
         for name, versions in [("TLS 1.2", (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_2)),
                                ("TLS 1.3", (ssl.TLSVersion.TLSv1_3, ssl.TLSVersion.TLSv1_3))]:
@@ -406,6 +432,12 @@ class UpdateByRealInput(PortTestCase):
         launcher.click(*cancel)  # the read still waits for a silent host
         # DOWNLOAD AND INSTALL again: the click returns about 0.6 s after the press.
         launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=2)
+        # Pressed again at once, the button is not lost: the second download
+        # starts as soon as the cancelled one's thread has ended. (Cancel closes
+        # the waiting request; Wine's WinHTTP lets that read run to its own
+        # 30 s limit, so the thread's end is not timed here.)
+        launcher.click(*download)
+        self.wait_for(lambda: servers.https.requests.count(path) >= 2, "the second download's request", 60)
         # Closed while that read still waits: the launcher ends at once with
         # its normal code instead of aborting or waiting for the network.
         launcher.key("alt+F4")
