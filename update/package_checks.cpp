@@ -353,7 +353,9 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
 
     // Exactly one top-level folder, so the check and the apply script cannot
     // pick different ones; it holds the setup script.
-    if (top_folders.size() != 1 || !file_names.count(*top_folders.begin() + "/SETUP/SETUP.PS1"))
+    const std::string script = "/setup/setup.ps1";
+    if (top_folders.size() != 1 ||
+        !file_names.count(*top_folders.begin() + zip_name_key(std::vector<uint32_t>(script.begin(), script.end()))))
         return false;
     if (facts)
         *facts = found;

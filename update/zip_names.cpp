@@ -101,25 +101,12 @@ bool zip_part_is_plain(const std::vector<uint32_t>& part) {
 }
 
 std::string zip_name_key(const std::vector<uint32_t>& name) {
+    // Four bytes a code point: the key is only compared, never shown.
     std::string key;
     for (uint32_t c : name) {
         c = c == '\\' ? '/' : upper(c);
-        // Back to UTF-8: the key is only compared.
-        if (c < 0x80) {
-            key += (char)c;
-        } else if (c < 0x800) {
-            key += (char)(0xC0 | (c >> 6));
-            key += (char)(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            key += (char)(0xE0 | (c >> 12));
-            key += (char)(0x80 | ((c >> 6) & 0x3F));
-            key += (char)(0x80 | (c & 0x3F));
-        } else {
-            key += (char)(0xF0 | (c >> 18));
-            key += (char)(0x80 | ((c >> 12) & 0x3F));
-            key += (char)(0x80 | ((c >> 6) & 0x3F));
-            key += (char)(0x80 | (c & 0x3F));
-        }
+        for (int shift = 24; shift >= 0; shift -= 8)
+            key += (char)((c >> shift) & 0xFF);
     }
     return key;
 }

@@ -23,5 +23,6 @@ bool zip_part_is_plain(const std::vector<uint32_t>& part);
 
 // Upper case as NTFS compares names (the simple one-to-one mappings of the
 // Latin, Greek, Cyrillic and fullwidth letters), and "\" as "/": two names
-// with the same key are one file on Windows.
+// with the same key are one file on Windows. Keys of parts joined with the
+// key of "/" are the key of the joined name.
 std::string zip_name_key(const std::vector<uint32_t>& name);

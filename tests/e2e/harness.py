@@ -221,6 +221,13 @@ def picture_size(png):
     return int(w), int(h)
 
 
+def install_built_game(port):
+    """A port whose game is built (the game stand-in) with its disc in baserom\\."""
+    os.makedirs(port.path("build/host-mingw"))
+    shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"), port.path("build/host-mingw/zarvelbrimlet.exe"))
+    port.write("baserom/game.iso", "D" * 4096)
+
+
 class PortTestCase(unittest.TestCase):
     """Gives each test a fresh port folder, removed afterwards."""
 

@@ -2,12 +2,12 @@
 controller plays a script of held buttons (ZB_TEST_PAD_SCRIPT), as a pad
 that the game accepts would."""
 import os
-import shutil
 import tempfile
 import time
 import unittest
 
-from harness import STANDINS, PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, windows_path
+from harness import PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, \
+    install_built_game, windows_path
 
 ACCENT = (242, 190, 60)  # the bar of the current sidebar entry
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
@@ -73,10 +73,7 @@ class ControllerByScript(PadScriptLauncher, PortTestCase):
         self.assertIn("\nkey.A=", text)
 
     def test_a_on_play_starts_the_game(self):
-        os.makedirs(self.port.path("build/host-mingw"))
-        shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
-                    self.port.path("build/host-mingw/zarvelbrimlet.exe"))
-        self.port.write("baserom/game.iso", "D" * 4096)
+        install_built_game(self.port)
         # PLAY is the lowest item: enough downs end there whatever the start.
         self.launcher(presses(*(["dpdown"] * 30 + ["a"])))
         self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", timeout=40)
@@ -100,10 +97,7 @@ class PadsLeftToTheGame(PadScriptLauncher, PortTestCase):
 
     def setUp(self):
         super().setUp()
-        os.makedirs(self.port.path("build/host-mingw"))
-        shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
-                    self.port.path("build/host-mingw/zarvelbrimlet.exe"))
-        self.port.write("baserom/game.iso", "D" * 4096)
+        install_built_game(self.port)
 
     def controller_boxes(self, launcher):
         picture = tempfile.mktemp(suffix=".png")

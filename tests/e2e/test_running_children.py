@@ -2,10 +2,9 @@
 closes the launcher: Stop ends it; closing or Quit leaves it running, and the
 configuration changes made meanwhile are written at the exit."""
 import os
-import shutil
 import unittest
 
-from harness import STANDINS, PortTestCase, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
+from harness import PortTestCase, install_built_game, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
     picture_size, windows_path
 
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
@@ -55,10 +54,7 @@ def setup_standin_running(port):
 class RunningGame(PortTestCase):
     def setUp(self):
         super().setUp()
-        os.makedirs(self.port.path("build/host-mingw"))
-        shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
-                    self.port.path("build/host-mingw/zarvelbrimlet.exe"))
-        self.port.write("baserom/game.iso", "D" * 4096)
+        install_built_game(self.port)
 
     def start_game(self, launcher):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY

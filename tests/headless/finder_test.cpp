@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../native/disc_fixture.h"
 #include "../native/test_folder.h"
 #include "config/input_capture.h"
 #include "core/launcher_state.h"
@@ -23,13 +24,6 @@ namespace fs = std::filesystem;
 
 std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
 
-void disc(const fs::path& path, const std::string& id) {
-    fs::create_directories(path.parent_path());
-    std::string bytes(64, '\0');
-    bytes.replace(0, 6, id);
-    bytes[0x1C] = (char)0xC2, bytes[0x1D] = 0x33, bytes[0x1E] = (char)0x9F, bytes[0x1F] = 0x3D;
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 PadReading pad;
 bool fake_pad(int index, PadReading* reading) {
@@ -87,8 +81,8 @@ struct Finder : testing::Test {
 }  // namespace
 
 TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
-    disc(home / "Downloads" / "my discs \xC3\xA4" / "Zarvel.iso", "K4WM2T");
-    disc(home / "Desktop" / "other game.iso", "GALE01");
+    write_disc(home / "Downloads" / "my discs \xC3\xA4" / "Zarvel.iso", "K4WM2T");
+    write_disc(home / "Desktop" / "other game.iso", "GALE01");
     for (int i = 0; i < 4; ++i)
         ui.frame();
     EXPECT_EQ(focused(), "Select disc...") << "the first step has the focus from the start";
@@ -122,7 +116,7 @@ TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
 }
 
 TEST_F(Finder, OnTheInstallerPagesTheNextUnfilledStepThenBuildAndInstall) {
-    disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
+    write_disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
     const struct {
         LauncherMode mode;
         bool card_found;
@@ -156,7 +150,7 @@ TEST_F(Finder, OnTheInstallerPagesTheNextUnfilledStepThenBuildAndInstall) {
 }
 
 TEST_F(Finder, EscapeBAndCloseLeaveTheChoiceAsItWas) {
-    disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
+    write_disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
     g_state.disc_image_path = L"C:\\before.iso";
     const char* ways[] = {"Escape", "B", "Close"};
     for (const char* way : ways) {
@@ -206,8 +200,8 @@ TEST_F(Finder, TheSdCardKindMarksCardsAndWarnsInsideTheFinder) {
 }
 
 TEST_F(Finder, PicturesAndProdKeysGoWhereTheirPickersPut) {
-    disc(home / "Pictures" / "icon.png", "");
-    disc(home / ".switch" / "prod.keys", "");
+    write_disc(home / "Pictures" / "icon.png", "");
+    write_disc(home / ".switch" / "prod.keys", "");
     const struct {
         FinderKind kind;
         std::wstring* target;
@@ -230,7 +224,7 @@ TEST_F(Finder, PicturesAndProdKeysGoWhereTheirPickersPut) {
 }
 
 TEST_F(Finder, BrowseFoldersReachesWhatTheSearchDidNot) {
-    disc(home / "a" / "b" / "c" / "d" / "deep.iso", "K4WM2T");  // deeper than the search goes
+    write_disc(home / "a" / "b" / "c" / "d" / "deep.iso", "K4WM2T");  // deeper than the search goes
     open_finder(FinderKind::disc);
     until_searched();
     EXPECT_FALSE(ui.shows("deep.iso"));

@@ -238,46 +238,65 @@ TEST_F(UpdatePort, AnUnwritableScriptFailsTheUpdate) {
     EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
 }
 
-TEST_F(UpdatePort, CancelShowsAtOnceWhileAReadStillWaits) {
-    std::filesystem::create_directories(root / "build" / "update");
+namespace {
+
+// A host that sends the package's first chunk, then keeps the next read
+// waiting until it is let go (`abort` of the source, or let_go()).
+struct WaitingSource {
     std::string zip = make_zip({"Port/setup/setup.ps1"});
     std::mutex mutex;
     std::condition_variable changed;
-    bool waiting = false, let_go = false;
-    PackageSource source;
-    source.open = [](const HttpsAddress&, uint32_t* code, std::string* length) {
-        *code = 200;
-        length->clear();
-        return true;
-    };
+    bool waiting = false, released = false, aborted = false;
     size_t sent = 0;
-    source.read = [&](char* buffer, size_t capacity, size_t* got) {
-        if (sent > 0) {  // the second read hangs like a silent host
-            std::unique_lock<std::mutex> lock(mutex);
-            waiting = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return let_go; });
-        }
-        *got = std::min(capacity, zip.size() - sent);
-        memcpy(buffer, zip.data() + sent, *got);
-        sent += *got;
-        return true;
-    };
-    source.close = [] {};
-    g_state.update_state = 1;
-    std::thread download([&] { run_download(DownloadJob{package_url, -1, ""}, source); });
-    {
+
+    PackageSource source() {
+        PackageSource s;
+        s.open = [](const HttpsAddress&, uint32_t* code, std::string* length) {
+            *code = 200;
+            length->clear();
+            return true;
+        };
+        s.read = [this](char* buffer, size_t capacity, size_t* got) {
+            if (sent > 0) {
+                std::unique_lock<std::mutex> lock(mutex);
+                waiting = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return released; });
+                if (aborted)
+                    return false;  // as a closed request's read does
+            }
+            *got = std::min(capacity, zip.size() - sent);
+            memcpy(buffer, zip.data() + sent, *got);
+            sent += *got;
+            return true;
+        };
+        s.close = [] {};
+        return s;
+    }
+    void wait_until_waiting() {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return waiting; });
     }
+    void let_go(bool as_abort) {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        aborted = as_abort;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST_F(UpdatePort, CancelShowsAtOnceWhileAReadStillWaits) {
+    std::filesystem::create_directories(root / "build" / "update");
+    WaitingSource host;
+    g_state.update_state = 1;
+    std::thread download([&] { run_download(DownloadJob{package_url, -1, ""}, host.source()); });
+    host.wait_until_waiting();
     cancel_download();
     EXPECT_EQ(g_state.update_state.load(), 4);  // shown now, the read still waiting
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        let_go = true;
-        changed.notify_all();
-    }
+    host.let_go(false);
     download.join();
     EXPECT_EQ(g_state.update_state.load(), 4);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
@@ -288,35 +307,12 @@ TEST_F(UpdatePort, CancelAbortsTheReadThatWaits) {
     // A host that sends a byte now and then keeps each read alive; Cancel must
     // not wait for it: the source's abort makes the read return.
     std::filesystem::create_directories(root / "build" / "update");
-    std::string zip = make_zip({"Port/setup/setup.ps1"});
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool waiting = false, aborted = false;
-    PackageSource source;
-    source.open = [](const HttpsAddress&, uint32_t* code, std::string* length) {
-        *code = 200;
-        length->clear();
-        return true;
-    };
-    size_t sent = 0;
-    source.read = [&](char* buffer, size_t capacity, size_t* got) {
-        if (sent > 0) {
-            std::unique_lock<std::mutex> lock(mutex);
-            waiting = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return aborted; });
-            return false;  // as a closed request's read does
-        }
-        *got = std::min(capacity, zip.size() - sent);
-        memcpy(buffer, zip.data() + sent, *got);
-        sent += *got;
-        return true;
-    };
-    source.close = [] {};
+    WaitingSource host;
+    PackageSource source = host.source();
+    bool abort_called = false;
     source.abort = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        aborted = true;
-        changed.notify_all();
+        abort_called = true;
+        host.let_go(true);
     };
     g_state.update_state = 1;
     std::atomic<bool> ended{false};
@@ -324,18 +320,14 @@ TEST_F(UpdatePort, CancelAbortsTheReadThatWaits) {
         run_download(DownloadJob{package_url, -1, ""}, source);
         ended = true;
     });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return waiting; });
-    }
+    host.wait_until_waiting();
     cancel_download();
+    EXPECT_TRUE(abort_called);
     // Bounded for a loaded machine; without the abort the read never returns.
     for (int waited = 0; !ended && waited < 10000; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(ended.load()) << "the download thread still waits for its read";
-    if (!ended) {
-        source.abort();  // let it go, so the test ends
-    }
+    host.let_go(true);  // never left hanging, whatever happened above
     download.join();
     EXPECT_EQ(g_state.update_state.load(), 4);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);

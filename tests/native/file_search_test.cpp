@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/file_search.h"
+#include "disc_fixture.h"
 #include "test_folder.h"
 
 namespace {
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 
 std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.u8string()); }
 
-// A file with a GameCube header of this ID (or any bytes when the ID is empty).
-void disc(const fs::path& path, const std::string& id) {
-    fs::create_directories(path.parent_path());
-    std::string bytes(64, '\0');
-    if (!id.empty()) {
-        bytes.replace(0, 6, id);
-        bytes[0x1C] = (char)0xC2, bytes[0x1D] = 0x33, bytes[0x1E] = (char)0x9F, bytes[0x1F] = 0x3D;
-    }
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<FoundItem> found(FileSearch& search) {
     std::vector<FoundItem> items = search.found;
@@ -52,12 +43,12 @@ struct Search : testing::Test {
 TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
     fs::path downloads = root / "Downloads";
     // u8path: on Windows a narrow path is in the ANSI code page.
-    disc(downloads / fs::u8path("meine Sp\xC3\xA4le") / fs::u8path("Zarvel Brimlet \xC3\xA4.iso"), "K4WM2T");
-    disc(downloads / "other game.GCM", "GALE01");
-    disc(downloads / "not a disc.iso", "");
-    disc(downloads / "notes.txt", "K4WM2T");
-    disc(downloads / "a" / "b" / "c" / "three deep.iso", "K4WM2T");
-    disc(downloads / "a" / "b" / "c" / "d" / "four deep.iso", "K4WM2T");
+    write_disc(downloads / fs::u8path("meine Sp\xC3\xA4le") / fs::u8path("Zarvel Brimlet \xC3\xA4.iso"), "K4WM2T");
+    write_disc(downloads / "other game.GCM", "GALE01");
+    write_disc(downloads / "not a disc.iso", "");
+    write_disc(downloads / "notes.txt", "K4WM2T");
+    write_disc(downloads / "a" / "b" / "c" / "three deep.iso", "K4WM2T");
+    write_disc(downloads / "a" / "b" / "c" / "d" / "four deep.iso", "K4WM2T");
     FileSearch search;
     search_files(&search, FinderKind::disc, {{wide(downloads), 3}}, {}, SearchLimits());
     std::vector<FoundItem> items = found(search);
@@ -80,13 +71,13 @@ TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
 
 TEST_F(Search, LinksAreNotFollowedAndTheSameFileIsListedOnce) {
     fs::path profile = root / "profile";
-    disc(profile / "Downloads" / "game.iso", "K4WM2T");
+    write_disc(profile / "Downloads" / "game.iso", "K4WM2T");
     std::error_code made;
     fs::create_directory_symlink(profile, profile / "Downloads" / "loop", made);  // a loop back up
     if (made)
         GTEST_SKIP() << "no symbolic links here: " << made.message();
     fs::create_directories(root / "elsewhere");
-    disc(root / "elsewhere" / "behind a link.iso", "K4WM2T");
+    write_disc(root / "elsewhere" / "behind a link.iso", "K4WM2T");
     fs::create_directory_symlink(root / "elsewhere", profile / "link out");
     // Desktop is a link to Downloads, as Wine makes the known folders.
     fs::create_directory_symlink(profile / "Downloads", profile / "Desktop");
@@ -100,9 +91,9 @@ TEST_F(Search, LinksAreNotFollowedAndTheSameFileIsListedOnce) {
 
 TEST_F(Search, LimitsFoldersNeverSearchedAndFoldersThatCannotBeListed) {
     for (int i = 0; i < 30; ++i)
-        disc(root / "many" / ("image " + std::to_string(i) + ".iso"), "K4WM2T");
-    disc(root / "Windows" / "system image.iso", "K4WM2T");
-    disc(root / "fine" / "kept.iso", "K4WM2T");
+        write_disc(root / "many" / ("image " + std::to_string(i) + ".iso"), "K4WM2T");
+    write_disc(root / "Windows" / "system image.iso", "K4WM2T");
+    write_disc(root / "fine" / "kept.iso", "K4WM2T");
     const struct {
         const char* name;
         std::vector<SearchRoot> roots;
@@ -135,11 +126,11 @@ TEST_F(Search, SdCardFoldersPicturesAndKeys) {
     fs::create_directories(root / "card" / "atmosphere");
     fs::create_directories(root / "card" / "Switch");
     fs::create_directories(root / "not a card" / "photos");
-    disc(root / "not a card" / "photos" / "icon.PNG", "");
-    disc(root / "not a card" / "photos" / "icon.jpeg", "");
-    disc(root / "not a card" / "photos" / "icon.gif", "");
-    disc(root / ".switch" / "prod.keys", "");
-    disc(root / ".switch" / "title.keys", "");
+    write_disc(root / "not a card" / "photos" / "icon.PNG", "");
+    write_disc(root / "not a card" / "photos" / "icon.jpeg", "");
+    write_disc(root / "not a card" / "photos" / "icon.gif", "");
+    write_disc(root / ".switch" / "prod.keys", "");
+    write_disc(root / ".switch" / "title.keys", "");
     const struct {
         FinderKind kind;
         std::vector<std::string> found;
@@ -163,7 +154,7 @@ TEST_F(Search, SdCardFoldersPicturesAndKeys) {
 
 TEST_F(Search, OnAThreadWithAGrowingCountAndAStop) {
     for (int i = 0; i < 200; ++i)
-        disc(root / ("folder " + std::to_string(i)) / "image.iso", "K4WM2T");
+        write_disc(root / ("folder " + std::to_string(i)) / "image.iso", "K4WM2T");
     FileSearch search;
     start_file_search(&search, FinderKind::disc, {{wide(root), 2}}, {});
     for (int i = 0; i < 2000 && !search.done; ++i)

@@ -13,13 +13,13 @@
 
 namespace {
 
-bool zip_ok(const std::string& zip) {
+bool zip_ok(const std::string& zip, ReleaseZipFacts* facts = nullptr) {
     return is_release_zip(zip.size(), [&](uint64_t offset, size_t count, std::string* bytes) {
         if (offset > zip.size() || count > zip.size() - offset)
             return false;
         *bytes = zip.substr((size_t)offset, count);
         return true;
-    });
+    }, facts);
 }
 
 }  // namespace
@@ -505,12 +505,7 @@ TEST(ReleaseZip, ExactlyOneTopLevelFolderAndItsFileCount) {
     std::string zip = make_zip({"Port/", "Port/setup/setup.ps1", "Port/a.txt", "Port/sub/", "Port/sub/b.txt",
                                 "README.txt"});
     ReleaseZipFacts facts;
-    ASSERT_TRUE(is_release_zip(zip.size(), [&](uint64_t offset, size_t count, std::string* bytes) {
-        if (offset > zip.size() || count > zip.size() - offset)
-            return false;
-        *bytes = zip.substr((size_t)offset, count);
-        return true;
-    }, &facts));
+    ASSERT_TRUE(zip_ok(zip, &facts));
     EXPECT_EQ(facts.file_count, 3u);  // the folder's files; README.txt beside it is not unpacked into the port
     EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Other/x.txt"})));
     EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Other/"})));
