@@ -47,12 +47,20 @@ code="$(cat "$report")"; rm -f "$report"
 
 step "end-to-end runs of the launcher under Wine ($(wine --version))"
 export ZB_BUILD_WIN="$here/build/win"
-timeout 2400 python3 tests/e2e/run_suite.py "Wine 8 (wined3d)"
+# Both Windows are always tried: a failure of the first does not hide the second.
+wine8=0
+timeout 2400 python3 tests/e2e/run_suite.py "Wine 8 (wined3d)" || wine8=$?
 # Wine and Xvfb of this pass end before the second one starts.
 wineserver -k >/dev/null 2>&1 || true
 
 step "end-to-end runs again under Wine 10 + DXVK (Direct3D 11 over Vulkan, as Proton runs the launcher)"
-timeout 2400 scripts/dxvk_run.sh e2e
+dxvk=0
+timeout 2400 scripts/dxvk_run.sh e2e || dxvk=$?
+if [ "$wine8" != 0 ] || [ "$dxvk" != 0 ]; then
+    step "end to end failed (Wine 8: exit code $wine8, Wine 10 + DXVK: exit code $dxvk)"
+    printf '%s\n' "${times[@]}"
+    exit 1
+fi
 step "all tests passed"
 echo "time by layer:"
 printf '%s\n' "${times[@]}"

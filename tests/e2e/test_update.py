@@ -454,8 +454,9 @@ class UpdateByRealInput(PortTestCase):
         self.assertTrue(again.exists("build/update/update.zip.download"))
         launcher.key("alt+F4")
         self.assertEqual(launcher.process.wait(15), 0)
-        # The half package is gone at the next start.
-        self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host})
+        # The half package is gone at the next start (a loaded machine may
+        # take long for the screenshot run's 600 frames).
+        self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host}, timeout=180)
         self.assertFalse(again.exists("build/update/update.zip.download"))
 
 
