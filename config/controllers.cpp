@@ -183,12 +183,8 @@ void controllers_thread() {
             game_running = c.game_running;
             frame = c.frame;
         }
-        if (game_running && sdl_up) {
-            stop_sdl(c);
-            sdl_up = false;
-            std::lock_guard<std::mutex> hold(c.lock);
-            c.seen = PadView();
-        }
+        if (sdl_up)
+            hold_back_pads(game_running);
         if (!game_running && !sdl_up && !sdl_failed) {
             sdl_up = start_sdl(c);
             sdl_failed = !sdl_up;
@@ -201,6 +197,13 @@ void controllers_thread() {
             c.script_done_to = frame;  // no pad to press while SDL is down
             continue;
         }
+        if (game_running) {
+            // No pad is read under the game: the script's steps meanwhile are past.
+            c.script_done_to = frame;
+            std::lock_guard<std::mutex> hold(c.lock);
+            c.seen = PadView();
+            continue;
+        }
         PadView view;
         play_script_to(c, frame, &view);
         look_at_pads(&view);
@@ -210,7 +213,15 @@ void controllers_thread() {
             view.pressed_since[slot] = merge_pressed(c.seen.pressed_since[slot], view.pressed_since[slot]);
         c.seen = view;
     }
-    if (sdl_up)
+    // Under a running game SDL is not shut down: its close would write to
+    // the pads the game holds (a Switch pad back to simple reports); the
+    // process's end closes the handles without a word to the pads.
+    bool game_running_at_exit;
+    {
+        std::lock_guard<std::mutex> hold(c.lock);
+        game_running_at_exit = c.game_running;
+    }
+    if (sdl_up && !game_running_at_exit)
         stop_sdl(c);
 }
 

@@ -20,6 +20,7 @@ struct Pads {
     std::vector<SDL_JoystickID> seen;
     std::vector<SDL_JoystickID> failed;
     bool slot_freed = false;
+    bool held_back = false;
     GamepadOpener opener = open_through_sdl;
 };
 
@@ -158,8 +159,21 @@ void update_pads() {
     std::vector<SDL_JoystickID> connected(ids, ids + count);
     SDL_free(ids);
     std::sort(connected.begin(), connected.end());
-    if (connected != p.seen || p.slot_freed)
+    if (!p.held_back && (connected != p.seen || p.slot_freed))
         fill_slots(connected);
+}
+
+void hold_back_pads(bool held) {
+    Pads& p = pads();
+    if (held == p.held_back)
+        return;
+    p.held_back = held;
+    if (held)
+        for (int slot = 0; slot < slot_count; ++slot)
+            if (p.slots[slot])
+                free_slot(slot);
+    p.seen.clear();  // opened again from scratch when let go
+    p.failed.clear();
 }
 
 bool sdl_read_pad(int slot, PadReading* reading) {

@@ -33,6 +33,11 @@ int add_pad_mappings(const std::string& text);
 // could not be opened is tried again only when the connected set changes.
 void update_pads();
 
+// While the game runs: every pad is closed and none is opened until this is
+// let go (SDL itself stays up: shutting it down and starting it again under
+// Wine crashed now and then).
+void hold_back_pads(bool held);
+
 // The pad in `slot` (0..3) in the capture's layout; false when empty.
 bool sdl_read_pad(int slot, PadReading* reading);
 
