@@ -57,10 +57,20 @@ class RoadByAAlone(PadScriptLauncher, PortTestCase):
 
 
     def test_the_finder_fits_the_steam_decks_screen(self):
-        # 1280 x 800 inside: the window's frame adds 8 x 27 under Wine.
+        # 1280 x 800 inside: the frame's size (which differs between Wines) is
+        # read from a first sizing and added.
         launcher = self.launcher("150 a\n154\n")
-        subprocess.run(["wine", os.path.join(BUILD_WIN, "tools", "window_tool.exe"), "size", "Zarvel Brimlet",
-                        "1288", "827"], check=True, capture_output=True)
+        tool = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
+
+        def size(width, height):
+            subprocess.run(["wine", tool, "size", "Zarvel Brimlet", str(width), str(height)], check=True,
+                           capture_output=True)
+            state = subprocess.run(["wine", tool, "state", "Zarvel Brimlet"], check=True, capture_output=True,
+                                   text=True).stdout.split()
+            return int(state[1]), int(state[2])
+
+        inside = size(1280, 800)
+        size(1280 + 1280 - inside[0], 800 + 800 - inside[1])
         picture = tempfile.mktemp(suffix=".png")
         self.addCleanup(lambda: os.path.exists(picture) and os.remove(picture))
         # The finder's panel: the largest box of its fill.
