@@ -28,6 +28,7 @@ struct PadView {
 };
 
 struct Controllers {
+    bool started = false;  // UI thread: start_controllers has run
     std::thread thread;
     std::mutex lock;
     std::condition_variable wake;
@@ -39,10 +40,7 @@ struct Controllers {
     PadView this_frame;          // UI thread only
 
     // The thread's own.
-    bool mappings_read = false;
-    std::string mappings;
     VirtualPad test_pad;
-    bool test_pad_wanted = true;
     std::vector<PadScriptStep> script;
     int32_t script_done_to = -1;
 };
@@ -59,12 +57,8 @@ uint32_t merge_pressed(uint32_t was, uint32_t now) {
     return buttons | left << 16 | right << 24;
 }
 
-// The usual convention of SDL games: extra mappings beside the program. Read
-// once; given to SDL at each start (SDL forgets them when it shuts down).
-void read_mappings_once(Controllers& c) {
-    if (c.mappings_read)
-        return;
-    c.mappings_read = true;
+// The usual convention of SDL games: extra mappings beside the program.
+void add_port_mappings() {
     std::wstring path = root_path(L"gamecontrollerdb.txt");
     uint64_t size = 0;
     if (!file_size(path, &size) || folder_exists(path))
@@ -73,10 +67,10 @@ void read_mappings_once(Controllers& c) {
         append_log_line(g_state.log, "gamecontrollerdb.txt is larger than 4 MiB: its controller mappings are not used.");
         return;
     }
-    c.mappings = read_whole_file(path);
-    if (c.mappings.empty())
+    std::string mappings = read_whole_file(path);
+    if (mappings.empty())
         return;
-    int added = add_pad_mappings(c.mappings);
+    int added = add_pad_mappings(mappings);
     if (added < 0)
         append_log_line(g_state.log, "gamecontrollerdb.txt could not be read: its controller mappings are not used.");
     else
@@ -87,34 +81,24 @@ void read_mappings_once(Controllers& c) {
 // ZB_TEST_PAD_SCRIPT=<file>: one virtual controller plays the file. Any
 // problem is told on standard error and leaves the launcher without it.
 void attach_test_pad(Controllers& c) {
-    if (!c.test_pad_wanted)
-        return;
     std::wstring path;
-    if (!get_env_wide(L"ZB_TEST_PAD_SCRIPT", &path)) {
-        c.test_pad_wanted = false;
+    if (!get_env_wide(L"ZB_TEST_PAD_SCRIPT", &path))
         return;
-    }
     std::string where = "ZB_TEST_PAD_SCRIPT: " + utf16_to_utf8(path) + ": ";
     uint64_t size = 0;
-    if (c.script.empty()) {
-        if (path.empty() || folder_exists(path) || !file_size(path, &size)) {
-            write_standard_error(where + "cannot read the file; no test controller\n");
-            c.test_pad_wanted = false;
-            return;
-        }
-        std::string error;
-        if (!parse_pad_script(read_whole_file(path), &c.script, &error)) {
-            write_standard_error(where + error + "; no test controller\n");
-            c.test_pad_wanted = false;
-            return;
-        }
+    if (path.empty() || folder_exists(path) || !file_size(path, &size)) {
+        write_standard_error(where + "cannot read the file; no test controller\n");
+        return;
     }
     std::string error;
+    if (!parse_pad_script(read_whole_file(path), &c.script, &error)) {
+        write_standard_error(where + error + "; no test controller\n");
+        return;
+    }
     c.test_pad = attach_virtual_pad("Test Controller", &error);
     if (c.test_pad.id == 0) {
         write_standard_error(where + "SDL could not attach a virtual controller (" + error + ")\n");
         c.script.clear();
-        c.test_pad_wanted = false;
     }
 }
 
@@ -124,10 +108,7 @@ bool start_sdl(Controllers& c) {
         append_log_line(g_state.log, "Controllers cannot be read: " + problem);
         return false;
     }
-    if (!c.mappings_read)
-        read_mappings_once(c);
-    else if (!c.mappings.empty())
-        add_pad_mappings(c.mappings);
+    add_port_mappings();
     attach_test_pad(c);
     return true;
 }
@@ -169,6 +150,7 @@ void look_at_pads(PadView* view) {
 
 void controllers_thread() {
     Controllers& c = controllers();
+    // SDL starts once (not under a running game) and stays up to the exit.
     bool sdl_up = false, sdl_failed = false;
     for (;;) {
         bool game_running;
@@ -188,7 +170,7 @@ void controllers_thread() {
         if (!game_running && !sdl_up && !sdl_failed) {
             sdl_up = start_sdl(c);
             sdl_failed = !sdl_up;
-            // A new pad holds what the script holds at this frame; the steps before are past.
+            // The pad holds what the script holds at this frame; the steps before are past.
             if (c.test_pad.id != 0)
                 set_virtual_pad_buttons(c.test_pad, pad_script_held_at(c.script, frame));
             c.script_done_to = frame;
@@ -229,8 +211,11 @@ void controllers_thread() {
 
 void start_controllers() {
     Controllers& c = controllers();
+    if (c.started)
+        return;  // called after every frame: the knob is read once
+    c.started = true;
     std::string off;
-    if (c.thread.joinable() || get_env("ZB_TEST_NO_CONTROLLERS", &off))  // the benchmark's baseline
+    if (get_env("ZB_TEST_NO_CONTROLLERS", &off))  // the benchmark's baseline
         return;
     c.stop = false;
     c.thread = std::thread(controllers_thread);
@@ -263,10 +248,8 @@ void stop_controllers() {
     }
     c.seen = PadView();
     c.this_frame = PadView();
-    c.mappings_read = false;
-    c.mappings.clear();
-    c.test_pad_wanted = true;
     c.script.clear();
+    c.started = false;
     c.script_done_to = -1;
     c.new_frame = false;
     c.game_running = false;

@@ -3,9 +3,10 @@
 // pad's handshake can wait half a second) never hold up a frame. The UI
 // thread reads what that thread last saw, once per frame.
 //
-// While the game runs the launcher holds no pad open: SDL is shut down, so
-// nothing it does to a pad on open or close happens under the game, and it
-// starts again when the game has ended.
+// While the game runs the launcher holds no pad open: every pad SDL opened is
+// closed and none is opened until the game has ended. SDL itself stays up,
+// and is not shut down at an exit under a running game, so nothing it does
+// to a pad on open or close happens under the game.
 #pragma once
 
 #include <cstdint>

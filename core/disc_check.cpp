@@ -24,15 +24,17 @@ std::string disc_header_problem(const std::string& first_bytes) {
 
 const char* const disc_unreadable = "Could not read the disc image.";
 
-void choose_disc_image(const std::wstring& path) {
-    g_state.disc_image_path = path;
+std::string disc_problem_at(const std::wstring& path) {
     std::string first_bytes;
     uint64_t size = 0;
     // A file that cannot be opened or read is not called a wrong disc: the
     // user would go looking for another image instead of the real cause.
-    if (!file_size(path, &size) || (size >= 32 && !read_file_at(path, 0, 32, &first_bytes))) {
-        g_state.disc_problem = disc_unreadable;
-        return;
-    }
-    g_state.disc_problem = disc_header_problem(first_bytes);
+    if (!file_size(path, &size) || (size >= 32 && !read_file_at(path, 0, 32, &first_bytes)))
+        return disc_unreadable;
+    return disc_header_problem(first_bytes);
+}
+
+void choose_disc_image(const std::wstring& path) {
+    g_state.disc_image_path = path;
+    g_state.disc_problem = disc_problem_at(path);
 }

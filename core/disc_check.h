@@ -10,5 +10,8 @@ extern const char* const not_a_gamecube_disc;
 extern const char* const disc_unreadable;  // cannot be opened or read
 // Empty for Zarvel Brimlet (USA); otherwise the sentence to show.
 std::string disc_header_problem(const std::string& first_bytes);
+// The file's first 32 bytes read and checked: its problem as above, or
+// disc_unreadable when it cannot be opened or read.
+std::string disc_problem_at(const std::wstring& path);
 // The path becomes disc_image_path, and its check disc_problem.
 void choose_disc_image(const std::wstring& path);

@@ -24,11 +24,15 @@ bool ends_with(const std::wstring& name, const wchar_t* tail) {
     return name.size() >= end.size() && folded(name.substr(name.size() - end.size())) == end;
 }
 
+}  // namespace
+
 std::wstring joined(const std::wstring& folder, const std::wstring& name) {
     if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
         return folder + name;
     return folder + L"\\" + name;
 }
+
+namespace {
 
 void add_root(std::vector<SearchRoot>* roots, const std::wstring& folder, int depth) {
     if (!folder.empty())
@@ -85,12 +89,7 @@ FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified
     item.path = path;
     item.size = size;
     item.modified = modified;
-    std::string first_bytes;
-    if (size >= 32 && !read_file_at(path, 0, 32, &first_bytes)) {
-        item.check = disc_unreadable;
-        return item;
-    }
-    std::string problem = disc_header_problem(first_bytes);
+    std::string problem = disc_problem_at(path);
     item.good = problem.empty();
     item.check = item.good ? "Zarvel Brimlet (USA), K4WM2T" : problem;
     return item;
@@ -165,6 +164,7 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                 FoundItem found;
                 found.path = here.folder;
                 found.good = true;
+                found.is_folder = true;
                 found.check = "Switch SD card";
                 std::lock_guard<std::mutex> hold(search->lock);
                 search->found.push_back(found);

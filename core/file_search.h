@@ -38,6 +38,9 @@ struct DriveRoot {
 std::vector<SearchRoot> search_roots(const std::wstring& baserom, const UserPlaces& places,
                                      const std::vector<DriveRoot>& drives);
 
+// A name in a folder, with one backslash between them.
+std::wstring joined(const std::wstring& folder, const std::wstring& name);
+
 // Whether a file name is one the kind lists (letter case ignored).
 bool name_wanted(FinderKind kind, const std::wstring& name);
 
@@ -46,6 +49,7 @@ struct FoundItem {
     uint64_t size = 0;
     int64_t modified = 0;
     bool good = false;    // the right disc; an SD card's top folder; any picture; a prod.keys
+    bool is_folder = false;  // an SD card's top folder (no size)
     std::string check;    // what the finder says of it, without the mark
 };
 

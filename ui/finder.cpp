@@ -34,6 +34,7 @@ struct Finder {
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
+    std::vector<std::pair<std::string, std::wstring>> places;  // looked up when the places are shown
     std::string warning;
     // Focus on the first good entry as soon as there is one, unless the player has moved.
     bool player_moved = false;
@@ -63,12 +64,6 @@ std::wstring name_of(const std::wstring& path) {
 std::wstring folder_of(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? L"" : path.substr(0, slash);
-}
-
-std::wstring joined(const std::wstring& folder, const std::wstring& name) {
-    if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
-        return folder + name;
-    return folder + L"\\" + name;
 }
 
 std::string size_text(uint64_t size) {
@@ -212,11 +207,30 @@ void found_list(Finder& f, float width, float height) {
     }
 }
 
+// The places that exist, with the name each is shown by.
+std::vector<std::pair<std::string, std::wstring>> existing_places() {
+    UserPlaces places = user_places();
+    std::vector<std::pair<std::string, std::wstring>> spots = {
+        {"Downloads", places.downloads}, {"Desktop", places.desktop}, {"Documents", places.documents},
+        {"Your folder", places.profile}, {"baserom", root_path(L"baserom")}};
+    for (const DriveRoot& drive : drives())
+        spots.push_back({"Drive " + utf16_to_utf8(drive.root), drive.root});
+    std::vector<std::pair<std::string, std::wstring>> found;
+    for (const auto& spot : spots)
+        if (!spot.second.empty() && folder_exists(spot.second))
+            found.push_back(spot);
+    return found;
+}
+
+// Lists a folder (or the places, for an empty one) once, as it is opened.
 void open_folder(Finder& f, const std::wstring& folder) {
     f.folder = folder;
     f.folder_items.clear();
-    if (folder.empty())
+    f.places.clear();
+    if (folder.empty()) {
+        f.places = existing_places();
         return;
+    }
     std::vector<ListedEntry> items;
     list_folder_items(folder, &items);
     for (const ListedEntry& item : items)
@@ -233,15 +247,7 @@ void browse_list(Finder& f, float width, float height) {
     (void)height;
     int index = 0;
     if (f.folder.empty()) {
-        UserPlaces places = user_places();
-        std::vector<std::pair<std::string, std::wstring>> spots = {
-            {"Downloads", places.downloads}, {"Desktop", places.desktop}, {"Documents", places.documents},
-            {"Your folder", places.profile}, {"baserom", root_path(L"baserom")}};
-        for (const DriveRoot& drive : drives())
-            spots.push_back({"Drive " + utf16_to_utf8(drive.root), drive.root});
-        for (const auto& spot : spots) {
-            if (spot.second.empty() || !folder_exists(spot.second))
-                continue;
+        for (const auto& spot : f.places) {
             if (entry(index++, "", colours::muted, spot.first, shorten_path(spot.second, 70), width - 20)) {
                 std::wstring folder = spot.second;
                 open_folder(f, folder);
@@ -288,9 +294,8 @@ bool system_dialog(FinderKind kind, std::wstring* path) {
 
 std::string found_item_details(const FoundItem& item) {
     std::string details = shorten_path(folder_of(item.path), 50);
-    if (!item.check.empty() && item.size == 0 && item.check == "Switch SD card")
-        return details + "  \xC2\xB7  " + item.check;
-    details += "  \xC2\xB7  " + size_text(item.size);
+    if (!item.is_folder)
+        details += "  \xC2\xB7  " + size_text(item.size);
     if (!item.check.empty())
         details += "  \xC2\xB7  " + item.check;
     return details;
@@ -338,6 +343,7 @@ void close_finder() {
     f.browsing = false;
     f.folder.clear();
     f.folder_items.clear();
+    f.places.clear();
     f.warning.clear();
     f.player_moved = false;
     f.first_focused = false;

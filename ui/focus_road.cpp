@@ -14,7 +14,6 @@ struct Road {
     FocusStep asked = FocusStep::none;
     int frames_seen = 0;
     bool show_frame = false;  // show the focus frame with it (the player drives by controller or keyboard)
-    bool was_built = false;
     int32_t last_state = Idle;
     bool started = false;  // the first step was given
 };
@@ -32,8 +31,6 @@ void ask_focus(FocusStep step) {
     // moves only where nobody sees it.
     road().show_frame = ImGui::GetCurrentContext() && GImGui->NavCursorVisible;
 }
-
-FocusStep asked_focus() { return road().asked; }
 
 void focus_if_asked(FocusStep step) {
     Road& r = road();
@@ -54,7 +51,6 @@ void follow_the_road() {
     int32_t state = g_state.setup_state.load();
     if (r.frames_seen < first_step_frame && ++r.frames_seen == first_step_frame) {
         r.started = true;
-        r.was_built = g_state.game_built;
         r.last_state = state;
         if (!g_state.game_built && g_state.disc_image_path.empty() && state == Idle) {
             ImGui::SetNavCursorVisible(true);
@@ -69,7 +65,6 @@ void follow_the_road() {
     if (r.last_state == Running && state == Succeeded && g_state.game_built && g_state.mode == Launcher)
         ask_focus(FocusStep::main_button);
     r.last_state = state;
-    r.was_built = g_state.game_built;
 }
 
 void ask_focus_after_choice(bool was_sd_card) {

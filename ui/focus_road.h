@@ -7,7 +7,6 @@
 enum class FocusStep { none, select_disc, sd_card, licence, main_button };
 
 void ask_focus(FocusStep step);
-FocusStep asked_focus();
 // Right after the item of `step` is drawn: it takes the focus when asked.
 void focus_if_asked(FocusStep step);
 // Once per frame before the pages: the steps the launcher's own state asks
