@@ -81,10 +81,12 @@ void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_
 
 PackageSource https_package_source() {
     // The download thread opens, reads and closes; a Cancel on the UI thread
-    // aborts. The lock keeps an abort off a response being freed.
+    // aborts, and whatever the thread waits for fails within moments. The
+    // lock keeps an abort off a response being freed.
     struct Shared {
         std::mutex lock;
         HttpsResponse* response = nullptr;
+        std::atomic<bool> aborted{false};  // also ends a wait for the answer
     };
     auto shared = std::make_shared<Shared>();
     PackageSource source;
@@ -98,6 +100,7 @@ PackageSource https_package_source() {
         get.connect_ms = 10000;
         get.send_ms = 15000;
         get.receive_ms = 30000;
+        get.cancel = &shared->aborted;
         HttpsResponse* response = https_get(get, status, content_length);
         std::lock_guard<std::mutex> hold(shared->lock);
         shared->response = response;
@@ -112,6 +115,7 @@ PackageSource https_package_source() {
         shared->response = nullptr;
     };
     source.abort = [shared] {
+        shared->aborted.store(true);
         std::lock_guard<std::mutex> hold(shared->lock);
         https_abort(shared->response);
     };
@@ -141,7 +145,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         gate().abort = nullptr;
     };
     bool opened = source.open(address, &status, &length_text);
-    // A Cancel during the open found no request to abort: looked at once more here.
+    // A Cancel that came as the open ended: looked at once more here.
     if (!opened || g_state.download_cancel.load()) {
         forget_abort();
         if (opened)

@@ -34,7 +34,8 @@ struct Fetch {
 };
 
 // The body of a 200 answer into fetch->body. Touches nothing but *fetch.
-void fetch_latest_release(const std::shared_ptr<Fetch>& fetch, const HttpsGet& get) {
+void fetch_latest_release(const std::shared_ptr<Fetch>& fetch, HttpsGet get) {
+    get.cancel = &fetch->abandoned;  // a check given up on stops its request too
     uint32_t status = 0;
     std::string content_length;
     std::string body;

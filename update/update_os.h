@@ -4,6 +4,7 @@
 // where no request ever succeeds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ struct HttpsGet {
     const wchar_t* user_agent = L"";
     const wchar_t* extra_headers = nullptr;  // "Name: value\r\n" lines, or none
     int resolve_ms = 0, connect_ms = 0, send_ms = 0, receive_ms = 0;
+    // Looked at while any call of the request waits: once true, the call
+    // gives up within moments and fails.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // An answered request; `status` and `content_length` (the header's raw text,
@@ -23,9 +27,9 @@ struct HttpsResponse;
 HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);
 void https_close(HttpsResponse* response);
-// From another thread while a read waits (the user's Cancel): the request is
-// closed, so the read returns at once with a failure. https_close then frees
-// the rest.
+// From another thread while a call waits (the user's Cancel): the request is
+// closed and the waiting call returns at once with a failure. https_close
+// then frees the rest.
 void https_abort(HttpsResponse* response);
 
 struct Sha256;

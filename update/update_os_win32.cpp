@@ -8,22 +8,89 @@
 #include <wincrypt.h>
 #include <winhttp.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/platform.h"
+
+// WinHTTP runs asynchronously: a call hands its outcome to on_status, and
+// the calling thread waits for that in short slices, so a Cancel ends the
+// wait at once even where closing the request does not end WinHTTP's own
+// read (Wine's keeps reading until its time-out).
+namespace {
+
+const DWORD read_size = 65536;
+
+// Shared by the request's caller and WinHTTP's callbacks. A read still
+// pending after a Cancel lands in `buffer` here, never in the caller's
+// memory; the last of the two owners frees it (WinHTTP's is let go when it
+// reports the request's handle closing).
+struct Completion {
+    std::atomic<int> owners{2};
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    bool ok = false;
+    DWORD bytes = 0;
+    char buffer[read_size];
+};
+
+void release(Completion* completion) {
+    if (completion->owners.fetch_sub(1) == 1) {
+        CloseHandle(completion->done);
+        delete completion;
+    }
+}
+
+void finish(Completion* completion, bool ok, DWORD bytes) {
+    completion->ok = ok;
+    completion->bytes = bytes;
+    SetEvent(completion->done);  // publishes the two fields above
+}
+
+void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    Completion* completion = (Completion*)context;
+    if (!completion)
+        return;  // the session's and connection's own notices
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+        finish(completion, true, 0);
+        break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        finish(completion, true, *(DWORD*)info);
+        break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+        finish(completion, true, length);
+        break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+        finish(completion, false, 0);
+        break;
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+        release(completion);
+        break;
+    }
+}
+
+}  // namespace
 
 struct HttpsResponse {
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
     // Closed by whichever comes first: the reader's close or a Cancel's abort.
     std::atomic<HINTERNET> request{nullptr};
+    Completion* completion = new Completion;
+    bool completion_handed_over = false;  // WinHTTP holds its share
+    std::atomic<bool> aborted{false};
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 void https_abort(HttpsResponse* response) {
     if (!response)
         return;
+    response->aborted.store(true);
     if (HINTERNET request = response->request.exchange(nullptr))
-        WinHttpCloseHandle(request);  // a synchronous read on it returns now
+        WinHttpCloseHandle(request);
+    SetEvent(response->completion->done);  // the waiting call returns now
 }
 
 void https_close(HttpsResponse* response) {
@@ -34,7 +101,23 @@ void https_close(HttpsResponse* response) {
         WinHttpCloseHandle(response->connection);
     if (response->session)
         WinHttpCloseHandle(response->session);
+    if (!response->completion_handed_over)
+        release(response->completion);
+    release(response->completion);
     delete response;
+}
+
+// Waits for the outcome of the call just started, unless aborted or cancelled.
+static bool await_completion(HttpsResponse* r) {
+    for (;;) {
+        bool given_up = r->aborted.load() || (r->cancel && r->cancel->load());
+        if (given_up) {
+            https_abort(r);
+            return false;
+        }
+        if (WaitForSingleObject(r->completion->done, 50) == WAIT_OBJECT_0)
+            return !r->aborted.load() && r->completion->ok;
+    }
 }
 
 // The answer came over TLS: a redirect that left HTTPS would have no server
@@ -50,12 +133,16 @@ static bool answered_over_tls(HINTERNET request) {
 
 HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
     HttpsResponse* r = new HttpsResponse;
+    r->cancel = get.cancel;
     r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, 0);
+                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (!r->session)  // systems before Windows 8.1 know only the default proxy
         r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0);
-    if (!r->session) {
+                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    if (!r->session || !r->completion->done ||
+        WinHttpSetStatusCallback(r->session, on_status,
+                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
         https_close(r);
         return nullptr;
     }
@@ -72,25 +159,30 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     if (r->connection)
         r->request = WinHttpOpenRequest(r->connection, L"GET", utf8_to_utf16(get.path).c_str(), nullptr,
                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
-    if (!r->request) {
+    HINTERNET request = r->request.load();
+    if (!request) {
         https_close(r);
         return nullptr;
     }
+    // From here WinHTTP owns a share of the completion until the handle closes.
+    DWORD_PTR context = (DWORD_PTR)r->completion;
+    r->completion_handed_over = WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
     // WinHTTP's default, stated: a redirect from HTTPS to HTTP is never followed.
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-    WinHttpSetOption(r->request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
     // Waiting for the answer's headers has its own limit (90 s by default).
     DWORD response_ms = (DWORD)get.receive_ms;
-    WinHttpSetOption(r->request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof(response_ms));
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof(response_ms));
     const wchar_t* headers = get.extra_headers ? get.extra_headers : WINHTTP_NO_ADDITIONAL_HEADERS;
     DWORD headers_length = get.extra_headers ? (DWORD)-1L : 0;
     DWORD code = 0;
     DWORD code_size = sizeof(code);
-    if (!WinHttpSendRequest(r->request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(r->request, nullptr) ||
-        !WinHttpQueryHeaders(r->request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!r->completion_handed_over ||
+        !WinHttpSendRequest(request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, context) ||
+        !await_completion(r) || !WinHttpReceiveResponse(request, nullptr) || !await_completion(r) ||
+        !WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX) ||
-        !answered_over_tls(r->request)) {
+        !answered_over_tls(request)) {
         https_close(r);
         return nullptr;
     }
@@ -98,28 +190,28 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     wchar_t length_text[64] = {};
     DWORD length_size = sizeof(length_text);
     content_length->clear();
-    if (WinHttpQueryHeaders(r->request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length_text,
+    if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length_text,
                             &length_size, WINHTTP_NO_HEADER_INDEX))
         *content_length = utf16_to_utf8(std::wstring(length_text, length_size / sizeof(wchar_t)));
     return r;
 }
 
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {
-    DWORD read = 0;
     HINTERNET request = response->request.load();
     // Only what has arrived: a read of more would wait to fill its buffer, and
     // a host that trickles a byte now and then would never be seen as stalled.
-    DWORD available = 0;
-    if (!request || !WinHttpQueryDataAvailable(request, &available))
+    if (!request || !WinHttpQueryDataAvailable(request, nullptr) || !await_completion(response))
         return false;
+    DWORD available = response->completion->bytes;
     if (available == 0) {
         *got = 0;  // the end of the body
         return true;
     }
-    if (available < capacity)
-        capacity = available;
-    if (!WinHttpReadData(request, buffer, (DWORD)capacity, &read))
+    DWORD wanted = (DWORD)std::min<size_t>({capacity, available, read_size});
+    if (!WinHttpReadData(request, response->completion->buffer, wanted, nullptr) || !await_completion(response))
         return false;
+    DWORD read = response->completion->bytes;
+    memcpy(buffer, response->completion->buffer, read);
     *got = read;
     return true;
 }

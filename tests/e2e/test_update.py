@@ -5,6 +5,7 @@ import hashlib
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -433,11 +434,15 @@ class UpdateByRealInput(PortTestCase):
         # DOWNLOAD AND INSTALL again: the click returns about 0.6 s after the press.
         launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=2)
         # Pressed again at once, the button is not lost: the second download
-        # starts as soon as the cancelled one's thread has ended. (Cancel closes
-        # the waiting request; Wine's WinHTTP lets that read run to its own
-        # 30 s limit, so the thread's end is not timed here.)
+        # starts as soon as the cancelled one's thread has ended, which Cancel
+        # brings about within moments although the host stays silent (a thread
+        # left in its read would end only at the read's own 30 s limit).
+        cancelled_at = time.monotonic()
         launcher.click(*download)
         self.wait_for(lambda: servers.https.requests.count(path) >= 2, "the second download's request", 60)
+        ended_after = time.monotonic() - cancelled_at
+        print(f"\n  the second download's request came {ended_after:.1f} s after the press", file=sys.stderr)
+        self.assertLess(ended_after, 15, "the cancelled download's thread lived on")
         # Closed while that read still waits: the launcher ends at once with
         # its normal code instead of aborting or waiting for the network.
         launcher.key("alt+F4")
