@@ -183,3 +183,23 @@ TEST(ConfigFiles, HugeAndBinaryFilesLoad) {
     load_bindings();  // nothing matches; the defaults stay
     EXPECT_EQ(g_state.key_bindings[0], "J");
 }
+
+// The save writes a new file and renames it over the old one, so the file
+// is another one afterwards (its volume and file index differ); a writer in
+// place keeps the identity. (A reader holding the file open would keep the
+// old bytes on Windows; Wine refuses the rename then, and the save is tried
+// again at the next pass, as when the file is read-only.)
+TEST(ConfigFiles, TheSaveReplacesTheFileInsteadOfWritingIntoIt) {
+    PortFolder port;
+    create_folder(port / L"saves");
+    ASSERT_TRUE(port.write(L"saves\\settings.ini", "fov=120\n"));
+    std::string identity_before, identity_after;
+    ASSERT_TRUE(file_identity(port / L"saves\\settings.ini", &identity_before));
+    load_settings();
+    g_state.game_settings.fov = 85;
+    g_state.settings_dirty = true;
+    EXPECT_TRUE(save_settings());
+    ASSERT_TRUE(file_identity(port / L"saves\\settings.ini", &identity_after));
+    EXPECT_NE(identity_after, identity_before);
+    EXPECT_NE(port.read(L"saves\\settings.ini").find("fov=85\n"), std::string::npos);
+}
