@@ -66,8 +66,11 @@ class Port:
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
-        if os.path.exists(self.wine_log_path):
-            os.remove(self.wine_log_path)
+        # What lives beside the folder goes with it, also after a test that
+        # failed before it read the exit code.
+        for beside in (self.wine_log_path, self.root + ".exit_code"):
+            if os.path.exists(beside):
+                os.remove(beside)
 
 
 class LauncherTimeout(AssertionError):
@@ -287,7 +290,7 @@ class VisibleLauncher:
     def __init__(self, port, env=None, timeout=60, title="^Zarvel Brimlet$"):
         self.timeout = timeout
         self.process = LauncherProcess(port, env)
-        self.window = self.find_window(title)
+        self.window = self.find_window(title, timeout)
         # The keyboard focus, as a window manager would give a new window:
         # Xvfb has none, and Wine 10 then leaves the window inactive.
         subprocess.run(["xdotool", "windowfocus", self.window], stderr=subprocess.DEVNULL)
@@ -323,6 +326,7 @@ class VisibleLauncher:
                     if colours.isdigit() and int(colours) > 1:
                         return
                 time.sleep(0.2)
+            raise AssertionError("the window %s showed no drawn frame in time" % window)
         finally:
             if os.path.exists(picture):
                 os.remove(picture)

@@ -281,11 +281,6 @@ TEST(ReleaseZip, OnlyArchivesEveryReaderReadsAlike) {
         {"this disk not 0", patched16(end + 4, 1), false},
         {"directory disk 0xFFFF (Zip64)", patched16(end + 6, 0xFFFF), false},
         {"entries here differ from the total", patched16(end + 8, 1), false},
-        {"0xFFFF entries", [&] {
-             std::string zip = patched16(end + 8, 0xFFFF);
-             put16(&zip, end + 10, 0xFFFF);
-             return zip;
-         }(), false},
         {"directory offset 0xFFFFFFFF", patched32(end + 16, 0xFFFFFFFF), false},
         {"directory size 0xFFFFFFFF", patched32(end + 12, 0xFFFFFFFF), false},
         {"directory larger than its entries", [&] {
@@ -305,6 +300,17 @@ TEST(ReleaseZip, OnlyArchivesEveryReaderReadsAlike) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
+}
+
+// 0xFFFF entries in the end record says "look in the Zip64 record": refused
+// even when the directory really holds that many; one entry fewer passes.
+TEST(ReleaseZip, SixtyFiveThousandFiveHundredThirtyFiveEntriesMeanZip64) {
+    for (size_t count : {size_t(0xFFFE), size_t(0xFFFF)}) {
+        std::vector<ZipSpec> specs = {{"Port/setup/setup.ps1"}};
+        for (size_t i = 1; i < count; ++i)
+            specs.push_back({"Port/f" + std::to_string(i)});
+        EXPECT_EQ(zip_ok(make_zip_of(specs)), count == 0xFFFE) << count << " entries";
+    }
 }
 
 namespace {

@@ -44,9 +44,11 @@ struct Port : TempFolder {
         }
         g_state.mode = Launcher;
     }
+    // A child that outlives the limit fails the test instead of passing on.
     static void wait(ChildProcess& child) {
-        for (int i = 0; i < 3000 && !child.finished.load(); ++i)
+        for (int i = 0; i < 6000 && !child.finished.load(); ++i)
             Sleep(10);
+        EXPECT_TRUE(!child.handle || child.finished.load()) << "the child did not end within 60 s";
     }
     // Frames until the setup has left Running (as the frame loop would see it).
     void run_setup_to_end() {
