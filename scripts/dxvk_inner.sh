@@ -24,6 +24,12 @@ dxvk_version() {
     line="$(grep -h -m1 -E 'DXVK: v?[0-9]+\.[0-9]' "$logs"/ZarvelBrimletLauncher_*.log 2>/dev/null | head -1 || true)"
     echo "${line:-no DXVK log was written: DXVK did not run}"
 }
+# The pass counts only if the launcher's Direct3D 11 really was DXVK's: its
+# log must exist and name the feature level the device was made with.
+dxvk_ran() {
+    grep -q -E 'feature level' "$logs"/ZarvelBrimletLauncher_d3d11.log 2>/dev/null
+}
+not_dxvk="DXVK wrote no log with a \"feature level\" line for the launcher, so Wine's own Direct3D ran instead"
 
 if [ "$what" = run ]; then  # a command of one's own in the prepared prefix, for a closer look
     "$@"
@@ -33,13 +39,20 @@ fi
 if [ "$what" = bench ]; then
     python3 tests/bench/window_bench.py
     echo "DXVK's log: $(dxvk_version)"
+    dxvk_ran || { echo "the figures above are not DXVK's: $not_dxvk"; exit 1; }
     exit 0
 fi
 
+launches="$logs/launches"
 set +e
-python3 tests/e2e/run_suite.py "Wine 10 + DXVK" "$@"
+ZB_E2E_LAUNCHES_FILE="$launches" python3 tests/e2e/run_suite.py "Wine 10 + DXVK" "$@"
 code=$?
 set -e
 echo "DXVK's log for the launcher: $(dxvk_version)"
 grep -h -m2 -E 'feature level' "$logs"/ZarvelBrimletLauncher_d3d11.log 2>/dev/null | sed 's/^/  /' || true
+# (Chosen tests that never start the launcher have nothing to show.)
+if [ "$(cat "$launches" 2>/dev/null || echo 1)" != 0 ] && ! dxvk_ran; then
+    echo "=== the Wine 10 + DXVK pass failed: $not_dxvk"
+    exit 1
+fi
 exit $code

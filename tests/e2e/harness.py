@@ -114,7 +114,10 @@ class LauncherProcess:
     the one it returned even when Wine kills its slow Unix side with SIGKILL.
     Wine's own messages go to a file beside the port, for failing runs."""
 
+    started = 0  # launcher runs of this process, all tests together
+
     def __init__(self, port, env=None, with_standins=True, exe=None, cwd=None):
+        LauncherProcess.started += 1
         self.report = port.root + ".exit_code"
         with open(port.wine_log_path, "ab") as log:
             self.process = subprocess.Popen(

@@ -48,6 +48,11 @@ def main():
     for test, reason in result.skipped:
         print("skipped: %s: %s" % (test.id(), reason))
     print("=== end to end under %s: %d passed, %d failed" % (label, passed, failed))
+    # For the DXVK pass, which must then find DXVK's log of the launcher.
+    if os.environ.get("ZB_E2E_LAUNCHES_FILE"):
+        import harness
+        with open(os.environ["ZB_E2E_LAUNCHES_FILE"], "w") as f:
+            f.write("%d\n" % harness.LauncherProcess.started)
     return 0 if failed == 0 else 1
 
 
