@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "ui/file_dialog_win32.h"
+
 void open_in_shell(const std::wstring& path_or_address) {
     ShellExecuteW(nullptr, L"open", path_or_address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -20,7 +22,9 @@ static const wchar_t* file_filter(FileKind kind) {
     }
 }
 
-bool pick_file(FileKind kind, std::wstring* path) {
+bool pick_file(FileKind kind, std::wstring* path) { return pick_file_through(kind, path, GetOpenFileNameW); }
+
+bool pick_file_through(FileKind kind, std::wstring* path, ShowOpenDialog show) {
     // Long enough for any path the system allows (260 would turn a long one into a cancel).
     std::vector<wchar_t> buffer(32768, L'\0');
     OPENFILENAMEW dialog = {};
@@ -31,7 +35,7 @@ bool pick_file(FileKind kind, std::wstring* path) {
     dialog.nMaxFile = (DWORD)buffer.size();
     dialog.lpstrTitle = file_picker_title(kind);
     dialog.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    if (!GetOpenFileNameW(&dialog) || buffer[0] == 0)
+    if (!show(&dialog) || buffer[0] == 0)
         return false;
     *path = buffer.data();
     return true;

@@ -2,6 +2,7 @@
 non-ASCII names: the disc check reads it (no red line), and a wrong file at
 the same depth is told apart (the red line shows), so the check did run."""
 import os
+import re
 import subprocess
 import unittest
 
@@ -41,10 +42,11 @@ class LongDiscPath(PortTestCase):
     def red_pixels(self, launcher, name):
         return colour_runs(self.keep(launcher, name), ERROR_TEXT, PAGE_AND_FOOTER, tolerance=25, min_run=1)
 
-    @unittest.skipIf(wine_version().startswith("wine-"),
+    @unittest.skipIf(re.match(r"wine-(8|10)\.", wine_version()),
                      "Wine's own file dialog (comdlg32, Wine 8 and 10 alike) crashes on a typed path past 260 "
-                     "characters; the Windows unit test Platform.FilesPastTwoHundredSixtyCharactersThroughEveryCall "
-                     "covers the launcher's side under Wine")
+                     "characters; the Windows unit tests FileDialog.PathsOfAnyLengthComeBackWhole (the dialog's "
+                     "record) and Platform.FilesPastTwoHundredSixtyCharactersThroughEveryCall cover the launcher's "
+                     "side under Wine")
     def test_a_disc_at_a_300_character_path_is_read(self):
         folder = self.deep_folder(300)
         disc = os.path.join(folder, "Zarvel Brimlet \u00e9dition.iso")

@@ -3,6 +3,7 @@ server on the loopback (its test CA trusted in the Wine prefix only),
 downloads, checks and applies packages with the stand-in PowerShell."""
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,6 +19,7 @@ from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, m
 
 servers = None
 WINE_VERSION = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+WINE_WITHOUT_TLS_1_3 = re.match(r"wine-(8|10)\.", WINE_VERSION) is not None  # seen here
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
@@ -289,19 +291,25 @@ class BoundedWaits(UpdateRunner):
         self.assertLessEqual(written, len(package) + 65536)
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
 
-    def test_tls_1_2_only_and_1_3_only_hosts_are_both_reached(self):
+    def test_tls_1_2_only_and_1_3_only_hosts(self):
+        """The launcher asks for TLS 1.2 and 1.3 (1.2 alone where the system
+        refuses the pair). Wine 8's and 10's WinHTTP reach no TLS 1.3-only
+        host: there the outcome is stated, so a Wine that gains 1.3 fails
+        this test until the expectation follows it."""
         for name, versions in [("TLS 1.2", (ssl.TLSVersion.TLSv1_2, ssl.TLSVersion.TLSv1_2)),
                                ("TLS 1.3", (ssl.TLSVersion.TLSv1_3, ssl.TLSVersion.TLSv1_3))]:
             with self.subTest(name):
-                if name == "TLS 1.3" and WINE_VERSION.startswith("wine-"):
-                    self.skipTest("neither Wine 8 nor Wine 10 reaches a TLS 1.3-only host through WinHTTP "
-                                  "(seen here); on Windows 10 and 11 the launcher asks for 1.2 and 1.3")
                 server = ReleaseServer(servers.certificate, servers.key, tls_versions=versions)
                 self.addCleanup(server.stop)
                 package = serve_release(server)
                 self.port = Port()
                 self.addCleanup(self.port.remove)
                 code, report = self.update({"ZB_RELEASE_API_HOST": server.host})
+                if name == "TLS 1.3" and WINE_WITHOUT_TLS_1_3:
+                    self.assertEqual(report, "FAIL: no update found\n")
+                    self.assertEqual(code, 1)
+                    self.assertEqual(server.requests, [], "a request reached the TLS 1.3-only host")
+                    continue
                 self.assertTrue(report.startswith("PASS: update to v1.5.0, %d bytes" % len(package)), report)
                 self.assertEqual(code, 0)
 
