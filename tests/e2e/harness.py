@@ -280,6 +280,17 @@ class PortTestCase(unittest.TestCase):
 DISC_DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
+def restart_wine():
+    """Ends the prefix's Wine and starts it again: its helpers read the DPI
+    and the drive types when they start. The new server and helpers get no
+    pipe of ours (they outlive the call and would hold a reader's pipe open)."""
+    for flag in ("-k", "-w"):
+        subprocess.run(["wineserver", flag], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+    subprocess.run(["wineserver", "-p"], **quiet)
+    subprocess.run(["wine", "cmd", "/c", "exit"], timeout=120, **quiet)
+
+
 def window_shown(title_pattern):
     """Whether a visible window's title matches the pattern (xdotool's)."""
     return bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],

@@ -23,12 +23,15 @@ RELEASE_PATH = "/repos/tarnwick/zarvel-brimlet-recomp/releases/latest"
 TRUST_TOOL = os.path.join(BUILD_WIN, "tools", "trust_test_ca.exe")
 
 
+TEST_CA_NAME = "Zarvel launcher test CA"
+
+
 def make_certificates(folder):
     """A CA and a certificate for localhost signed by it; returns (ca_der, cert, key)."""
     def openssl(*args):
         subprocess.run(["openssl"] + list(args), cwd=folder, check=True, capture_output=True)
     openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-            "-subj", "/CN=Zarvel launcher test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-subj", "/CN=" + TEST_CA_NAME, "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
     openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
             "-subj", "/CN=localhost")

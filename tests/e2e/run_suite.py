@@ -34,6 +34,8 @@ def main():
     label = sys.argv[1] if len(sys.argv) > 1 else "Wine"
     names = sys.argv[2:]  # test ids such as test_pages.PageShots; none: all
     sys.path.insert(0, HERE)
+    from prefix_reset import reset_prefix
+    reset_prefix()
     if names:
         suite = unittest.defaultTestLoader.loadTestsFromNames(names)
     else:

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_WIN, STANDINS, run_windows_program, windows_path
+from harness import BUILD_WIN, STANDINS, restart_wine, run_windows_program, windows_path
 
 PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVES_KEY = r"HKLM\Software\Wine\Drives"
@@ -36,16 +36,7 @@ class TestDrives:
             os.symlink(target, link)
             wine_reg("add", DRIVES_KEY, "/v", letter + ":", "/d", kind, "/f")
             self.letters.append(letter)
-        self.restart_wine()
-
-    @staticmethod
-    def restart_wine():
-        # The mount manager reads the drive types when it starts.
-        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # A new server must not hold our pipes open (it outlives the run).
-        subprocess.run(["wineserver", "-p"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        restart_wine()
 
     def remove(self):
         for letter in self.letters:
@@ -59,7 +50,7 @@ class TestDrives:
                     break
                 time.sleep(1)
         shutil.rmtree(self.root, ignore_errors=True)
-        self.restart_wine()
+        restart_wine()
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

@@ -400,10 +400,21 @@ class UpdateByRealInput(PortTestCase):
         # The new exe (from the package) starts and removes the backup first thing.
         self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
         self.wait_for(lambda: window_shown("^Zarvel Brimlet$"), "the new window")
-        # The new launcher was started by the old one, not by the harness:
-        # end it here, so no later test finds its window.
-        subprocess.run(["wine", "taskkill", "/F", "/IM", "ZarvelBrimletLauncher.exe"], capture_output=True, timeout=60)
-        self.wait_for(lambda: not window_shown("^Zarvel Brimlet$"), "the new launcher's end", 30)
+        # The new launcher was started by the old one, not by the harness: it
+        # is closed here as a player would, and must end, so no later test
+        # finds its window. (Forced only if it did not.)
+        self.addCleanup(subprocess.run, ["wine", "taskkill", "/F", "/IM", "ZarvelBrimletLauncher.exe"],
+                        capture_output=True, timeout=60)
+        folder = os.path.basename(self.port.root)
+        running = lambda: subprocess.run(["pgrep", "-f", folder], capture_output=True).returncode == 0
+        self.assertTrue(running(), "the new launcher is not seen by its folder's name")
+        new_window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
+                                    capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", new_window], stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "--window", new_window, "alt+F4"], check=True)
+        self.wait_for(lambda: not window_shown("^Zarvel Brimlet$"), "the new launcher's window to close", 60)
+        self.wait_for(lambda: not running(), "the new launcher's process to end", 60)
 
     def test_cancel_during_a_slow_transfer(self):
         # 24 MB in 64 KiB chunks 200 ms apart: over a minute unless cancelled.

@@ -11,8 +11,8 @@ import tempfile
 import time
 import unittest
 
-from test_sd_cards import TestDrives
-from harness import BUILD_WIN, LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel
+from harness import BUILD_WIN, LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel, \
+    restart_wine
 
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 ACCENT_BAR = (242, 190, 60)
@@ -138,7 +138,7 @@ class HighDpi(PortTestCase):
 
     def restore_dpi(self):
         self.set_dpi(96)
-        TestDrives.restart_wine()  # Wine's helpers keep the DPI they started with
+        restart_wine()  # Wine's helpers keep the DPI they started with
 
     def test_window_at_144_dpi_fits_the_work_area(self):
         self.set_dpi(144)
