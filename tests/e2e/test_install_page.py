@@ -84,6 +84,9 @@ class InstallByRealInput(PortTestCase):
                          any(other[0] > box[2] and abs(other[1] - box[1]) < 10 for other in boxes)), None)
         self.wait_for(licence_box, "the licence box, scrolled into view", 10)
         licence = licence_box()
+        # Disc chosen, licence not yet accepted: BUILD AND INSTALL cannot be pressed.
+        before = self.keep(launcher, "install-android-before-licence.png")
+        self.assertEqual(find_colour_boxes(before, PRIMARY, FOOTER), [], "BUILD AND INSTALL before the licence")
         launcher.click(*centre(licence))
         self.keep_for_the_eye(launcher, "install-android-ready.png")
         self.build(launcher)

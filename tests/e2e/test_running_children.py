@@ -2,6 +2,7 @@
 closes the launcher: Stop ends it; closing or Quit leaves it running, and the
 configuration changes made meanwhile are written at the exit."""
 import os
+import time
 import unittest
 
 from harness import PortTestCase, install_built_game, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
@@ -36,9 +37,9 @@ def change_row_a_key(test, launcher, picture_name):
     return picture
 
 
-def setup_standin_running(port):
-    """Whether the stand-in setup script (powershell.exe under Wine) runs for
-    this port: its command line names the port's folder."""
+def runs_for_port(port, program):
+    """Whether a stand-in (powershell.exe, zarvelbrimlet.exe) runs under Wine
+    for this port: its command line names the port's folder."""
     folder = os.path.basename(port.root).encode()
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -46,7 +47,7 @@ def setup_standin_running(port):
                 command = f.read()
         except OSError:
             continue  # ended meanwhile
-        if b"powershell.exe" in command and folder in command:
+        if program.encode() in command and folder in command:
             return True
     return False
 
@@ -65,8 +66,10 @@ class RunningGame(PortTestCase):
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "60000", "ZB_STANDIN_GAME_CARD": "1"})
         self.addCleanup(launcher.kill)
         self.start_game(launcher)
+        self.assertTrue(runs_for_port(self.port, "zarvelbrimlet.exe"))
         press_stop(self, launcher, "game-running.png")
-        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # the game ended
+        self.wait_for(lambda: not runs_for_port(self.port, "zarvelbrimlet.exe"), "the game's end", 15)
+        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # PLAY again
         self.assertFalse(self.port.exists("saves/card_a.raw"))
 
     def test_closing_the_launcher_leaves_the_game_running_and_writes_the_changes(self):
@@ -93,13 +96,16 @@ class RunningBuild(PortTestCase):
         self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the setup script's start", 30)
 
     def test_stop_ends_the_running_build(self):
-        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_HANG": "1"})
+        # Seven steps of 1.5 s: left alone, the build writes the game ~10 s on.
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "1500"})
         self.addCleanup(launcher.kill)
         self.start_build(launcher)
-        self.assertTrue(setup_standin_running(self.port))
+        started = time.monotonic()
+        self.assertTrue(runs_for_port(self.port, "powershell.exe"))
         press_stop(self, launcher, "build-running.png")
-        self.wait_for(lambda: not setup_standin_running(self.port), "the setup script's end", 15)
+        self.wait_for(lambda: not runs_for_port(self.port, "powershell.exe"), "the setup script's end", 15)
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # INSTALL AND PLAY again
+        time.sleep(max(0.0, started + 13 - time.monotonic()))  # past the build's own end
         self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
         self.assertTrue(launcher.process.running())
 

@@ -11,7 +11,8 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, run_launcher, window_shown
+from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
+    window_shown
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -188,6 +189,10 @@ class UpdateRun(UpdateRunner):
             ("update_check=0", switched_off, []),
             ("a server that never answers", lambda port: answer(Route(kind="hang")), [RELEASE_PATH]),
         ]
+        # The page's picture with a newer release: the download is offered.
+        publish()
+        picture = self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"}, timeout=60)
+        self.assertTrue(find_colour_boxes(picture, PRIMARY, PAGE_AREA), "no download offered for a newer release")
         for what, set_up, requests in cases:
             with self.subTest(what):
                 self.port = Port()
@@ -197,8 +202,11 @@ class UpdateRun(UpdateRunner):
                 self.assertEqual(report, "FAIL: no update found\n")
                 self.assertEqual(code, 1)
                 self.assertEqual(servers.https.requests, requests)
-                # The screenshot run waits for the check, which ends however the host behaves.
-                self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"}, timeout=60)
+                # The screenshot run waits for the check, which ends however the
+                # host behaves; the Update page then offers no download.
+                picture = self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"},
+                                    timeout=60)
+                self.assertEqual(find_colour_boxes(picture, PRIMARY, PAGE_AREA), [], "a download was offered")
 
     def test_switch_installer_leaves_no_marker(self):
         publish(name="ZarvelBrimlet-Switch-Setup-v1.5.0.zip")

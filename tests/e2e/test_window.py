@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, PortTestCase, VisibleLauncher, find_colour_boxes, picture_size, pixel, \
-    restart_wine
+    restart_wine, windows_path
 
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 ACCENT_BAR = (242, 190, 60)
@@ -61,13 +61,17 @@ class Direct3DFailure(PortTestCase):
                  ("none made again after a loss", {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5",
                                                    "ZB_TEST_NO_DIRECT3D": "recreate",
                                                    "ZB_LAUNCHER_SHOT": "never.png"})]
+        self.port.write("discs/disc.iso", "D" * 4096)
         for what, env in cases:
             with self.subTest(what):
+                # An install run is asked for too: without a device nothing of it starts.
+                env = dict(env, ZB_LAUNCHER_INSTALL=windows_path(self.port.path("discs/disc.iso")))
                 process = LauncherProcess(self.port, env)
                 self.addCleanup(process.kill)
                 self.assertTrue(close_the_box(process), "no error box")
                 self.assertEqual(process.wait(10), 1)
                 self.assertFalse(self.port.exists("launcher_test.txt"))
+                self.assertFalse(self.port.exists("standin_powershell.txt"))
                 self.assertFalse(self.port.exists("never.png"))
 
     def test_a_lost_device_is_made_again(self):
