@@ -291,6 +291,13 @@ def restart_wine():
     subprocess.run(["wine", "cmd", "/c", "exit"], timeout=120, **quiet)
 
 
+def dialog_edit_texts(title_start):
+    """The texts of the edit boxes of the shown dialog whose title starts so."""
+    found = subprocess.run(["wine", os.path.join(BUILD_WIN, "tools", "window_tool.exe"), "edit-texts", title_start],
+                           capture_output=True, timeout=60)
+    return found.stdout.decode("utf-8", "replace").splitlines()
+
+
 def window_shown(title_pattern):
     """Whether a visible window's title matches the pattern (xdotool's)."""
     return bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
@@ -360,13 +367,25 @@ class VisibleLauncher:
         subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
 
-    def choose_disc(self, select_disc, path, timeout=20):
+    def choose_disc(self, select_disc, path, timeout=60):
         """A click on "Select disc..." at `select_disc`, the path typed into the
         file dialog, Return; until the dialog is gone."""
         self.click(*select_disc)
         self.find_window(DISC_DIALOG_TITLE)
-        # The file name box has the focus when the dialog opens.
-        self.type_to_focus(path, "Return")
+        # The file name box has the focus when the dialog opens. On a loaded
+        # machine typed keys can go missing: the box's text is read back
+        # before Return, and typed again until it is the path.
+        for attempt in range(4):
+            if attempt:
+                subprocess.run(["xdotool", "key", "End", "shift+Home", "BackSpace"], check=True,
+                               stderr=subprocess.DEVNULL)
+            self.type_to_focus(path)
+            typed = dialog_edit_texts(DISC_DIALOG_TITLE)
+            if path in typed:
+                break
+        else:
+            raise AssertionError("the file dialog's name box never held the typed path (last: %r)" % typed)
+        subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
         deadline = time.time() + timeout
         while window_shown(DISC_DIALOG_TITLE):
             if time.time() > deadline:

@@ -4,16 +4,61 @@
 //   window_tool size "<title>" <width> <height>   prints the size it got
 //   window_tool close-dialog "<title>"   closes a message box of that title (as its OK does)
 //   window_tool state "<title>"   prints "iconic" or "normal", then the client size
+//   window_tool edit-texts "<title start>"   prints the text of each edit box of
+//       the dialog whose title starts so (UTF-8, a line each), what typing put there
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+static std::wstring text_of(HWND window) {
+    // WM_GETTEXT crosses processes where GetWindowText would not.
+    wchar_t text[32768] = {};
+    SendMessageW(window, WM_GETTEXT, 32768, (LPARAM)text);
+    return text;
+}
+
+static BOOL CALLBACK print_edit_box(HWND child, LPARAM) {
+    wchar_t class_name[64] = {};
+    GetClassNameW(child, class_name, 64);
+    if (_wcsicmp(class_name, L"Edit") != 0)
+        return TRUE;
+    std::wstring text = text_of(child);
+    std::string utf8(text.size() * 4 + 1, '\0');
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], (int)utf8.size(),
+                                     nullptr, nullptr);
+    fwrite(utf8.data(), 1, length, stdout);
+    fputc('\n', stdout);
+    return TRUE;
+}
+
+struct TitleSearch {
+    const wchar_t* start;
+    HWND found;
+};
+
+static BOOL CALLBACK match_title_start(HWND window, LPARAM search_address) {
+    TitleSearch* search = (TitleSearch*)search_address;
+    if (IsWindowVisible(window) && text_of(window).rfind(search->start, 0) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3)
         return 2;
     std::wstring action = argv[1];
+    if (action == L"edit-texts") {
+        TitleSearch search = {argv[2], nullptr};
+        EnumWindows(match_title_start, (LPARAM)&search);
+        if (!search.found)
+            return 3;
+        EnumChildWindows(search.found, print_edit_box, 0);
+        return 0;
+    }
     // Message boxes have the dialog class; the launcher's own window may share the title.
     HWND window = FindWindowW(action == L"close-dialog" ? L"#32770" : nullptr, argv[2]);
     if (!window)
