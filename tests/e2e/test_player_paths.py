@@ -9,6 +9,9 @@ from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, in
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
+RIGHT_COLUMN = (760, 280, 1280, 725)  # the Play page's quick settings
+MAIN_BUTTON_ENABLED = (235, 184, 61)
+FOOTER = (700, 735, 1280, 800)
 
 
 class ModsPage(PortTestCase):
@@ -50,6 +53,53 @@ class ModsPage(PortTestCase):
         self.assertEqual(launcher.wait_exit(), 0)
         lines = self.port.read("mods/mods.ini").splitlines()
         self.assertEqual(lines[2:], ["Wider camera \u00e9", "Fast text", "# Night sky \u00fc"])
+
+
+def setting(port, name):
+    """A value of saves\\settings.ini, or None before the file exists."""
+    if not port.exists("saves/settings.ini"):
+        return None
+    for line in port.read("saves/settings.ini").splitlines():
+        if line.startswith(name + "="):
+            return line.split("=", 1)[1]
+    return None
+
+
+def selectors(launcher, picture, region):
+    """The choice selectors ("<  value  >" bars) in region, top to bottom."""
+    return [box for box in find_colour_boxes(launcher.shot(picture), BUTTON, region, min_run=4)
+            if box[2] - box[0] > 300 and box[3] - box[1] > 25]
+
+
+class SettingsEdits(PortTestCase):
+    def test_edits_reach_settings_ini_but_not_while_the_game_runs(self):
+        install_built_game(self.port)
+        launcher = VisibleLauncher(self.port, {"ZB_LAUNCHER_PAGE": "1", "ZB_STANDIN_GAME_MS": "8000",
+                                               "ZB_STANDIN_GAME_CARD": "1",
+                                               "ZB_STANDIN_GAME_SETTINGS": "screen=0|fov=90|"})
+        self.addCleanup(launcher.kill)
+        picture = self.port.path("settings.png")
+        # Graphics page: the Screen selector's ">" (its right end).
+        screen = selectors(launcher, picture, PAGE)[0]
+        launcher.click(screen[2] - 15, (screen[1] + screen[3]) // 2)
+        self.wait_for(lambda: setting(self.port, "screen") not in (None, "0"), "the Graphics edit in settings.ini", 15)
+        after_graphics = setting(self.port, "screen")
+        # Play page: PLAY, then the quick Screen selector while the game runs.
+        launcher.click(100, 150)
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))
+        self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 30)
+        quick_screen = selectors(launcher, picture, RIGHT_COLUMN)[0]
+        launcher.click(quick_screen[2] - 15, (quick_screen[1] + quick_screen[3]) // 2)
+        time.sleep(2)  # four times the auto-save's half second
+        self.assertFalse(self.port.exists("saves/card_a.raw"), "the game ended too soon for this test")
+        self.assertEqual(setting(self.port, "screen"), after_graphics, "settings.ini written while the game ran")
+        # The game owns the file while it runs (here it writes two values at
+        # its end): the launcher reloads it then, and writes the reloaded
+        # values back whole, the game's over the edit made meanwhile.
+        self.wait_for(lambda: self.port.exists("saves/card_a.raw"), "the game's end", 30)
+        self.wait_for(lambda: setting(self.port, "show_fps") == "0", "the settings written back after the game", 15)
+        self.assertEqual(setting(self.port, "screen"), "0")
+        self.assertEqual(setting(self.port, "fov"), "90")
 
 
 if __name__ == "__main__":
