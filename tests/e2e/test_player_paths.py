@@ -5,13 +5,18 @@ import os
 import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, install_built_game
+from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, install_built_game, pixel, \
+    windows_path
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
 RIGHT_COLUMN = (760, 280, 1280, 725)  # the Play page's quick settings
 MAIN_BUTTON_ENABLED = (235, 184, 61)
 FOOTER = (700, 735, 1280, 800)
+LEFT_COLUMN = (240, 280, 720, 725)  # left of the quick settings
+ACCENT_BAR = (242, 190, 60)
+PLAY_ENTRY = (100, 150)   # 96 DPI: sidebar entries are 40 high from y = 130
+ABOUT_ENTRY = (100, 350)
 
 
 class ModsPage(PortTestCase):
@@ -85,7 +90,7 @@ class SettingsEdits(PortTestCase):
         self.wait_for(lambda: setting(self.port, "screen") not in (None, "0"), "the Graphics edit in settings.ini", 15)
         after_graphics = setting(self.port, "screen")
         # Play page: PLAY, then the quick Screen selector while the game runs.
-        launcher.click(100, 150)
+        launcher.click(*PLAY_ENTRY)
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))
         self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start", 30)
         quick_screen = selectors(launcher, picture, RIGHT_COLUMN)[0]
@@ -100,6 +105,36 @@ class SettingsEdits(PortTestCase):
         self.wait_for(lambda: setting(self.port, "show_fps") == "0", "the settings written back after the game", 15)
         self.assertEqual(setting(self.port, "screen"), "0")
         self.assertEqual(setting(self.port, "fov"), "90")
+
+
+class RebuildAfterAnUpdate(PortTestCase):
+    def build_started_from_baserom(self):
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the setup script's start", 30)
+        self.wait_for(lambda: "== 7/7" in self.port.read("standin_powershell.txt") or self.port.exists("setup.log"),
+                      "the build's end", 60)
+        self.assertIn(windows_path(self.port.path("baserom/game.iso")), self.port.read("standin_powershell.txt"))
+
+    def test_rebuild_now_then_rebuild_the_game_from_about(self):
+        install_built_game(self.port)
+        self.port.write("build/launcher/rebuild_after_update", "v1.5.0\n")
+        launcher = VisibleLauncher(self.port)
+        self.addCleanup(launcher.kill)
+        # Play page: the UPDATED block's "Rebuild now" is the left column's only button.
+        rebuild_now = find_colour_boxes(self.keep(launcher, "rebuild-0.png"), BUTTON, LEFT_COLUMN, min_run=4)
+        self.assertEqual(len(rebuild_now), 1, rebuild_now)
+        launcher.click(*centre(rebuild_now[0]))
+        self.build_started_from_baserom()
+        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
+        self.wait_for(lambda: not find_colour_boxes(self.keep(launcher, "rebuild-1.png"), BUTTON, LEFT_COLUMN, min_run=4),
+                      "the UPDATED block's end", 30)
+        # About page: "Rebuild the game" is its last button; it shows the Play page.
+        os.remove(self.port.path("standin_powershell.txt"))
+        launcher.click(*ABOUT_ENTRY)
+        buttons = find_colour_boxes(self.keep(launcher, "rebuild-about.png"), BUTTON, PAGE, min_run=4)
+        launcher.click(*centre(buttons[-1]))
+        self.build_started_from_baserom()
+        picture = self.keep(launcher, "rebuild-2.png")
+        self.assertEqual(pixel(picture, 1, PLAY_ENTRY[1])[:3], ACCENT_BAR)  # back on the Play page
 
 
 if __name__ == "__main__":
