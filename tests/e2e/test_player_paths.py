@@ -5,8 +5,8 @@ import os
 import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, install_built_game, pixel, \
-    windows_path
+from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, install_built_game, \
+    pixel, windows_path
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
@@ -17,6 +17,8 @@ LEFT_COLUMN = (240, 280, 720, 725)  # left of the quick settings
 ACCENT_BAR = (242, 190, 60)
 PLAY_ENTRY = (100, 150)   # 96 DPI: sidebar entries are 40 high from y = 130
 ABOUT_ENTRY = (100, 350)
+ERROR_TEXT = (242, 115, 102)
+GAMECUBE_HEADER = b"K4WM2T" + b"\0" * 22 + bytes.fromhex("C2339F3D") + b"\0" * 4064
 
 
 class ModsPage(PortTestCase):
@@ -135,6 +137,24 @@ class RebuildAfterAnUpdate(PortTestCase):
         self.build_started_from_baserom()
         picture = self.keep(launcher, "rebuild-2.png")
         self.assertEqual(pixel(picture, 1, PLAY_ENTRY[1])[:3], ACCENT_BAR)  # back on the Play page
+
+
+class DiscChoice(PortTestCase):
+    def red_pixels(self, launcher, name):
+        return colour_runs(self.keep(launcher, name), ERROR_TEXT, PAGE, tolerance=25, min_run=1)
+
+    def test_a_wrong_disc_shows_the_red_line_and_a_right_one_clears_it(self):
+        folder = "discs/mes jeux \u00e9t\u00e9 \u65e5\u672c"
+        self.port.write(folder + "/not a disc.iso", "RVZ\x01" + "\0" * 4092)
+        self.port.write(folder + "/Zarvel Brimlet.iso", GAMECUBE_HEADER, mode="wb")
+        launcher = VisibleLauncher(self.port)
+        self.addCleanup(launcher.kill)
+        self.assertEqual(self.red_pixels(launcher, "disc-0.png"), [])
+        select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
+        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/not a disc.iso")))
+        self.wait_for(lambda: self.red_pixels(launcher, "disc-wrong.png"), "the red line of a wrong disc", 15)
+        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
+        self.wait_for(lambda: not self.red_pixels(launcher, "disc-right.png"), "the red line's end", 15)
 
 
 if __name__ == "__main__":
