@@ -2,11 +2,12 @@
 keyboard through xdotool), each checked in the files written and in what the
 page shows."""
 import os
+import subprocess
 import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, install_built_game, \
-    pixel, windows_path
+from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
+    install_built_game, pixel, windows_path
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
@@ -18,6 +19,8 @@ ACCENT_BAR = (242, 190, 60)
 PLAY_ENTRY = (100, 150)   # 96 DPI: sidebar entries are 40 high from y = 130
 ABOUT_ENTRY = (100, 350)
 ERROR_TEXT = (242, 115, 102)
+ROW_A_LIST = (800, 430, 845, 470)  # Controls page, 96 DPI
+POPUP = (23, 28, 43)  # a popup's background
 GAMECUBE_HEADER = b"K4WM2T" + b"\0" * 22 + bytes.fromhex("C2339F3D") + b"\0" * 4064
 
 
@@ -155,6 +158,40 @@ class DiscChoice(PortTestCase):
         self.wait_for(lambda: self.red_pixels(launcher, "disc-wrong.png"), "the red line of a wrong disc", 15)
         launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
         self.wait_for(lambda: not self.red_pixels(launcher, "disc-right.png"), "the red line's end", 15)
+
+
+class ControlsPage(PortTestCase):
+    def wait_for_line(self, relative, line, what):
+        self.wait_for(lambda: self.port.exists(relative) and line in self.port.read(relative).splitlines(), what, 15)
+
+    def test_the_list_the_background_box_and_reset_to_the_defaults(self):
+        launcher = VisibleLauncher(self.port, {"ZB_LAUNCHER_PAGE": "4"})
+        self.addCleanup(launcher.kill)
+        # Row A's list (the small box right of its Controller box); its last entry is "(none)".
+        arrow = find_colour_boxes(self.keep(launcher, "controls-0.png"), BUTTON, ROW_A_LIST, min_run=4)
+        self.assertEqual(len(arrow), 1, arrow)
+        launcher.click(*centre(arrow[0]))
+        popup = find_colour_box(self.keep(launcher, "controls-list.png"), POPUP, (arrow[0][0] - 20, 270, 1280, 795),
+                                tolerance=1)
+        self.assertIsNotNone(popup, "the list did not open")
+        launcher.click((popup[0] + popup[2]) // 2, popup[3] - 15)
+        self.wait_for_line("saves/controls.ini", "pad.A=none", "the list's choice in controls.ini")
+        # At the page's end: the background box, then Reset to the defaults.
+        subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "700", "500"], check=True)
+        subprocess.run(["xdotool", "click", "--repeat", "10", "--delay", "100", "5"], check=True)
+        time.sleep(0.5)
+        boxes = find_colour_boxes(self.keep(launcher, "controls-end.png"), BUTTON, PAGE, min_run=4)
+        reset = [box for box in boxes if box[0] < 260 and box[2] - box[0] > 150]
+        background = [box for box in boxes if box[0] < 260 and box[2] - box[0] < 45]
+        self.assertEqual((len(reset), len(background)), (1, 1), boxes)
+        launcher.click(*centre(background[0]))
+        self.wait_for_line("saves/settings.ini", "pad_background=0", "the background box in settings.ini")
+        launcher.click(*centre(reset[0]))
+        self.wait_for_line("saves/controls.ini", "pad.A=a", "the defaults in controls.ini")
+        launcher.key("alt+F4")
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertIn("key.A=J", self.port.read("saves/controls.ini").splitlines())
+        self.assertIn("pad_background=0", self.port.read("saves/settings.ini").splitlines())  # not a binding
 
 
 if __name__ == "__main__":
