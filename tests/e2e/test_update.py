@@ -424,6 +424,23 @@ class UpdateByRealInput(PortTestCase):
         self.wait_for(lambda: not window_shown("^Zarvel Brimlet$"), "the new launcher's window to close", 60)
         self.wait_for(lambda: not running(), "the new launcher's process to end", 60)
 
+    def test_a_failed_download_is_tried_again(self):
+        package = publish()
+        path = "/download/v1.5.0/" + PC_PACKAGE
+        servers.https.routes[path] = Route(b"busy", status=503)  # the host fails this once
+        launcher = self.visible_launcher()
+        download = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)
+        launcher.click(*download)
+        self.wait_for(lambda: servers.https.requests.count(path) == 1, "the first download's request")
+        launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)  # DOWNLOAD AND INSTALL again, after the failure
+        self.keep_for_the_eye(launcher, "update-failed.png")
+        self.assertFalse(self.port.exists("build/update/update.zip.download"))
+        servers.https.routes[path] = Route(package)
+        launcher.click(*download)
+        self.wait_for(lambda: self.port.exists("build/launcher/rebuild_after_update"), "the second try's apply")
+        self.assertEqual(servers.https.requests.count(path), 2)
+        self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+
     def test_cancel_during_a_slow_transfer(self):
         # 24 MB in 64 KiB chunks 200 ms apart: over a minute unless cancelled.
         big = package_zip(names=["Port/setup/setup.ps1"]) + b"\0" * (24 << 20)
