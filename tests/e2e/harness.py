@@ -370,8 +370,14 @@ class VisibleLauncher:
     def choose_disc(self, select_disc, path, timeout=60):
         """A click on "Select disc..." at `select_disc`, the path typed into the
         file dialog, Return; until the dialog is gone."""
-        self.click(*select_disc)
-        self.find_window(DISC_DIALOG_TITLE)
+        self.choose_in_dialog(select_disc, DISC_DIALOG_TITLE, path, timeout)
+
+    def choose_in_dialog(self, button, title, path, timeout=60):
+        """A click on the button at `button` that opens a system file or folder
+        dialog titled `title` (its start), the path typed into its name box,
+        Return; until the dialog is gone."""
+        self.click(*button)
+        self.find_window(title)
         # The file name box has the focus when the dialog opens. On a loaded
         # machine typed keys can go missing: the box's text is read back
         # before Return, and typed again until it is the path.
@@ -380,14 +386,14 @@ class VisibleLauncher:
                 subprocess.run(["xdotool", "key", "End", "shift+Home", "BackSpace"], check=True,
                                stderr=subprocess.DEVNULL)
             self.type_to_focus(path)
-            typed = dialog_edit_texts(DISC_DIALOG_TITLE)
+            typed = dialog_edit_texts(title)
             if path in typed:
                 break
         else:
             raise AssertionError("the file dialog's name box never held the typed path (last: %r)" % typed)
         subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
         deadline = time.time() + timeout
-        while window_shown(DISC_DIALOG_TITLE):
+        while window_shown(title):
             if time.time() > deadline:
                 raise AssertionError("the file dialog was still open after %s s" % timeout)
             time.sleep(0.3)

@@ -6,12 +6,15 @@ import subprocess
 import time
 import unittest
 
+from test_install_page import gamecube_disc
+from test_pages import grey_png
+from test_sd_cards import PREFIX, TestDrives
 from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
     install_built_game, pixel, windows_path
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
-RIGHT_COLUMN = (760, 280, 1280, 725)  # the Play page's quick settings
+RIGHT_COLUMN = (730, 280, 1280, 725)  # the Play page's quick settings, the installer's icon column
 MAIN_BUTTON_ENABLED = (235, 184, 61)
 FOOTER = (700, 735, 1280, 800)
 LEFT_COLUMN = (240, 280, 720, 725)  # left of the quick settings
@@ -192,6 +195,82 @@ class ControlsPage(PortTestCase):
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertIn("key.A=J", self.port.read("saves/controls.ini").splitlines())
         self.assertIn("pad_background=0", self.port.read("saves/settings.ini").splitlines())  # not a binding
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class SwitchInstallerByRealInput(PortTestCase):
+    """Every control of the Switch form by mouse, a failed build, Try again,
+    the build that passes and CLOSE."""
+
+    def boxes(self, launcher, name, region):
+        return find_colour_boxes(self.keep(launcher, name), BUTTON, region, min_run=4)
+
+    def red_line(self, launcher, name):
+        return colour_runs(self.keep(launcher, name), ERROR_TEXT, LEFT_COLUMN, tolerance=25, min_run=1)
+
+    def test_the_form_then_try_again_and_close(self):
+        drives = TestDrives([("t", "hd", [])])  # a drive that is no card yet
+        self.addCleanup(drives.remove)
+        disc = gamecube_disc(self.port, "discs/jeu \u00e9t\u00e9.iso")
+        card = self.port.path("carte SD \u00e9")
+        os.makedirs(os.path.join(card, "atmosphere"))
+        self.port.write("carte SD \u00e9/switch", "a file where the game's folder goes: the copy fails")
+        picture = self.port.path("images \u00e9/ic\u00f4ne.png")
+        os.makedirs(os.path.dirname(picture))
+        with open(picture, "wb") as f:
+            f.write(grey_png(256, 256))
+        keys = self.port.path("cl\u00e9s/prod.keys")
+        self.port.write("cl\u00e9s/prod.keys", "header_key = 00\n")
+        launcher = VisibleLauncher(self.port, {"ZB_INSTALLER": "switch"}, timeout=120,
+                                   title="^Zarvel Brimlet - Switch installer$")
+        self.addCleanup(launcher.kill)
+
+        # Refresh finds the drive once it has an "atmosphere" folder.
+        left = self.boxes(launcher, "switch-0.png", LEFT_COLUMN)
+        select_disc, refresh, other = left[0], left[-2], left[-1]
+        self.assertTrue(self.red_line(launcher, "switch-no-card.png"))
+        os.makedirs(os.path.join(drives.root, "t", "atmosphere"))
+        launcher.click(*centre(refresh))
+        self.wait_for(lambda: not self.red_line(launcher, "switch-refreshed.png"), "the card found by Refresh", 15)
+        # Other...: a card folder of one's own (Wine's folder dialog, path typed).
+        launcher.choose_in_dialog(centre(other), "Select your Switch SD card", windows_path(card))
+        # The icon: own picture and the HOME-screen icon's prod.keys, each through its dialog.
+        right = self.boxes(launcher, "switch-1.png", RIGHT_COLUMN)
+        launcher.click(*centre(right[0]))  # Use my own picture
+        right = self.boxes(launcher, "switch-2.png", RIGHT_COLUMN)
+        launcher.choose_in_dialog(centre(right[1]), "Your icon picture", windows_path(picture))
+        launcher.click(*centre(right[2]))  # Make a HOME-screen icon
+        right = self.boxes(launcher, "switch-3.png", RIGHT_COLUMN)
+        launcher.choose_in_dialog(centre(right[3]), "Your console's prod.keys", windows_path(keys))
+        launcher.choose_disc(centre(select_disc), disc)
+
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20))  # BUILD AND INSTALL
+        self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end")
+        command = self.port.read("standin_powershell.txt").splitlines()[0]
+        self.assertIn('-Sd "%s" -CopyIso yes -HomeIcon yes -Keys "%s" -Icon "%s"'
+                      % (windows_path(card), windows_path(keys), windows_path(picture)), command)
+        # "Try again" ends the icon column, scrolled into view.
+        self.wait_for(lambda: colour_runs(self.keep(launcher, "switch-failed.png"), ERROR_TEXT, RIGHT_COLUMN,
+                                          tolerance=25, min_run=1), "the failure's red text", 15)
+        subprocess.run(["xdotool", "mousemove", "--window", launcher.window, "1000", "500"], check=True)
+        subprocess.run(["xdotool", "click", "--repeat", "5", "--delay", "100", "5"], check=True)
+        time.sleep(0.5)
+        try_again = [box for box in self.boxes(launcher, "switch-failed.png", RIGHT_COLUMN) if box[2] - box[0] > 60]
+        os.remove(os.path.join(card, "switch"))
+        os.remove(self.port.path("setup.log"))
+        launcher.click(*centre(try_again[-1]))
+        launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=15)  # the form again, in place of the log
+        # The choices stay: the same build again, now passing.
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20))
+        self.wait_for(lambda: self.port.exists("setup.log"), "the second build's end")
+        self.assertTrue(os.path.exists(os.path.join(card, "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))
+        commands = [line for line in self.port.read("standin_powershell.txt").splitlines()
+                    if line.startswith("command:")]
+        self.assertEqual(len(commands), 2)
+        self.assertEqual(commands[1], commands[0])
+        # CLOSE ends the installer.
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=20))
+        self.assertEqual(launcher.wait_exit(), 0)
 
 
 if __name__ == "__main__":
