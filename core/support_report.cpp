@@ -1,0 +1,200 @@
+#include "core/support_report.h"
+
+#include <cstdio>
+
+namespace {
+
+// One key per byte, the same length as the text: ASCII letters and the
+// Latin-1 capitals (U+00C0-U+00DE in UTF-8) lower-cased, and for paths "/"
+// as "\\", so a match in the key is a match in the text at the same place.
+std::string folded(const std::string& text, bool path) {
+    std::string key = text;
+    for (size_t i = 0; i < key.size(); ++i) {
+        unsigned char c = (unsigned char)key[i];
+        if (c >= 'A' && c <= 'Z')
+            key[i] = (char)(c - 'A' + 'a');
+        else if (path && c == '/')
+            key[i] = '\\';
+        else if (c == 0xC3 && i + 1 < key.size()) {
+            unsigned char next = (unsigned char)key[i + 1];
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                key[i + 1] = (char)(next + 0x20);
+            ++i;
+        }
+    }
+    return key;
+}
+
+std::string replace_folded(const std::string& text, const std::string& needle, const std::string& with, bool path) {
+    if (needle.empty())
+        return text;
+    std::string text_key = folded(text, path), needle_key = folded(needle, path);
+    std::string out;
+    size_t i = 0;
+    for (size_t found; (found = text_key.find(needle_key, i)) != std::string::npos; i = found + needle.size())
+        out += text.substr(i, found - i) + with;
+    return out + text.substr(i);
+}
+
+std::string size_text(uint64_t bytes) {
+    char text[64];
+    snprintf(text, sizeof(text), "%.1f GB", bytes / 1073741824.0);
+    return text;
+}
+
+std::string disc_line(const std::string& path, uint64_t size, const std::string& check) {
+    if (path.empty())
+        return "none";
+    return path + " (" + std::to_string(size) + " bytes): " + (check.empty() ? "Zarvel Brimlet (USA), K4WM2T" : check);
+}
+
+void section(std::string& out, const char* title) { out += std::string("\n== ") + title + "\n"; }
+
+void lines_of(std::string& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        out += line + "\n";
+}
+
+void whole_file(std::string& out, const char* title, const std::string& text) {
+    section(out, title);
+    if (text.empty())
+        out += "(missing or empty)\n";
+    else
+        lines_of(out, last_lines(text, (size_t)-1));
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 20);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> last_lines(const std::string& text, size_t count) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, stop - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    if (lines.size() > count)
+        lines.erase(lines.begin(), lines.end() - count);
+    return lines;
+}
+
+std::string redact_user(const std::string& text, const std::string& profile, const std::string& user) {
+    std::string out = replace_folded(text, profile, "%USERPROFILE%", true);
+    // Short names ("a") would take letters out of every word: only names of
+    // two letters or more.
+    if (user.size() >= 2)
+        out = replace_folded(out, user, "<user>", false);
+    return out;
+}
+
+std::string support_file_name(const std::string& stamp) { return "support-" + stamp + ".txt"; }
+
+std::string support_text(const SupportFacts& f) {
+    std::string out = "Zarvel Brimlet launcher support file\n";
+    section(out, "Launcher");
+    out += "Version: " + (f.launcher_version.empty() ? std::string("development build") : f.launcher_version) + "\n";
+    out += "Mode: " + f.mode + "\n";
+    out += std::string("Game built: ") + (f.game_built ? "yes" : "no") + "\n";
+    out += std::string("Disc in baserom: ") + (f.disc_in_baserom ? "yes" : "no") + "\n";
+    out += std::string("Setup script present: ") + (f.setup_script_present ? "yes" : "no") + "\n";
+    section(out, "System");
+    out += "Windows: " + f.windows_version + "\n";
+    out += "Wine: " + (f.wine_version.empty() ? std::string("no") : f.wine_version) + "\n";
+    for (const std::string& variable : f.compatibility_variables)
+        out += variable + "\n";
+    out += "Graphics card: " + f.graphics_card + " (Direct3D feature level " + f.feature_level + ")\n";
+    out += "Processor: " + f.processor + " (AVX " + (f.avx ? "yes" : "no") + ", AVX2 " + (f.avx2 ? "yes" : "no") + ")\n";
+    out += "Memory: " + size_text(f.memory_bytes) + "\n";
+    out += "Free space on the port's drive: " + size_text(f.free_bytes) + "\n";
+    section(out, "Disc images");
+    out += "Chosen: " + disc_line(f.chosen_disc, f.chosen_disc_size, f.chosen_disc_check) + "\n";
+    out += "In baserom: " + disc_line(f.baserom_disc, f.baserom_disc_size, f.baserom_disc_check) + "\n";
+    section(out, "Controllers");
+    if (f.controllers.empty())
+        out += "none connected\n";
+    lines_of(out, f.controllers);
+    section(out, "Launcher log (last 500 lines)");
+    size_t from = f.log_lines.size() > 500 ? f.log_lines.size() - 500 : 0;
+    lines_of(out, std::vector<std::string>(f.log_lines.begin() + from, f.log_lines.end()));
+    section(out, "setup.log (last 200 lines)");
+    if (f.setup_log.empty())
+        out += "(missing or empty)\n";
+    else
+        lines_of(out, last_lines(f.setup_log, 200));
+    whole_file(out, "saves\\settings.ini", f.settings_ini);
+    whole_file(out, "saves\\controls.ini", f.controls_ini);
+    whole_file(out, "mods\\mods.ini", f.mods_ini);
+    return with_crlf(redact_user(out, f.user_profile, f.user_name));
+}
+
+namespace {
+
+// RFC 3986's unreserved characters stay; every other byte is %XX.
+std::string url_encoded(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += (char)c;
+        } else {
+            out += '%';
+            out += "0123456789ABCDEF"[c >> 4];
+            out += "0123456789ABCDEF"[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string problem_report_address(const std::string& new_issue_page, const std::string& title,
+                                   const std::string& body, size_t max_length) {
+    std::string head = new_issue_page + "?title=" + url_encoded(title) + "&body=";
+    std::string encoded;
+    for (size_t i = 0; i < body.size();) {
+        // One whole UTF-8 character at a time: a cut never splits one.
+        size_t length = 1;
+        unsigned char lead = (unsigned char)body[i];
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        std::string piece = url_encoded(body.substr(i, length));
+        if (head.size() + encoded.size() + piece.size() > max_length)
+            break;
+        encoded += piece;
+        i += length;
+    }
+    return head + encoded;
+}
+
+std::string problem_summary(const SupportFacts& f, size_t failing_lines) {
+    std::string out = "Launcher " + (f.launcher_version.empty() ? std::string("development build") : f.launcher_version) +
+                      " (" + f.mode + ") on Windows " + f.windows_version;
+    if (!f.wine_version.empty())
+        out += " under Wine " + f.wine_version;
+    out += "\n\nWhat happened:\n\n\nThe last lines of the log:\n```\n";
+    size_t from = f.log_lines.size() > failing_lines ? f.log_lines.size() - failing_lines : 0;
+    for (size_t i = from; i < f.log_lines.size(); ++i)
+        out += f.log_lines[i] + "\n";
+    out += "```\n\nPlease attach the support file (About > Save a support file; it is in the support folder).\n";
+    return redact_user(out, f.user_profile, f.user_name);
+}

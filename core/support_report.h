@@ -1,0 +1,51 @@
+// What a player sends when asking for help: the support file's text from a
+// snapshot of facts, the user's own name and profile path taken out of it,
+// and the "Report a problem" address with a title and summary filled in.
+// Nothing here reads the machine or sends anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SupportFacts {
+    std::string launcher_version, mode;
+    bool game_built = false, disc_in_baserom = false, setup_script_present = false;
+    std::string windows_version;   // "10.0.19045"
+    std::string wine_version;      // empty when not under Wine or Proton
+    std::vector<std::string> compatibility_variables;  // "NAME=value" of Proton and Steam, when set
+    std::string graphics_card, feature_level, processor;
+    bool avx = false, avx2 = false;
+    uint64_t memory_bytes = 0, free_bytes = 0;  // free: on the port's drive
+    std::string chosen_disc, chosen_disc_check;    // path, and what the header check found ("" fine)
+    std::string baserom_disc, baserom_disc_check;
+    uint64_t chosen_disc_size = 0, baserom_disc_size = 0;
+    std::vector<std::string> controllers;
+    std::vector<std::string> log_lines;  // the launcher's log
+    std::string setup_log, settings_ini, controls_ini, mods_ini;  // whole texts
+    std::string user_profile, user_name;  // to take out, never written
+};
+
+// The support file, UTF-8 with CRLF line ends: the facts by section, the
+// last 500 log lines, the last 200 lines of setup.log and the three
+// configuration files, then redacted with the facts' profile and user name.
+std::string support_text(const SupportFacts& facts);
+
+// Every spelling of the profile folder (any letter case, "/" for "\") as
+// %USERPROFILE%, then the user name as <user>, in any letter case.
+std::string redact_user(const std::string& text, const std::string& profile, const std::string& user);
+
+// The last `count` lines of a text (LF or CRLF), without their line ends.
+std::vector<std::string> last_lines(const std::string& text, size_t count);
+
+// "support-20261217-091500.txt" from the stamp "20261217-091500".
+std::string support_file_name(const std::string& stamp);
+
+// The release host's new-issue page with title and body filled in, each
+// URL-encoded; the body is cut (at a whole character) so the address stays
+// within `max_length` characters.
+std::string problem_report_address(const std::string& new_issue_page, const std::string& title,
+                                   const std::string& body, size_t max_length = 6000);
+// The summary it carries: version, mode, Windows or Wine version, the last
+// failing lines of the log, and the reminder to attach the support file.
+std::string problem_summary(const SupportFacts& facts, size_t failing_lines = 10);

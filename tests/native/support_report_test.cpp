@@ -1,0 +1,112 @@
+// The support file's text, the redaction of the user's name and profile, and
+// the "Report a problem" address.
+#include <gtest/gtest.h>
+
+#include "core/support_report.h"
+
+namespace {
+
+const std::string profile = "C:\\Users\\Jane D\xc3\xb6""e";
+const std::string user = "Jane D\xc3\xb6""e";
+
+SupportFacts made_up_facts() {
+    SupportFacts f;
+    f.launcher_version = "1.4.0";
+    f.mode = "PC launcher";
+    f.game_built = false;
+    f.disc_in_baserom = true;
+    f.setup_script_present = true;
+    f.windows_version = "10.0.19045";
+    f.wine_version = "8.0";
+    f.compatibility_variables = {"STEAM_COMPAT_DATA_PATH=C:\\Users\\Jane D\xc3\xb6""e\\compat"};
+    f.graphics_card = "NVIDIA GeForce GTX 470";
+    f.feature_level = "11_0";
+    f.processor = "Some CPU";
+    f.avx = true;
+    f.memory_bytes = 8ull << 30;
+    f.free_bytes = 100ull << 30;
+    f.chosen_disc = "c:/users/JANE D\xc3\x96""E/Downloads/game.rvz";
+    f.chosen_disc_check = "Not a GameCube disc image";
+    f.chosen_disc_size = 4096;
+    f.controllers = {"Xbox 360 Controller"};
+    for (int i = 0; i < 600; ++i)
+        f.log_lines.push_back("log " + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        f.setup_log += "setup " + std::to_string(i) + "\r\n";
+    f.settings_ini = "fov=90\n";
+    f.controls_ini = "key.A=J\n";
+    f.user_profile = profile;
+    f.user_name = user;
+    return f;
+}
+
+}  // namespace
+
+TEST(SupportReport, TheProfileAndTheUserNameAreTakenOutEverywhere) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"C:\\Users\\Jane D\xc3\xb6""e\\Documents\\disc.iso", "%USERPROFILE%\\Documents\\disc.iso"},
+        {"c:\\USERS\\JANE D\xc3\x96""E\\x", "%USERPROFILE%\\x"},
+        {"C:/Users/Jane D\xc3\xb6""e/Downloads/a b.iso", "%USERPROFILE%/Downloads/a b.iso"},
+        {"path=\"C:\\Users\\Jane D\xc3\xb6""e\"\nname=JANE D\xc3\xb6""E\n", "path=\"%USERPROFILE%\"\nname=<user>\n"},
+        {"D:\\Jane D\xc3\xb6""e's games", "D:\\<user>'s games"},
+        {"nothing of hers", "nothing of hers"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redact_user(c.text, profile, user), c.expected) << c.text;
+    // A one-letter name would take letters out of every word.
+    EXPECT_EQ(redact_user("a cat", "C:\\Users\\a", "a"), "a cat");
+    EXPECT_EQ(redact_user("C:\\Users\\a\\x", "C:\\Users\\a", "a"), "%USERPROFILE%\\x");
+}
+
+TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
+    std::string text = support_text(made_up_facts());
+    const char* in_order[] = {"== Launcher\r\n", "Version: 1.4.0\r\n", "Mode: PC launcher\r\n", "Game built: no\r\n",
+                              "Disc in baserom: yes\r\n", "== System\r\n", "Windows: 10.0.19045\r\n",
+                              "Wine: 8.0\r\n", "STEAM_COMPAT_DATA_PATH=%USERPROFILE%\\compat\r\n",
+                              "Graphics card: NVIDIA GeForce GTX 470 (Direct3D feature level 11_0)\r\n",
+                              "Processor: Some CPU (AVX yes, AVX2 no)\r\n", "Memory: 8.0 GB\r\n",
+                              "== Disc images\r\n",
+                              "Chosen: %USERPROFILE%/Downloads/game.rvz (4096 bytes): Not a GameCube disc image\r\n",
+                              "In baserom: none\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
+                              "== Launcher log (last 500 lines)\r\nlog 100\r\n", "log 599\r\n",
+                              "== setup.log (last 200 lines)\r\nsetup 100\r\n", "setup 299\r\n",
+                              "== saves\\settings.ini\r\nfov=90\r\n", "== saves\\controls.ini\r\nkey.A=J\r\n",
+                              "== mods\\mods.ini\r\n(missing or empty)\r\n"};
+    size_t at = 0;
+    for (const char* part : in_order) {
+        size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part;
+        at = found;
+    }
+    EXPECT_EQ(text.find("log 99\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("setup 99\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("D\xc3\xb6""e"), std::string::npos);
+    EXPECT_EQ(text.find("D\xc3\x96""E"), std::string::npos);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i;
+}
+
+TEST(SupportReport, TheProblemAddressIsEncodedAndCutAtAWholeCharacter) {
+    const std::string page = "https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new";
+    std::string address = problem_report_address(page, "Build failed & stopped", "a b\n\xc3\xa9/?#");
+    EXPECT_EQ(address, page + "?title=Build%20failed%20%26%20stopped&body=a%20b%0A%C3%A9%2F%3F%23");
+    // A long body of two-byte letters: the address ends at the limit, never inside a letter.
+    std::string body;
+    for (int i = 0; i < 3000; ++i)
+        body += "\xc3\xa9";
+    for (size_t limit : {size_t(6000), size_t(6001), size_t(6002)}) {
+        std::string cut = problem_report_address(page, "t", body, limit);
+        EXPECT_LE(cut.size(), limit);
+        EXPECT_GT(cut.size(), limit - 6);
+        EXPECT_EQ(cut.substr(cut.size() - 6), "%C3%A9") << limit;
+    }
+    SupportFacts facts = made_up_facts();
+    std::string summary = problem_summary(facts);
+    EXPECT_NE(summary.find("Launcher 1.4.0 (PC launcher) on Windows 10.0.19045 under Wine 8.0"), std::string::npos);
+    EXPECT_NE(summary.find("log 590\nlog 591"), std::string::npos);
+    EXPECT_EQ(summary.find("log 589"), std::string::npos);
+    EXPECT_NE(summary.find("attach the support file"), std::string::npos);
+}
