@@ -46,6 +46,7 @@ struct LauncherState {
     std::string launcher_version;
     LauncherMode mode = Launcher;
     std::string gpu_name;
+    std::string feature_level;  // the Direct3D device's, "11_0" or "10_0"
     float ui_scale = 1.0f;
 
     // User interface
@@ -115,12 +116,17 @@ struct LauncherState {
     bool controls_dirty = false;
     double last_save_time = 0.0;
 
+    // Help: the log copied (for "Copied"), the last crash's notice
+    double log_copied_at = -100.0;
+    bool crash_notice = false;  // a crash report waits in the support folder
+
     // Automation
     OptionalText shot_request;
     OptionalText test_request;
     OptionalText install_request;
     OptionalText update_test_request;
     int32_t frame_count = 0;
+    int32_t crash_at_frame = 0;  // ZB_TEST_CRASH_AT_FRAME: crash on purpose at that frame
     int32_t test_step = 0;
     double test_play_time = 0.0;
     std::string test_log;

@@ -1,6 +1,7 @@
 // Page 5: version, update notice, help links, the rebuild, licences.
 #include <string>
 
+#include "app/support_file.h"
 #include "core/addresses.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
@@ -31,12 +32,25 @@ void draw_about_page(float) {
         open_in_shell(utf8_to_utf16(project_page_url()));
     ImGui::SameLine();
     if (ImGui::Button("Report a problem"))
-        open_in_shell(utf8_to_utf16(issues_page_url()));
+        open_in_shell(utf8_to_utf16(problem_report_url()));
     ImGui::SameLine();
     if (ImGui::Button("Open the game folder"))
         open_in_shell(g_state.root_dir);
-    hint_text("For a bug report, attach zarvelbrimlet.log from the game folder (or use F1 > About > Save a bug report in "
-              "the game).");
+    SupportFileOutcome support = support_file_outcome();
+    ImGui::BeginDisabled(support.busy);
+    if (ImGui::Button("Save a support file"))
+        start_support_file();
+    ImGui::EndDisabled();
+    if (!support.line.empty()) {
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextColored(support.written ? colours::ok : colours::error, "%s", support.line.c_str());
+        if (support.written && ImGui::Button("Open the support folder"))
+            open_in_shell(support_folder());
+    }
+    hint_text("For a bug report, save a support file and attach it: it holds the launcher's log, setup.log, your "
+              "settings and this PC's facts, with your user name taken out. From the game, attach "
+              "zarvelbrimlet.log from the game folder (or use F1 > About > Save a bug report in the game).");
     ImGui::Spacing();
 
     // The rebuild is a PC build; an installer's build is its own BUILD AND INSTALL.

@@ -30,6 +30,7 @@ bool create_device(HWND window) {
     }
     if (!created)
         return false;
+    g_state.feature_level = obtained == D3D_FEATURE_LEVEL_11_0 ? "11_0" : "10_0";
     create_render_target();
     return true;
 }

@@ -103,6 +103,22 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     return changed;
 }
 
+// Every log line on the clipboard, Windows' line ends; "Copied" for 2 s.
+void copy_log_button() {
+    double now = ImGui::GetTime();
+    bool copied = now - g_state.log_copied_at < 2.0;
+    if (ImGui::Button(copied ? "Copied###copy_log" : "Copy log###copy_log")) {
+        std::string text;
+        {
+            std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+            for (const std::string& line : g_state.log.lines)
+                text += line + "\r\n";
+        }
+        ImGui::SetClipboardText(text.c_str());
+        g_state.log_copied_at = now;
+    }
+}
+
 void progress_panel(float width, const char* title) {
     int32_t state = g_state.setup_state.load();
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
@@ -118,6 +134,7 @@ void progress_panel(float width, const char* title) {
     float fraction = state == Succeeded ? 1.0f : g_state.log.step.load() / 7.0f;
     ImGui::ProgressBar(fraction, ImVec2(width, 0), "");
     ImGui::TextWrapped("%s", step_text.c_str());
+    copy_log_button();
     ImGui::BeginChild("log", ImVec2(width, 0));
     ImGui::PushFont(g_state.font_subtitle, 16.5f * scale());
     {

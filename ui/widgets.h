@@ -38,6 +38,8 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
 void disc_image_row(size_t limit);
 // The live view of a setup run: heading, step bar, step text and the log.
 void progress_panel(float width, const char* title);
+// The panel's "Copy log" button (reads "Copied" for 2 s after a press).
+void copy_log_button();
 
 // The path in UTF-8, cut to `limit` bytes as first 14 bytes + "..." + tail.
 std::string shorten_path(const std::wstring& path, size_t limit);

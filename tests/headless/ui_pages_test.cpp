@@ -2,6 +2,13 @@
 // and clicked through Dear ImGui's input queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/support_file.h"
+#include "core/platform.h"
+
 #include "../native/test_folder.h"
 
 #include <cstdio>
@@ -170,7 +177,12 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
     ui.click("Open the game folder");
     ASSERT_EQ(shell_stand_in().opened.size(), 3u);
     EXPECT_EQ(shell_stand_in().opened[0], L"https://github.com/tarnwick/zarvel-brimlet-recomp");
-    EXPECT_EQ(shell_stand_in().opened[1], L"https://github.com/tarnwick/zarvel-brimlet-recomp/issues");
+    // The new-issue page with a title and the summary filled in.
+    std::wstring report = shell_stand_in().opened[1];
+    EXPECT_EQ(report.rfind(L"https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?title=A%20problem", 0), 0u)
+        << utf16_to_utf8(report);
+    EXPECT_NE(report.find(L"&body=Launcher%20development%20build"), std::wstring::npos);
+    EXPECT_NE(report.find(L"Please%20attach%20the%20support%20file"), std::wstring::npos);
     EXPECT_EQ(shell_stand_in().opened[2], g_state.root_dir);
     g_state.disc_in_baserom = true;
     port.make_marker();
@@ -178,6 +190,49 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
     ASSERT_TRUE(ui.click("Rebuild the game"));
     EXPECT_EQ(g_state.page, 0);
     EXPECT_FALSE(port.marker());
+}
+
+TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
+    NativePort port;
+    g_state.page = 5;
+    append_log_line(g_state.log, "ERROR: the disc could not be read");
+    ui.frame();
+    ASSERT_TRUE(ui.click("Save a support file"));
+    for (int i = 0; i < 500 && !support_file_outcome().line.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.frame();
+    }
+    ui.frame();
+    ASSERT_TRUE(ui.shows("Saved support\\support-")) << ui.text;
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : std::filesystem::directory_iterator(port.root / "support"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("support-", 0), 0u);
+    std::ifstream file(files[0], std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ERROR: the disc could not be read\r\n"), std::string::npos);
+    EXPECT_NE(text.find("== saves\\settings.ini\r\n"), std::string::npos);
+    ASSERT_TRUE(ui.click("Open the support folder"));
+    EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
+    clear_log(g_state.log);
+}
+
+TEST_F(Pages, CopyLogPutsEveryLineOnTheClipboard) {
+    g_state.setup_state = Failed;
+    for (const char* line : {"== 1/7 Checking the disc image", "ERROR: disc image not found: D:\\a b.iso"})
+        append_log_line(g_state.log, line);
+    ui.frame();
+    ASSERT_TRUE(ui.click("Copy log"));
+    EXPECT_STREQ(ImGui::GetClipboardText(),
+                 "== 1/7 Checking the disc image\r\nERROR: disc image not found: D:\\a b.iso\r\n");
+    ui.frame();
+    EXPECT_TRUE(ui.visible("Copied"));
+    for (int i = 0; i < 130; ++i)  // 2 s of frames at 60 a second
+        ui.frame();
+    EXPECT_TRUE(ui.visible("Copy log"));
+    g_state.setup_state = Idle;
+    clear_log(g_state.log);
 }
 
 TEST_F(Pages, GraphicsPageWidgets) {

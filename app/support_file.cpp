@@ -1,0 +1,131 @@
+#include "app/support_file.h"
+
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "config/controllers.h"
+#include "core/addresses.h"
+#include "core/disc_check.h"
+#include "core/launcher_state.h"
+#include "core/machine_facts.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "core/support_report.h"
+
+namespace {
+
+struct SupportFileRecord {
+    std::mutex mutex;
+    SupportFileOutcome outcome;
+};
+
+SupportFileRecord& record() {
+    static SupportFileRecord instance;
+    return instance;
+}
+
+const char* mode_text(LauncherMode mode) {
+    return mode == SwitchInstaller ? "Switch installer" : mode == AndroidInstaller ? "Android installer" : "PC launcher";
+}
+
+// What only the UI thread may read, copied.
+SupportFacts facts_of_the_launcher() {
+    SupportFacts facts;
+    facts.launcher_version = g_state.launcher_version;
+    facts.mode = mode_text(g_state.mode);
+    facts.game_built = g_state.game_built;
+    facts.disc_in_baserom = g_state.disc_in_baserom;
+    facts.setup_script_present = g_state.setup_script_present;
+    facts.graphics_card = g_state.gpu_name.empty() ? "unknown" : g_state.gpu_name;
+    facts.feature_level = g_state.feature_level.empty() ? "unknown" : g_state.feature_level;
+    facts.chosen_disc = utf16_to_utf8(g_state.disc_image_path);
+    facts.baserom_disc = utf16_to_utf8(g_state.baserom_disc_path);
+    facts.controllers = controller_names();
+    std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+    facts.log_lines = g_state.log.lines;
+    return facts;
+}
+
+void add_disc_facts(const std::string& path, uint64_t* size, std::string* check) {
+    if (path.empty())
+        return;
+    std::wstring wide = utf8_to_utf16(path);
+    file_size(wide, size);
+    *check = disc_problem_at(wide);
+}
+
+void publish(bool written, const std::string& line) {
+    std::lock_guard<std::mutex> lock(record().mutex);
+    record().outcome = {false, written, line};
+}
+
+void write_support_file(SupportFacts facts, std::wstring root) {
+    MachineFacts machine = read_machine_facts(root);
+    facts.windows_version = machine.windows_version;
+    facts.wine_version = machine.wine_version;
+    facts.compatibility_variables = machine.compatibility_variables;
+    facts.processor = machine.processor;
+    facts.avx = machine.avx;
+    facts.avx2 = machine.avx2;
+    facts.memory_bytes = machine.memory_bytes;
+    facts.free_bytes = machine.free_bytes;
+    facts.user_profile = machine.user_profile;
+    facts.user_name = machine.user_name;
+    add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_check);
+    add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_check);
+    facts.setup_log = read_whole_file(root + L"\\setup.log");
+    facts.settings_ini = read_whole_file(root + L"\\saves\\settings.ini");
+    facts.controls_ini = read_whole_file(root + L"\\saves\\controls.ini");
+    facts.mods_ini = read_whole_file(root + L"\\mods\\mods.ini");
+    std::string name = support_file_name(file_time_stamp());
+    std::wstring folder = root + L"\\support";
+    create_folder(folder);
+    if (write_file_replacing(folder + L"\\" + utf8_to_utf16(name), support_text(facts)))
+        publish(true, "Saved support\\" + name + ": attach it to your report.");
+    else
+        publish(false, "Could not write support\\" + name + " (is the folder read-only or the disc full?).");
+}
+
+}  // namespace
+
+std::string file_time_stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::wstring support_folder() { return root_path(L"support"); }
+
+void start_support_file() {
+    {
+        std::lock_guard<std::mutex> lock(record().mutex);
+        if (record().outcome.busy)
+            return;
+        record().outcome.busy = true;
+    }
+    std::thread(write_support_file, facts_of_the_launcher(), g_state.root_dir).detach();
+}
+
+SupportFileOutcome support_file_outcome() {
+    std::lock_guard<std::mutex> lock(record().mutex);
+    return record().outcome;
+}
+
+std::string problem_report_url() {
+    SupportFacts facts = facts_of_the_launcher();
+    MachineFacts machine = read_machine_facts(g_state.root_dir);
+    facts.windows_version = machine.windows_version;
+    facts.wine_version = machine.wine_version;
+    facts.user_profile = machine.user_profile;
+    facts.user_name = machine.user_name;
+    std::string title = g_state.setup_state.load() == Failed ? "The build failed" : "A problem with the launcher";
+    return problem_report_address(issues_page_url() + "/new", title, problem_summary(facts));
+}
