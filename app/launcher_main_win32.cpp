@@ -93,9 +93,11 @@ int launcher_main(HINSTANCE instance, int show_command) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     int code = launcher_main(instance, show_command);
-    // A download thread still waiting for the network would outlive the
-    // launcher's records: the process ends here, its files already written.
-    if (download_thread_alive())
+    // A download thread, or a release request the check gave up on, still
+    // busy with the network would run on into the runtime's own teardown
+    // (a run whose check was given up on once ended with code 3): the
+    // process ends here, its files already written.
+    if (download_thread_alive() || release_fetch_alive())
         ExitProcess((UINT)code);
     return code;
 }

@@ -33,6 +33,8 @@ struct Fetch {
     std::atomic<bool> abandoned{false};
 };
 
+std::atomic<int> fetches_alive{0};
+
 // The body of a 200 answer into fetch->body. Touches nothing but *fetch.
 void fetch_latest_release(const std::shared_ptr<Fetch>& fetch, HttpsGet get) {
     get.cancel = &fetch->abandoned;  // a check given up on stops its request too
@@ -58,6 +60,7 @@ void fetch_latest_release(const std::shared_ptr<Fetch>& fetch, HttpsGet get) {
     fetch->body = std::move(body);
     fetch->done = true;
     fetch->done_signal.notify_all();
+    fetches_alive.fetch_sub(1);
 }
 
 // The body of a 200 answer within the check's time limit, or false.
@@ -72,6 +75,7 @@ bool fetch_within_limit(std::string* body) {
     // Each wait of WinHTTP has its limit, but a host that sends a byte now
     // and then never meets one: the worker is watched by the clock instead.
     auto fetch = std::make_shared<Fetch>();
+    fetches_alive.fetch_add(1);
     std::thread(fetch_latest_release, fetch, get).detach();
     std::unique_lock<std::mutex> lock(fetch->mutex);
     if (!fetch->done_signal.wait_for(lock, std::chrono::seconds(check_limit_seconds), [&] { return fetch->done; })) {
@@ -83,6 +87,8 @@ bool fetch_within_limit(std::string* body) {
 }
 
 }  // namespace
+
+bool release_fetch_alive() { return fetches_alive.load() > 0; }
 
 bool release_check_wanted(const std::string& settings_text, const std::string& launcher_version) {
     if (settings_text.find("update_check=0") != std::string::npos)

@@ -15,3 +15,6 @@ void start_release_check();
 // The thread's body: one request, then the findings under release_mutex and
 // release_check_done set true last.
 void check_for_release();
+
+// A request the check gave up on may still be closing on its own thread.
+bool release_fetch_alive();

@@ -73,15 +73,19 @@ class RunningGame(PortTestCase):
         self.assertFalse(self.port.exists("saves/card_a.raw"))
 
     def test_closing_the_launcher_leaves_the_game_running_and_writes_the_changes(self):
-        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "6000", "ZB_STANDIN_GAME_CARD": "1",
-                                               "ZB_LAUNCHER_PAGE": "4"})
+        # The game runs until the test lets it end (a file it waits for), however slow the machine.
+        end_game = self.port.path("end_the_game")
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_UNTIL": windows_path(end_game),
+                                               "ZB_STANDIN_GAME_CARD": "1", "ZB_LAUNCHER_PAGE": "4"})
         self.addCleanup(launcher.kill)
         self.start_game(launcher)
         change_row_a_key(self, launcher, "controls-while-playing.png")  # a change while the game runs
         launcher.key("alt+F4")
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))
-        self.assertFalse(self.port.exists("saves/card_a.raw"))  # the game is still running...
+        self.assertTrue(runs_for_port(self.port, "zarvelbrimlet.exe"))  # the game is still running...
+        with open(end_game, "w"):
+            pass
         self.wait_for(lambda: self.port.exists("saves/card_a.raw"), "the game's own end", 30)  # ... to its end
 
 
