@@ -1,6 +1,7 @@
 #include "app/frame_duties.h"
 
 #include "config/save_policy.h"
+#include "app/crash_report.h"
 #include "app/automation.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
@@ -10,6 +11,7 @@
 void before_frame() {
     refresh_status();
     finish_update();
+    crash_notice_frame();
 }
 
 void before_frame_while_minimised() { refresh_status(); }

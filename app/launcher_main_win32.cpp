@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "app/automation.h"
+#include "app/crash_report.h"
 #include "app/frame_duties.h"
 #include "config/button_map.h"
 #include "config/mod_list.h"
@@ -46,6 +47,11 @@ int launcher_main(HINSTANCE instance, int show_command) {
     std::string fake_version;
     if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
         g_state.launcher_version = fake_version;
+    // A crash from here on leaves a report in support\ (the test knob makes one).
+    install_crash_handler();
+    std::string crash_frame;
+    if (get_env("ZB_TEST_CRASH_AT_FRAME", &crash_frame))
+        g_state.crash_at_frame = atoi(crash_frame.c_str());
     // 8. The release check, in the background.
     start_release_check();
     // 9. A backup left by the self-update: the old launcher may still be

@@ -193,8 +193,7 @@ std::string problem_summary(const SupportFacts& f, size_t failing_lines) {
         out += " under Wine " + f.wine_version;
     out += "\n\nWhat happened:\n\n\nThe last lines of the log:\n```\n";
     size_t from = f.log_lines.size() > failing_lines ? f.log_lines.size() - failing_lines : 0;
-    for (size_t i = from; i < f.log_lines.size(); ++i)
-        out += f.log_lines[i] + "\n";
+    lines_of(out, std::vector<std::string>(f.log_lines.begin() + from, f.log_lines.end()));
     out += "```\n\nPlease attach the support file (About > Save a support file; it is in the support folder).\n";
     return redact_user(out, f.user_profile, f.user_name);
 }

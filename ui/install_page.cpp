@@ -137,6 +137,7 @@ void draw_install_page(float available_width) {
     int32_t state = g_state.setup_state.load();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    crash_notice_line();
     if (state != Idle) {
         progress_panel(column, "BUILDING");
     } else {

@@ -74,6 +74,7 @@ void draw_play_page(float available_width) {
     float column = (available_width - 40) / 2;
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    crash_notice_line();
     int32_t state = g_state.setup_state.load();
     if (state == Running || state == Failed)
         progress_panel(column, "INSTALLING");

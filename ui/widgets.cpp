@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include "app/crash_report.h"
 #include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
@@ -101,6 +102,15 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     ImGui::PopFont();
     ImGui::PopID();
     return changed;
+}
+
+void crash_notice_line() {
+    if (!g_state.crash_notice)
+        return;
+    ImGui::TextColored(colours::accent, "%s", crash_notice_text);
+    if (ImGui::Button("Open the support folder"))
+        open_support_folder_from_notice();
+    ImGui::Spacing();
 }
 
 // Every log line on the clipboard, Windows' line ends; "Copied" for 2 s.

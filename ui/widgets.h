@@ -38,6 +38,9 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
 void disc_image_row(size_t limit);
 // The live view of a setup run: heading, step bar, step text and the log.
 void progress_panel(float width, const char* title);
+// After a crash of the launcher: its line and "Open the support folder",
+// at the top of the Play and install pages, until opened or something starts.
+void crash_notice_line();
 // The panel's "Copy log" button (reads "Copied" for 2 s after a press).
 void copy_log_button();
 

@@ -106,7 +106,7 @@ TEST(SupportReport, TheProblemAddressIsEncodedAndCutAtAWholeCharacter) {
     SupportFacts facts = made_up_facts();
     std::string summary = problem_summary(facts);
     EXPECT_NE(summary.find("Launcher 1.4.0 (PC launcher) on Windows 10.0.19045 under Wine 8.0"), std::string::npos);
-    EXPECT_NE(summary.find("log 590\nlog 591"), std::string::npos);
+    EXPECT_NE(summary.find("log 590\nlog 591\n"), std::string::npos);
     EXPECT_EQ(summary.find("log 589"), std::string::npos);
     EXPECT_NE(summary.find("attach the support file"), std::string::npos);
 }

@@ -4,11 +4,14 @@
 //   window_tool size "<title>" <width> <height>   prints the size it got
 //   window_tool close-dialog "<title>"   closes a message box of that title (as its OK does)
 //   window_tool state "<title>"   prints "iconic" or "normal", then the client size
+//   window_tool clipboard -   prints the clipboard's text (UTF-8, as it is, CR LF kept)
 //   window_tool edit-texts "<title start>"   prints the text of each edit box of
 //       the dialog whose title starts so (UTF-8, a line each), what typing put there
 #include <windows.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <cstdlib>
 #include <string>
 
@@ -51,6 +54,23 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3)
         return 2;
     std::wstring action = argv[1];
+    if (action == L"clipboard") {
+        _setmode(_fileno(stdout), _O_BINARY);  // the text's own line ends, not the console's
+        if (!OpenClipboard(nullptr))
+            return 3;
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        const wchar_t* text = data ? (const wchar_t*)GlobalLock(data) : nullptr;
+        if (text) {
+            std::wstring wide = text;
+            std::string utf8(wide.size() * 4 + 1, '\0');
+            int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), &utf8[0],
+                                             (int)utf8.size(), nullptr, nullptr);
+            fwrite(utf8.data(), 1, length, stdout);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text ? 0 : 4;
+    }
     if (action == L"edit-texts") {
         TitleSearch search = {argv[2], nullptr};
         EnumWindows(match_title_start, (LPARAM)&search);

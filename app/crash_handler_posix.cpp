@@ -1,0 +1,4 @@
+// Native test builds: no crash handler.
+#include "app/crash_report.h"
+
+void install_crash_handler() {}

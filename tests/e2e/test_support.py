@@ -1,0 +1,117 @@
+"""When something goes wrong: Copy log after a failed build (the clipboard
+read back on the Windows side), a support file with the failing lines, the
+Wine version and no user name, and a crash that leaves a minidump the next
+start speaks of."""
+import glob
+import os
+import re
+import struct
+import subprocess
+import unittest
+
+from harness import BUILD_WIN, PortTestCase, VisibleLauncher, centre, find_colour_boxes, install_built_game, \
+    run_launcher, windows_path
+
+BUTTON = (38, 46, 71)
+MAIN_BUTTON_ENABLED = (235, 184, 61)
+FOOTER = (700, 735, 1280, 800)
+LEFT_COLUMN = (240, 280, 720, 725)
+PAGE = (240, 280, 1280, 725)
+ABOUT_ENTRY = (100, 350)
+WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
+
+
+def wine_output(*args):
+    return subprocess.run(["wine"] + list(args), capture_output=True, timeout=60,
+                          stdin=subprocess.DEVNULL).stdout.decode("utf-8", "replace")
+
+
+def user_profile():
+    """The Wine user's profile folder: (Windows path, Linux path)."""
+    windows = wine_output("cmd", "/c", "echo %USERPROFILE%").strip()
+    linux = subprocess.run(["winepath", "-u", windows], capture_output=True, text=True).stdout.strip()
+    return windows, linux
+
+
+def minidump_exception_code(path):
+    """The exception code of a minidump's exception stream (None without one)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    signature, _, streams, directory = struct.unpack_from("<4sIII", data, 0)
+    if signature != b"MDMP":
+        return None
+    for i in range(streams):
+        kind, size, rva = struct.unpack_from("<III", data, directory + 12 * i)
+        if kind == 6:  # ExceptionStream: thread id, alignment, then the record's code
+            return struct.unpack_from("<I", data, rva + 8)[0]
+    return None
+
+
+class FailedBuildHelp(PortTestCase):
+    port_options = {"banner": True}
+
+    def test_copy_log_and_a_support_file_without_the_user_name(self):
+        profile_windows, profile_linux = user_profile()
+        user = profile_windows.rstrip("\\").split("\\")[-1]
+        folder = os.path.join(profile_linux, "Mes jeux \u00e9t\u00e9")
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(subprocess.run, ["rm", "-rf", folder])
+        with open(os.path.join(folder, "disc.iso"), "wb") as f:
+            f.write(b"D" * 4096)
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_EXIT": "5"})
+        self.addCleanup(launcher.kill)
+        select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
+        launcher.choose_disc(select_disc, profile_windows + "\\Mes jeux \u00e9t\u00e9\\disc.iso")
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
+        self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end")
+
+        # Copy log: the progress panel's only button.
+        copy = find_colour_boxes(self.keep(launcher, "failed.png"), BUTTON, LEFT_COLUMN, min_run=4)
+        self.assertEqual(len(copy), 1, copy)
+        launcher.click(*centre(copy[0]))
+        copied = wine_output(WINDOW_TOOL, "clipboard", "-")
+        self.assertIn("== 1/7 Checking the disc image\r\n", copied)
+        self.assertTrue(copied.endswith("Failed with exit code 5\r\n"), copied[-200:])
+        self.assertNotIn("\n", copied.replace("\r\n", ""))
+
+        # About: Save a support file (the first button of the second row).
+        launcher.click(*ABOUT_ENTRY)
+        buttons = find_colour_boxes(self.keep(launcher, "about.png"), BUTTON, PAGE, min_run=4)
+        launcher.click(*centre(buttons[3]))
+        self.wait_for(lambda: glob.glob(self.port.path("support/support-*.txt")), "the support file")
+        with open(glob.glob(self.port.path("support/support-*.txt"))[0], encoding="utf-8", newline="") as f:
+            text = f.read()
+        self.assertIn("Failed with exit code 5\r\n", text)
+        self.assertRegex(text, r"Wine: \d+\.\d+")
+        self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (4096 bytes)", text)
+        self.assertNotIn(profile_windows.lower(), text.lower())
+        self.assertIsNone(re.search(r"\b%s\b" % re.escape(user), text, re.IGNORECASE), "the user name is in it")
+
+
+class CrashReport(PortTestCase):
+    port_options = {"banner": True}
+
+    def test_a_crash_leaves_a_minidump_and_the_next_start_says_so(self):
+        install_built_game(self.port)
+        code = run_launcher(self.port, {"ZB_TEST_CRASH_AT_FRAME": "30"}, timeout=60)
+        self.assertEqual(code & 0xFFFFFFFF, 0xC0000005)
+        dumps = glob.glob(self.port.path("support/crash-*.dmp"))
+        self.assertEqual(len(dumps), 1)
+        self.assertEqual(minidump_exception_code(dumps[0]), 0xC0000005)
+        with open(dumps[0][:-4] + ".txt") as f:
+            report = f.read()
+        self.assertIn("Exception code: 0xC0000005", report)
+        self.assertIn("Module: ZarvelBrimletLauncher.exe + 0x", report)
+
+        # The next start: the line with its button until something starts.
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "1000"})
+        self.addCleanup(launcher.kill)
+        self.wait_for(lambda: len(find_colour_boxes(self.keep(launcher, "after-crash.png"), BUTTON, LEFT_COLUMN,
+                                                    min_run=4)) == 1, "the crash line's button", 15)
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY
+        self.wait_for(lambda: not self.port.exists("support/crash_unseen"), "the notice's end", 15)
+        self.assertEqual(find_colour_boxes(self.keep(launcher, "after-play.png"), BUTTON, LEFT_COLUMN, min_run=4), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
