@@ -47,11 +47,12 @@ SupportFacts facts_of_the_launcher() {
     return facts;
 }
 
-void add_disc_facts(const std::string& path, uint64_t* size, std::string* check) {
+void add_disc_facts(const std::string& path, uint64_t* size, std::string* id, std::string* check) {
     if (path.empty())
         return;
     std::wstring wide = utf8_to_utf16(path);
     file_size(wide, size);
+    read_file_at(wide, 0, 6, id);
     *check = disc_problem_at(wide);
 }
 
@@ -72,8 +73,8 @@ void write_support_file(SupportFacts facts, std::wstring root) {
     facts.free_bytes = machine.free_bytes;
     facts.user_profile = machine.user_profile;
     facts.user_name = machine.user_name;
-    add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_check);
-    add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_check);
+    add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_id, &facts.chosen_disc_check);
+    add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_id, &facts.baserom_disc_check);
     facts.setup_log = read_whole_file(root + L"\\setup.log");
     facts.settings_ini = read_whole_file(root + L"\\saves\\settings.ini");
     facts.controls_ini = read_whole_file(root + L"\\saves\\controls.ini");

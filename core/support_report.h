@@ -19,6 +19,7 @@ struct SupportFacts {
     uint64_t memory_bytes = 0, free_bytes = 0;  // free: on the port's drive
     std::string chosen_disc, chosen_disc_check;    // path, and what the header check found ("" fine)
     std::string baserom_disc, baserom_disc_check;
+    std::string chosen_disc_id, baserom_disc_id;   // the header's first six bytes
     uint64_t chosen_disc_size = 0, baserom_disc_size = 0;
     std::vector<std::string> controllers;
     std::vector<std::string> log_lines;  // the launcher's log

@@ -83,7 +83,7 @@ class FailedBuildHelp(PortTestCase):
             text = f.read()
         self.assertIn("Failed with exit code 5\r\n", text)
         self.assertRegex(text, r"Wine: \d+\.\d+")
-        self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (4096 bytes)", text)
+        self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (4096 bytes, ID DDDDDD)", text)
         self.assertNotIn(profile_windows.lower(), text.lower())
         self.assertIsNone(re.search(r"\b%s\b" % re.escape(user), text, re.IGNORECASE), "the user name is in it")
 

@@ -361,3 +361,22 @@ TEST(PadNavigation, AdjacentPage) {
     for (const Case& c : cases)
         EXPECT_EQ(adjacent_page(*c.entries, c.current, c.step), c.expected) << c.current << " " << c.step;
 }
+
+// After a failed build, Copy log is reached and pressed without a mouse:
+// with the controller's A, and again with the keyboard's Enter.
+TEST_F(ControllerNav, CopyLogByControllerAndKeyboard) {
+    g_state.setup_state = Failed;
+    append_log_line(g_state.log, "ERROR: disc image not found");
+    ui.frame();
+    press(down);
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Copy log###copy_log"; }));
+    ImGui::SetClipboardText("");
+    press(a);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "ERROR: disc image not found\r\n");
+    EXPECT_EQ(focused(), "Copied###copy_log");  // the same item, its label changed
+    ImGui::SetClipboardText("");
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "ERROR: disc image not found\r\n");
+    g_state.setup_state = Idle;
+    clear_log(g_state.log);
+}

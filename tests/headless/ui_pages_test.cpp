@@ -198,7 +198,7 @@ TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
     append_log_line(g_state.log, "ERROR: the disc could not be read");
     ui.frame();
     ASSERT_TRUE(ui.click("Save a support file"));
-    for (int i = 0; i < 500 && !support_file_outcome().line.size(); ++i) {
+    for (int i = 0; i < 500 && support_file_outcome().busy; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ui.frame();
     }
@@ -216,6 +216,24 @@ TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
     ASSERT_TRUE(ui.click("Open the support folder"));
     EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
     clear_log(g_state.log);
+}
+
+TEST_F(Pages, ASupportFileThatCannotBeWrittenSaysSo) {
+    NativePort port;
+    std::ofstream(port.root / "support") << "a file where the folder goes";
+    g_state.page = 5;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Save a support file"));
+    for (int i = 0; i < 500 && support_file_outcome().busy; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.frame();
+    }
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Could not write support\\support-")) << ui.text;
+    EXPECT_FALSE(ui.visible("Open the support folder"));
+    std::ifstream kept(port.root / "support");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "a file where the folder goes");
 }
 
 TEST_F(Pages, CopyLogPutsEveryLineOnTheClipboard) {

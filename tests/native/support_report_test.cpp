@@ -28,6 +28,10 @@ SupportFacts made_up_facts() {
     f.chosen_disc = "c:/users/JANE D\xc3\x96""E/Downloads/game.rvz";
     f.chosen_disc_check = "Not a GameCube disc image";
     f.chosen_disc_size = 4096;
+    f.chosen_disc_id = "RVZ\x01" "AB";
+    f.baserom_disc = "D:\\baserom\\game.iso";
+    f.baserom_disc_id = "K4WM2T";
+    f.baserom_disc_size = 1459978240;
     f.controllers = {"Xbox 360 Controller"};
     for (int i = 0; i < 600; ++i)
         f.log_lines.push_back("log " + std::to_string(i));
@@ -68,8 +72,9 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
                               "Graphics card: NVIDIA GeForce GTX 470 (Direct3D feature level 11_0)\r\n",
                               "Processor: Some CPU (AVX yes, AVX2 no)\r\n", "Memory: 8.0 GB\r\n",
                               "== Disc images\r\n",
-                              "Chosen: %USERPROFILE%/Downloads/game.rvz (4096 bytes): Not a GameCube disc image\r\n",
-                              "In baserom: none\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
+                              "Chosen: %USERPROFILE%/Downloads/game.rvz (4096 bytes, ID RVZ?AB): Not a GameCube "
+                              "disc image\r\n",
+                              "In baserom: D:\\baserom\\game.iso (1459978240 bytes, ID K4WM2T): Zarvel Brimlet (USA)\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
                               "== Launcher log (last 500 lines)\r\nlog 100\r\n", "log 599\r\n",
                               "== setup.log (last 200 lines)\r\nsetup 100\r\n", "setup 299\r\n",
                               "== saves\\settings.ini\r\nfov=90\r\n", "== saves\\controls.ini\r\nkey.A=J\r\n",
