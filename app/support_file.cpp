@@ -62,17 +62,7 @@ void publish(bool written, const std::string& line) {
 }
 
 void write_support_file(SupportFacts facts, std::wstring root) {
-    MachineFacts machine = read_machine_facts(root);
-    facts.windows_version = machine.windows_version;
-    facts.wine_version = machine.wine_version;
-    facts.compatibility_variables = machine.compatibility_variables;
-    facts.processor = machine.processor;
-    facts.avx = machine.avx;
-    facts.avx2 = machine.avx2;
-    facts.memory_bytes = machine.memory_bytes;
-    facts.free_bytes = machine.free_bytes;
-    facts.user_profile = machine.user_profile;
-    facts.user_name = machine.user_name;
+    facts.machine = read_machine_facts(root);
     add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_id, &facts.chosen_disc_check);
     add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_id, &facts.baserom_disc_check);
     facts.setup_log = read_whole_file(root + L"\\setup.log");
@@ -122,11 +112,7 @@ SupportFileOutcome support_file_outcome() {
 
 std::string problem_report_url() {
     SupportFacts facts = facts_of_the_launcher();
-    MachineFacts machine = read_machine_facts(g_state.root_dir);
-    facts.windows_version = machine.windows_version;
-    facts.wine_version = machine.wine_version;
-    facts.user_profile = machine.user_profile;
-    facts.user_name = machine.user_name;
+    facts.machine = read_machine_facts(g_state.root_dir);
     std::string title = g_state.setup_state.load() == Failed ? "The build failed" : "A problem with the launcher";
     return problem_report_address(issues_page_url() + "/new", title, problem_summary(facts));
 }

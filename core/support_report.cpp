@@ -117,14 +117,15 @@ std::string support_text(const SupportFacts& f) {
     out += std::string("Disc in baserom: ") + (f.disc_in_baserom ? "yes" : "no") + "\n";
     out += std::string("Setup script present: ") + (f.setup_script_present ? "yes" : "no") + "\n";
     section(out, "System");
-    out += "Windows: " + f.windows_version + "\n";
-    out += "Wine: " + (f.wine_version.empty() ? std::string("no") : f.wine_version) + "\n";
-    for (const std::string& variable : f.compatibility_variables)
+    const MachineFacts& m = f.machine;
+    out += "Windows: " + m.windows_version + "\n";
+    out += "Wine: " + (m.wine_version.empty() ? std::string("no") : m.wine_version) + "\n";
+    for (const std::string& variable : m.compatibility_variables)
         out += variable + "\n";
     out += "Graphics card: " + f.graphics_card + " (Direct3D feature level " + f.feature_level + ")\n";
-    out += "Processor: " + f.processor + " (AVX " + (f.avx ? "yes" : "no") + ", AVX2 " + (f.avx2 ? "yes" : "no") + ")\n";
-    out += "Memory: " + size_text(f.memory_bytes) + "\n";
-    out += "Free space on the port's drive: " + size_text(f.free_bytes) + "\n";
+    out += "Processor: " + m.processor + " (AVX " + (m.avx ? "yes" : "no") + ", AVX2 " + (m.avx2 ? "yes" : "no") + ")\n";
+    out += "Memory: " + size_text(m.memory_bytes) + "\n";
+    out += "Free space on the port's drive: " + size_text(m.free_bytes) + "\n";
     section(out, "Disc images");
     out += "Chosen: " + disc_line(f.chosen_disc, f.chosen_disc_size, f.chosen_disc_id, f.chosen_disc_check) + "\n";
     out += "In baserom: " + disc_line(f.baserom_disc, f.baserom_disc_size, f.baserom_disc_id, f.baserom_disc_check) + "\n";
@@ -143,7 +144,7 @@ std::string support_text(const SupportFacts& f) {
     whole_file(out, "saves\\settings.ini", f.settings_ini);
     whole_file(out, "saves\\controls.ini", f.controls_ini);
     whole_file(out, "mods\\mods.ini", f.mods_ini);
-    return with_crlf(redact_user(out, f.user_profile, f.user_name));
+    return with_crlf(redact_user(out, m.user_profile, m.user_name));
 }
 
 namespace {
@@ -192,12 +193,12 @@ std::string problem_report_address(const std::string& new_issue_page, const std:
 
 std::string problem_summary(const SupportFacts& f, size_t failing_lines) {
     std::string out = "Launcher " + (f.launcher_version.empty() ? std::string("development build") : f.launcher_version) +
-                      " (" + f.mode + ") on Windows " + f.windows_version;
-    if (!f.wine_version.empty())
-        out += " under Wine " + f.wine_version;
+                      " (" + f.mode + ") on Windows " + f.machine.windows_version;
+    if (!f.machine.wine_version.empty())
+        out += " under Wine " + f.machine.wine_version;
     out += "\n\nWhat happened:\n\n\nThe last lines of the log:\n```\n";
     size_t from = f.log_lines.size() > failing_lines ? f.log_lines.size() - failing_lines : 0;
     lines_of(out, std::vector<std::string>(f.log_lines.begin() + from, f.log_lines.end()));
     out += "```\n\nPlease attach the support file (About > Save a support file; it is in the support folder).\n";
-    return redact_user(out, f.user_profile, f.user_name);
+    return redact_user(out, f.machine.user_profile, f.machine.user_name);
 }

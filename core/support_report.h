@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/machine_facts.h"
+
 struct SupportFacts {
     std::string launcher_version, mode;
     bool game_built = false, disc_in_baserom = false, setup_script_present = false;
-    std::string windows_version;   // "10.0.19045"
-    std::string wine_version;      // empty when not under Wine or Proton
-    std::vector<std::string> compatibility_variables;  // "NAME=value" of Proton and Steam, when set
-    std::string graphics_card, feature_level, processor;
-    bool avx = false, avx2 = false;
-    uint64_t memory_bytes = 0, free_bytes = 0;  // free: on the port's drive
+    MachineFacts machine;  // Windows, Wine, processor, memory, free space, the user to take out
+    std::string graphics_card, feature_level;
     std::string chosen_disc, chosen_disc_check;    // path, and what the header check found ("" fine)
     std::string baserom_disc, baserom_disc_check;
     std::string chosen_disc_id, baserom_disc_id;   // the header's first six bytes
@@ -24,12 +22,11 @@ struct SupportFacts {
     std::vector<std::string> controllers;
     std::vector<std::string> log_lines;  // the launcher's log
     std::string setup_log, settings_ini, controls_ini, mods_ini;  // whole texts
-    std::string user_profile, user_name;  // to take out, never written
 };
 
 // The support file, UTF-8 with CRLF line ends: the facts by section, the
 // last 500 log lines, the last 200 lines of setup.log and the three
-// configuration files, then redacted with the facts' profile and user name.
+// configuration files, then redacted with the machine's profile and user name.
 std::string support_text(const SupportFacts& facts);
 
 // Every spelling of the profile folder (any letter case, "/" for "\") as

@@ -44,6 +44,23 @@ struct NativePort {
     bool marker() const { return std::filesystem::exists(root / "build" / "launcher" / "rebuild_after_update"); }
 };
 
+// "Save a support file" pressed, then frames until its thread has ended.
+bool save_support_file_and_wait(UiDriver& ui) {
+    if (!ui.click("Save a support file"))
+        return false;
+    for (int i = 0; i < 500 && support_file_outcome().busy; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.frame();
+    }
+    ui.frame();
+    return !support_file_outcome().busy;
+}
+
+std::string whole_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
@@ -197,20 +214,14 @@ TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
     g_state.page = 5;
     append_log_line(g_state.log, "ERROR: the disc could not be read");
     ui.frame();
-    ASSERT_TRUE(ui.click("Save a support file"));
-    for (int i = 0; i < 500 && support_file_outcome().busy; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ui.frame();
-    }
-    ui.frame();
+    ASSERT_TRUE(save_support_file_and_wait(ui));
     ASSERT_TRUE(ui.shows("Saved support\\support-")) << ui.text;
     std::vector<std::filesystem::path> files;
     for (auto& entry : std::filesystem::directory_iterator(port.root / "support"))
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string().rfind("support-", 0), 0u);
-    std::ifstream file(files[0], std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = whole_file(files[0]);
     EXPECT_NE(text.find("ERROR: the disc could not be read\r\n"), std::string::npos);
     EXPECT_NE(text.find("== saves\\settings.ini\r\n"), std::string::npos);
     ASSERT_TRUE(ui.click("Open the support folder"));
@@ -223,17 +234,10 @@ TEST_F(Pages, ASupportFileThatCannotBeWrittenSaysSo) {
     std::ofstream(port.root / "support") << "a file where the folder goes";
     g_state.page = 5;
     ui.frame();
-    ASSERT_TRUE(ui.click("Save a support file"));
-    for (int i = 0; i < 500 && support_file_outcome().busy; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ui.frame();
-    }
-    ui.frame();
+    ASSERT_TRUE(save_support_file_and_wait(ui));
     EXPECT_TRUE(ui.shows("Could not write support\\support-")) << ui.text;
     EXPECT_FALSE(ui.visible("Open the support folder"));
-    std::ifstream kept(port.root / "support");
-    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "a file where the folder goes");
+    EXPECT_EQ(whole_file(port.root / "support"), "a file where the folder goes");
 }
 
 TEST_F(Pages, CopyLogPutsEveryLineOnTheClipboard) {

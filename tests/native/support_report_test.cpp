@@ -16,15 +16,15 @@ SupportFacts made_up_facts() {
     f.game_built = false;
     f.disc_in_baserom = true;
     f.setup_script_present = true;
-    f.windows_version = "10.0.19045";
-    f.wine_version = "8.0";
-    f.compatibility_variables = {"STEAM_COMPAT_DATA_PATH=C:\\Users\\Jane D\xc3\xb6""e\\compat"};
+    f.machine.windows_version = "10.0.19045";
+    f.machine.wine_version = "8.0";
+    f.machine.compatibility_variables = {"STEAM_COMPAT_DATA_PATH=C:\\Users\\Jane D\xc3\xb6""e\\compat"};
     f.graphics_card = "NVIDIA GeForce GTX 470";
     f.feature_level = "11_0";
-    f.processor = "Some CPU";
-    f.avx = true;
-    f.memory_bytes = 8ull << 30;
-    f.free_bytes = 100ull << 30;
+    f.machine.processor = "Some CPU";
+    f.machine.avx = true;
+    f.machine.memory_bytes = 8ull << 30;
+    f.machine.free_bytes = 100ull << 30;
     f.chosen_disc = "c:/users/JANE D\xc3\x96""E/Downloads/game.rvz";
     f.chosen_disc_check = "Not a GameCube disc image";
     f.chosen_disc_size = 4096;
@@ -39,8 +39,8 @@ SupportFacts made_up_facts() {
         f.setup_log += "setup " + std::to_string(i) + "\r\n";
     f.settings_ini = "fov=90\n";
     f.controls_ini = "key.A=J\n";
-    f.user_profile = profile;
-    f.user_name = user;
+    f.machine.user_profile = profile;
+    f.machine.user_name = user;
     return f;
 }
 
