@@ -42,8 +42,8 @@ void processor(MachineFacts* facts) {
             memcpy(brand + leaf * 16 + 12, &d, 4);
         }
     std::string name = brand;
-    size_t first = name.find_first_not_of(' ');
-    facts->processor = first == std::string::npos ? "unknown" : name.substr(first);
+    size_t first = name.find_first_not_of(' ');  // brand strings are padded with blanks
+    facts->processor = first == std::string::npos ? "unknown" : name.substr(first, name.find_last_not_of(' ') + 1 - first);
     // AVX needs the processor's flag and the system saving the YMM state.
     if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) && (c & bit_AVX)) {
         unsigned low = 0, high = 0;

@@ -136,6 +136,8 @@ std::string support_text(const SupportFacts& f) {
     section(out, "Launcher log (last 500 lines)");
     size_t from = f.log_lines.size() > 500 ? f.log_lines.size() - 500 : 0;
     lines_of(out, std::vector<std::string>(f.log_lines.begin() + from, f.log_lines.end()));
+    if (f.log_lines.empty())
+        out += "(empty)\n";
     section(out, "setup.log (last 200 lines)");
     if (f.setup_log.empty())
         out += "(missing or empty)\n";
