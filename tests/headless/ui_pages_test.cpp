@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/crash_report.h"
 #include "app/support_file.h"
 #include "core/platform.h"
 
@@ -238,6 +239,25 @@ TEST_F(Pages, ASupportFileThatCannotBeWrittenSaysSo) {
     EXPECT_TRUE(ui.shows("Could not write support\\support-")) << ui.text;
     EXPECT_FALSE(ui.visible("Open the support folder"));
     EXPECT_EQ(whole_file(port.root / "support"), "a file where the folder goes");
+}
+
+// After a crash: the Play page's line and its button, which opens the
+// support folder and ends the notice (its marker goes too).
+TEST_F(Pages, TheCrashNoticeEndsWhenTheSupportFolderIsOpened) {
+    NativePort port;
+    std::filesystem::create_directories(port.root / "support");
+    std::ofstream(port.root / "support" / "crash_unseen") << "";
+    g_state.page = 0;
+    g_state.frame_count = 1;  // the notice is taken up after the first frame
+    crash_notice_frame();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The launcher closed unexpectedly last time. A report is in support\\."));
+    ASSERT_TRUE(ui.click("Open the support folder"));
+    EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
+    EXPECT_FALSE(std::filesystem::exists(port.root / "support" / "crash_unseen"));
+    ui.frame();
+    EXPECT_FALSE(ui.shows("closed unexpectedly"));
+    g_state.frame_count = 0;
 }
 
 TEST_F(Pages, CopyLogPutsEveryLineOnTheClipboard) {
