@@ -45,6 +45,9 @@ void reset_ui_state() {
     g_state.mode = Launcher;
     g_state.page = 0;
     g_state.status_text.clear();
+    // Times of another test's Dear ImGui clock, and its crash notice.
+    g_state.log_copied_at = -100.0;
+    g_state.crash_notice = false;
     g_state.setup_state = Idle;
     g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = false;
     g_state.setup_script_present = true;

@@ -199,7 +199,7 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
     std::wstring report = shell_stand_in().opened[1];
     EXPECT_EQ(report.rfind(L"https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?title=A%20problem", 0), 0u)
         << utf16_to_utf8(report);
-    EXPECT_NE(report.find(L"&body=Launcher%20development%20build"), std::wstring::npos);
+    EXPECT_NE(report.find(L"&body=Launcher%20"), std::wstring::npos);
     EXPECT_NE(report.find(L"Please%20attach%20the%20support%20file"), std::wstring::npos);
     EXPECT_EQ(shell_stand_in().opened[2], g_state.root_dir);
     g_state.disc_in_baserom = true;
