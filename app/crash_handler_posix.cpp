@@ -2,3 +2,4 @@
 #include "app/crash_report.h"
 
 void install_crash_handler() {}
+void uninstall_crash_handler() {}

@@ -69,3 +69,5 @@ void install_crash_handler() {
     version_text = g_state.launcher_version;
     SetUnhandledExceptionFilter(write_crash_report);
 }
+
+void uninstall_crash_handler() { SetUnhandledExceptionFilter(nullptr); }

@@ -22,5 +22,7 @@ extern const char* const crash_notice_text;
 void crash_notice_frame();
 // The notice's "Open the support folder": opens it and ends the notice.
 void open_support_folder_from_notice();
-// Sets the handler that writes the report (Windows only; nothing natively).
+// Sets the handler that writes the report (Windows only; nothing natively),
+// and takes it away when the launcher has ended.
 void install_crash_handler();
+void uninstall_crash_handler();
