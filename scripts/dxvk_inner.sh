@@ -24,10 +24,13 @@ dxvk_version() {
     line="$(grep -h -m1 -E 'DXVK: v?[0-9]+\.[0-9]' "$logs"/ZarvelBrimletLauncher_*.log 2>/dev/null | head -1 || true)"
     echo "${line:-no DXVK log was written: DXVK did not run}"
 }
-# The pass counts only if the launcher's Direct3D 11 really was DXVK's: its
-# log must exist and name the feature level the device was made with.
+# The pass counts only if the launcher's Direct3D 11 really was DXVK's: a
+# log of DXVK's d3d11 must name the feature level a device was made with.
+# Each run rewrites its exe's log, and the last run of one name may be one
+# whose device the test makes fail on purpose: any of the launcher's names
+# (the tests copy it as the installers too) counts.
 dxvk_ran() {
-    grep -q -E 'feature level' "$logs"/ZarvelBrimletLauncher_d3d11.log 2>/dev/null
+    grep -q -E 'feature level' "$logs"/*_d3d11.log 2>/dev/null
 }
 not_dxvk="DXVK wrote no log with a \"feature level\" line for the launcher, so Wine's own Direct3D ran instead"
 
