@@ -6,17 +6,14 @@
 #include <windows.h>
 #include <dbghelp.h>
 
+#include "app/support_file.h"
 #include "core/launcher_state.h"
-#include "core/paths.h"
 #include "core/platform.h"
 
 namespace {
 
 typedef BOOL(WINAPI* MiniDumpWriteDumpCall)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
                                             PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
-
-std::wstring support_path;   // set before any crash can matter
-std::string version_text;
 
 void write_minidump(const std::wstring& path, EXCEPTION_POINTERS* info) {
     HMODULE dbghelp = LoadLibraryW(L"dbghelp.dll");
@@ -44,30 +41,22 @@ std::string module_of(void* address, uint64_t* offset) {
 }
 
 LONG WINAPI write_crash_report(EXCEPTION_POINTERS* info) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t stamp[32];
-    swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-             now.wSecond);
-    CreateDirectoryW(support_path.c_str(), nullptr);
-    std::wstring base = support_path + L"\\crash-" + stamp;
+    std::wstring folder = support_folder();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring base = folder + L"\\crash-" + utf8_to_utf16(file_time_stamp());
     write_minidump(base + L".dmp", info);
     uint32_t code = info->ExceptionRecord->ExceptionCode;
     void* address = info->ExceptionRecord->ExceptionAddress;
     uint64_t offset = 0;
     std::string module = module_of(address, &offset);
-    write_file_replacing(base + L".txt", crash_text(code, (uint64_t)address, module, offset, version_text));
-    write_file_replacing(support_path + L"\\crash_unseen", "");
+    write_file_replacing(base + L".txt", crash_text(code, (uint64_t)address, module, offset, g_state.launcher_version));
+    write_file_replacing(crash_marker_path(), "");
     TerminateProcess(GetCurrentProcess(), code);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace
 
-void install_crash_handler() {
-    support_path = root_path(L"support");
-    version_text = g_state.launcher_version;
-    SetUnhandledExceptionFilter(write_crash_report);
-}
+void install_crash_handler() { SetUnhandledExceptionFilter(write_crash_report); }
 
 void uninstall_crash_handler() { SetUnhandledExceptionFilter(nullptr); }
