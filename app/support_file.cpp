@@ -1,4 +1,5 @@
 #include "app/support_file.h"
+#include "core/detached_thread.h"
 
 #include <ctime>
 #include <mutex>
@@ -102,7 +103,8 @@ void start_support_file() {
             return;
         record().outcome.busy = true;
     }
-    std::thread(write_support_file, facts_of_the_launcher(), g_state.root_dir).detach();
+    start_detached_thread(
+        [facts = facts_of_the_launcher(), root = g_state.root_dir] { write_support_file(facts, root); });
 }
 
 SupportFileOutcome support_file_outcome() {

@@ -1,5 +1,7 @@
 #include "config/sdl_pads.h"
 
+#include "config/pad_libraries.h"
+
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -109,6 +111,7 @@ bool open_pads(std::string* problem) {
         *problem = SDL_GetError();
         return false;
     }
+    keep_pad_libraries_loaded();
     p.open = true;
     update_pads();
     return true;

@@ -1,5 +1,6 @@
 // Windows implementation of the platform layer.
 #include "core/platform.h"
+#include "core/detached_thread.h"
 
 #include "core/paths.h"
 
@@ -138,13 +139,13 @@ void create_folder(const std::wstring& path) { CreateDirectoryW(extended_length_
 void delete_file(const std::wstring& path) { DeleteFileW(long_path(path).c_str()); }
 
 void delete_file_with_retries(const std::wstring& path, int limit_ms) {
-    std::thread([path, limit_ms] {
+    start_detached_thread([path, limit_ms] {
         for (int waited = 0; waited <= limit_ms; waited += 250) {
             if (DeleteFileW(long_path(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
                 return;
             Sleep(250);
         }
-    }).detach();
+    });
 }
 
 std::vector<FolderEntry> list_folder(const std::wstring& pattern) {

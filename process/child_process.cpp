@@ -56,6 +56,13 @@ void reset_log_for_setup(OutputLog& log, const std::string& step_text) {
 }
 
 void detach_waiter(ChildProcess& child) {
-    if (child.waiter.joinable())
+    if (!child.waiter.joinable())
+        return;
+    // A waiter whose child has ended ends right after: it is waited for, as
+    // a thread let go after its end upsets MinGW's pthreads (see
+    // core/detached_thread.h).
+    if (child.finished.load())
+        child.waiter.join();
+    else
         child.waiter.detach();
 }

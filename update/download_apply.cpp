@@ -1,4 +1,5 @@
 #include "update/download_apply.h"
+#include "core/detached_thread.h"
 
 #include <atomic>
 #include <chrono>
@@ -232,10 +233,10 @@ void start_download() {
     g_state.download_cancel.store(0);
     g_state.update_state.store(1);
     gate().thread_alive.store(true);
-    std::thread([job] {
+    start_detached_thread([job] {
         run_download(job);
         gate().thread_alive.store(false);
-    }).detach();
+    });
 }
 
 void cancel_download() {

@@ -1,4 +1,5 @@
 #include "update/release_check.h"
+#include "core/detached_thread.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,7 +77,7 @@ bool fetch_within_limit(std::string* body) {
     // and then never meets one: the worker is watched by the clock instead.
     auto fetch = std::make_shared<Fetch>();
     fetches_alive.fetch_add(1);
-    std::thread(fetch_latest_release, fetch, get).detach();
+    start_detached_thread([fetch, get] { fetch_latest_release(fetch, get); });
     std::unique_lock<std::mutex> lock(fetch->mutex);
     if (!fetch->done_signal.wait_for(lock, std::chrono::seconds(check_limit_seconds), [&] { return fetch->done; })) {
         fetch->abandoned.store(true);
@@ -101,7 +102,7 @@ void start_release_check() {
     if (!release_check_wanted(read_whole_file(root_path(L"saves\\settings.ini")), g_state.launcher_version))
         return;
     g_state.release_check_done.exchange(false);
-    std::thread(check_for_release).detach();
+    start_detached_thread(check_for_release);
 }
 
 void check_for_release() {

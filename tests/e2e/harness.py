@@ -118,6 +118,7 @@ class LauncherProcess:
 
     def __init__(self, port, env=None, with_standins=True, exe=None, cwd=None):
         LauncherProcess.started += 1
+        self.port = port
         self.report = port.root + ".exit_code"
         with open(port.wine_log_path, "ab") as log:
             self.process = subprocess.Popen(
@@ -135,7 +136,8 @@ class LauncherProcess:
             unix_code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.kill()
-            raise LauncherTimeout("the launcher did not end within %s s" % timeout)
+            raise LauncherTimeout("the launcher did not end within %s s; Wine's messages:\n%s"
+                                  % (timeout, self.port.wine_log()))
         return read_exit_code(self.report, unix_code)
 
     def kill(self):

@@ -73,12 +73,23 @@ class RoadByAAlone(PadScriptLauncher, PortTestCase):
         size(1280 + 1280 - inside[0], 800 + 800 - inside[1])
         picture = tempfile.mktemp(suffix=".png")
         self.addCleanup(lambda: os.path.exists(picture) and os.remove(picture))
-        # The finder's panel: the largest box of its fill.
-        self.wait_for(lambda: find_colour_box(launcher.shot(picture), PANEL, (0, 0, 1280, 800), min_run=400),
-                      "the finder", 60)
+        # The finder's panel: the largest box of its fill, the same in two
+        # pictures of the new size in a row (a loaded machine can catch a
+        # frame laid out for the size before).
+        boxes = [None]
+
+        def settled_panel():
+            shot = launcher.shot(picture)
+            box = find_colour_box(shot, PANEL, (0, 0, 1280, 800), min_run=400)
+            if picture_size(shot) != (1280, 800):
+                box = None
+            settled = box is not None and box == boxes[-1]
+            boxes.append(box)
+            return settled
+
+        self.wait_for(settled_panel, "a settled finder at 1280 x 800", 60)
         self.keep(launcher, "finder-1280x800.png")
-        self.assertEqual(picture_size(picture), (1280, 800))
-        left, top, right, bottom = find_colour_box(picture, PANEL, (0, 0, 1280, 800), min_run=400)
+        left, top, right, bottom = boxes[-1]
         self.assertTrue(left > 0 and top > 0 and right < 1279 and bottom < 799, (left, top, right, bottom))
 
 

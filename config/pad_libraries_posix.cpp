@@ -1,0 +1,3 @@
+#include "config/pad_libraries.h"
+
+void keep_pad_libraries_loaded() {}
