@@ -1,12 +1,11 @@
 #include "app/support_file.h"
-#include "core/detached_thread.h"
 
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 #include "config/controllers.h"
 #include "core/addresses.h"
+#include "core/detached_thread.h"
 #include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/machine_facts.h"

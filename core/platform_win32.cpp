@@ -1,7 +1,7 @@
 // Windows implementation of the platform layer.
 #include "core/platform.h"
-#include "core/detached_thread.h"
 
+#include "core/detached_thread.h"
 #include "core/paths.h"
 
 #include <windows.h>
@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 std::string utf16_to_utf8(const std::wstring& text) {

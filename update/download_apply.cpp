@@ -1,5 +1,4 @@
 #include "update/download_apply.h"
-#include "core/detached_thread.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +8,7 @@
 
 #include "config/save_policy.h"
 #include "core/addresses.h"
+#include "core/detached_thread.h"
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"

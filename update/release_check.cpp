@@ -1,14 +1,13 @@
 #include "update/release_check.h"
-#include "core/detached_thread.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "core/addresses.h"
+#include "core/detached_thread.h"
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"
