@@ -307,11 +307,8 @@ bool run_frame_loop(const FrameHooks& hooks) {
         if (next == AfterPresent::go_on && g_state.frame_count >= controllers_start_frame)
             start_controllers();
     }
-    // The crash report is for the launcher while it runs. Its shutdown has
-    // a crash of its own now and then, on another thread and after the
-    // outcome is written (an empty minidump beside an update run's exit
-    // code 1, seen with both WinHTTP modes): not reported, as before there
-    // was a report at all, until it is found.
+    // The crash report is for the launcher while it runs; its teardown
+    // (SDL, the runtime's) is left to Windows' default handling.
     uninstall_crash_handler();
     if (bench_report.wanted)
         write_bench_report();

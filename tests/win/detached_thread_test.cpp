@@ -18,11 +18,6 @@
 
 namespace {
 
-struct Round {
-    bool use_helper;
-    std::string problem;  // empty when the round held
-};
-
 // The short thread's exit is slowed before pthreads' own exit hook (the
 // callbacks run in section order, and pthreads' is in .CRT$XLF), which
 // widens the moment between its work's return and its full end.
@@ -39,48 +34,43 @@ extern "C" __attribute__((section(".CRT$XLE"), used)) const PIMAGE_TLS_CALLBACK 
 // A thread pthreads has not seen yet, like the main thread before its first
 // join: lets go of a short thread once that thread's work has returned,
 // asks for its own id, starts and joins another thread, and asks again.
+// (With std::thread(work) let go after the first Sleep, as the launcher did,
+// the join fails with "Resource deadlock avoided" in the first round.)
 DWORD WINAPI fresh_thread(void* argument) {
-    Round& round = *static_cast<Round*>(argument);
+    std::string& problem = *static_cast<std::string*>(argument);
     std::atomic<bool> returned{false};
-    auto work = [&returned] {
+    start_detached_thread([&returned] {
         slow_exit_thread = GetCurrentThreadId();
         returned = true;
-    };
-    std::thread old_style;
-    if (round.use_helper)
-        start_detached_thread(work);
-    else
-        old_style = std::thread(work);
+    });
     while (!returned)
         Sleep(1);
     Sleep(10);  // its work has returned and it is in its slowed exit
-    if (!round.use_helper)
-        old_style.detach();
     pthread_t before = pthread_self();
     Sleep(60);  // the short thread has exited meanwhile
     std::thread other([] {});
     try {
         other.join();
     } catch (const std::system_error& e) {
-        round.problem = std::string("join: ") + e.what();
+        problem = std::string("join: ") + e.what();
         other.detach();
         return 0;
     }
     if (pthread_self() != before)
-        round.problem = "the thread's id changed";
+        problem = "the thread's id changed";
     return 0;
 }
 
-std::string first_problem(bool use_helper, int rounds) {
+std::string first_problem(int rounds) {
     for (int i = 0; i < rounds; ++i) {
-        Round round{use_helper, ""};
-        HANDLE thread = CreateThread(nullptr, 0, fresh_thread, &round, 0, nullptr);
+        std::string problem;
+        HANDLE thread = CreateThread(nullptr, 0, fresh_thread, &problem, 0, nullptr);
         if (!thread)
             return "CreateThread failed";
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
-        if (!round.problem.empty())
-            return round.problem + " in round " + std::to_string(i + 1);
+        if (!problem.empty())
+            return problem + " in round " + std::to_string(i + 1);
     }
     return "";
 }
@@ -100,15 +90,13 @@ TEST(DetachedThread, RunsItsWork) {
 // pthreads keeps as few spare thread records as the launcher does at its
 // start: in a process that has run other tests first, the record handed back
 // twice is not the next one given out, and the fault does not show.
-void expect_every_round_holds(bool use_helper) {
+TEST(DetachedThread, LeavesEveryOtherThreadItsIdentity) {
     EXPECT_EXIT(
         {
-            std::string problem = first_problem(use_helper, 20);
+            std::string problem = first_problem(20);
             fprintf(stderr, "%s\n", problem.c_str());
             fflush(stderr);
             _exit(problem.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
-
-TEST(DetachedThread, LeavesEveryOtherThreadItsIdentity) { expect_every_round_holds(true); }
