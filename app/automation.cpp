@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/button_map.h"
+#include "core/disc_check.h"
 #include "core/folder_status.h"
 #include "core/paths.h"
 #include "core/platform.h"
@@ -139,8 +140,24 @@ bool play_self_test_frame(double now) {
 bool install_run_frame() {
     if (!g_state.install_request.set)
         return false;
-    if (g_state.frame_count == 20) {
-        g_state.disc_image_path = utf8_to_utf16(g_state.install_request.value);
+    if (g_state.frame_count < 20)
+        return false;
+    if (g_state.install_step == 0) {
+        // The image is checked as a chosen one is, before anything starts.
+        choose_disc_image(utf8_to_utf16(g_state.install_request.value));
+        g_state.install_step = 1;
+    }
+    if (g_state.install_step == 1) {
+        poll_disc_checks();
+        if (g_state.disc_check.status == DiscStatus::checking)
+            return false;
+        if (blocks_build(g_state.disc_check)) {
+            // Refused: nothing started, nothing in baserom\ touched.
+            write_file_replacing(root_path(L"launcher_test.txt"), disc_refused_report(g_state.disc_check.line));
+            g_state.result_code = 1;
+            return true;
+        }
+        g_state.install_step = 2;
         if (g_state.mode == Launcher) {
             start_pc_setup(g_state.disc_image_path);
         } else {
@@ -153,7 +170,7 @@ bool install_run_frame() {
         }
         return false;
     }
-    if (g_state.frame_count < 20 || g_state.setup_state == Running)
+    if (g_state.setup_state == Running)
         return false;
     check_game_folder();
     InstallFacts facts{g_state.mode, g_state.setup_state.load(), g_state.setup_process.exit_code.load(),
@@ -166,6 +183,10 @@ bool install_run_frame() {
     write_file_replacing(root_path(L"launcher_test.txt"), install_report(facts, lines));
     g_state.result_code = install_passed(facts) ? 0 : 1;
     return true;
+}
+
+std::string disc_refused_report(const std::string& check_line) {
+    return "FAIL: disc image refused, setup not started: " + check_line + "\n";
 }
 
 const char* const no_update_report = "FAIL: no update found\n";

@@ -48,6 +48,8 @@ struct InstallFacts {
 bool install_passed(const InstallFacts& facts);
 // The result line and the last 15 log lines, each indented by two blanks.
 std::string install_report(const InstallFacts& facts, const std::vector<std::string>& log_lines);
+// The report of an install run whose disc image the check refused.
+std::string disc_refused_report(const std::string& check_line);
 
 // The update self-test's report: the result line, then every log line
 // indented by two blanks. state is 3 (PASS) or anything else (FAIL).

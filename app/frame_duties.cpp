@@ -3,6 +3,7 @@
 #include "config/save_policy.h"
 #include "app/crash_report.h"
 #include "app/automation.h"
+#include "core/disc_check.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
 #include "update/download_apply.h"
@@ -10,6 +11,8 @@
 
 void before_frame() {
     refresh_status();
+    check_baserom_disc();
+    poll_disc_checks();
     finish_update();
     crash_notice_frame();
 }
@@ -27,7 +30,10 @@ bool run_automation_duties() {
 
 void after_present() { auto_save_pass(ImGui::GetTime()); }
 
-void at_exit_before_shutdown() { save_dirty_files(); }
+void at_exit_before_shutdown() {
+    save_dirty_files();
+    stop_disc_checks();
+}
 
 bool screenshot_run_due() {
     return g_state.shot_request.set && screenshot_due(g_state.frame_count, g_state.release_check_done.load());

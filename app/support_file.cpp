@@ -41,6 +41,11 @@ SupportFacts facts_of_the_launcher() {
     facts.feature_level = g_state.feature_level.empty() ? "unknown" : g_state.feature_level;
     facts.chosen_disc = utf16_to_utf8(g_state.disc_image_path);
     facts.baserom_disc = utf16_to_utf8(g_state.baserom_disc_path);
+    // The checks as the pages show them (with the SHA-1 when it was made).
+    if (!g_state.disc_image_path.empty() && g_state.disc_check.path == g_state.disc_image_path)
+        facts.chosen_disc_check = g_state.disc_check.line, facts.chosen_disc_sha1 = g_state.disc_check.sha1;
+    if (!g_state.baserom_disc_path.empty() && g_state.baserom_check.path == g_state.baserom_disc_path)
+        facts.baserom_disc_check = g_state.baserom_check.line, facts.baserom_disc_sha1 = g_state.baserom_check.sha1;
     facts.controllers = controller_names();
     std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
     facts.log_lines = g_state.log.lines;
@@ -53,7 +58,8 @@ void add_disc_facts(const std::string& path, uint64_t* size, std::string* id, st
     std::wstring wide = utf8_to_utf16(path);
     file_size(wide, size);
     read_file_at(wide, 0, 6, id);
-    *check = disc_problem_at(wide);
+    if (check->empty())
+        *check = quick_disc_check(wide).line;
 }
 
 void publish(bool written, const std::string& line) {

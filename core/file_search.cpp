@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/disc_check.h"
+#include "core/disc_container.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ std::vector<SearchRoot> search_roots(const std::wstring& baserom, const UserPlac
 bool name_wanted(FinderKind kind, const std::wstring& name) {
     switch (kind) {
     case FinderKind::disc:
-        return ends_with(name, L".iso") || ends_with(name, L".gcm");
+        // The images, and what players mistake for them (marked as such when listed).
+        return disc_like_name(utf16_to_utf8(name));
     case FinderKind::picture:
         return ends_with(name, L".png") || ends_with(name, L".jpg") || ends_with(name, L".jpeg") ||
                ends_with(name, L".bmp");
@@ -89,9 +91,10 @@ FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified
     item.path = path;
     item.size = size;
     item.modified = modified;
-    std::string problem = disc_problem_at(path);
-    item.good = problem.empty();
-    item.check = item.good ? "Zarvel Brimlet (USA), K4WM2T" : problem;
+    DiscFacts facts;
+    DiscCheck check = quick_disc_check(path, &facts);
+    item.good = !blocks_build(check);
+    item.check = disc_label(facts, check);
     return item;
 }
 

@@ -53,8 +53,9 @@ struct FoundItem {
     std::string check;    // what the finder says of it, without the mark
 };
 
-// The disc check of a found image: good with "Zarvel Brimlet (USA), K4WM2T",
-// or the problem text, or "Could not read the disc image.".
+// The quick disc check of a found image: good unless it cannot be built
+// from, with its short mark ("Zarvel Brimlet (USA), K4WM2T, disc 1,
+// revision 0", "RVZ image of ...", "cut short: ...").
 FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified);
 
 struct SearchLimits {

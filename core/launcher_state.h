@@ -13,6 +13,7 @@
 #include "config/settings_file.h"
 #include "config/mod_list.h"
 #include "config/button_map.h"
+#include "core/disc_verdict.h"
 
 struct ImFont;
 struct ID3D11Device;
@@ -70,7 +71,8 @@ struct LauncherState {
 
     // Setup inputs
     std::wstring disc_image_path;
-    std::string disc_problem;  // what the header check of the picked disc found, empty when fine
+    DiscCheck disc_check;      // the disc doctor's verdict on disc_image_path
+    DiscCheck baserom_check;   // and on baserom_disc_path
     std::wstring sd_root;
     bool copy_disc_to_sd = true;
     bool install_on_phone = true;
@@ -128,6 +130,7 @@ struct LauncherState {
     int32_t frame_count = 0;
     int32_t crash_at_frame = 0;  // ZB_TEST_CRASH_AT_FRAME: crash on purpose at that frame
     int32_t test_step = 0;
+    int32_t install_step = 0;  // the install run: 0 not begun, 1 checking the disc, 2 building
     double test_play_time = 0.0;
     std::string test_log;
     bool update_test_started = false;

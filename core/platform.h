@@ -23,6 +23,15 @@ bool write_stream(WriteStream* stream, const char* bytes, size_t count);
 bool close_write_stream(WriteStream* stream);
 bool file_size(const std::wstring& path, uint64_t* size);
 bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
+// Size and last-write time (seconds, any fixed epoch: only compared).
+bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified);
+// A file read in pieces at any offset (a disc image being checked), shared
+// with writers. read_stream_at gives fewer bytes where the file ends and
+// false on a read error.
+struct ReadStream;
+ReadStream* open_read_stream(const std::wstring& path);
+bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got);
+void close_read_stream(ReadStream* stream);
 // Renames over an existing target in one step.
 bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder

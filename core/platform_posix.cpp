@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,44 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
     fclose(file);
     return ok;
 }
+bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified) {
+    struct stat facts;
+    if (stat(native(path).c_str(), &facts) != 0)
+        return false;
+    *size = (uint64_t)facts.st_size;
+    *modified = (int64_t)facts.st_mtime;
+    return true;
+}
+
+struct ReadStream {
+    int descriptor;
+};
+
+ReadStream* open_read_stream(const std::wstring& path) {
+    int descriptor = open(native(path).c_str(), O_RDONLY);
+    return descriptor < 0 ? nullptr : new ReadStream{descriptor};
+}
+
+bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got) {
+    *got = 0;
+    while (*got < count) {
+        ssize_t piece = pread(stream->descriptor, bytes + *got, count - *got, (off_t)(offset + *got));
+        if (piece < 0)
+            return false;
+        if (piece == 0)
+            return true;
+        *got += (size_t)piece;
+    }
+    return true;
+}
+
+void close_read_stream(ReadStream* stream) {
+    if (!stream)
+        return;
+    close(stream->descriptor);
+    delete stream;
+}
+
 bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
     std::error_code error;
     std::filesystem::rename(native(from), native(to), error);

@@ -8,6 +8,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -119,6 +120,51 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
               (count == 0 || ReadFile(file, &(*bytes)[0], (DWORD)count, &got, nullptr)) && got == count;
     CloseHandle(file);
     return ok;
+}
+
+bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(long_path(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    uint64_t ticks = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+    *modified = (int64_t)(ticks / 10000000u);
+    return true;
+}
+
+struct ReadStream {
+    HANDLE handle;
+};
+
+ReadStream* open_read_stream(const std::wstring& path) {
+    HANDLE handle = CreateFileW(long_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : new ReadStream{handle};
+}
+
+bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got) {
+    *got = 0;
+    while (*got < count) {
+        OVERLAPPED at = {};
+        uint64_t here = offset + *got;
+        at.Offset = (DWORD)here;
+        at.OffsetHigh = (DWORD)(here >> 32);
+        DWORD piece = 0;
+        DWORD want = (DWORD)std::min<size_t>(count - *got, 1u << 30);
+        if (!ReadFile(stream->handle, bytes + *got, want, &piece, &at))
+            return GetLastError() == ERROR_HANDLE_EOF;
+        if (piece == 0)
+            return true;  // the end of the file
+        *got += piece;
+    }
+    return true;
+}
+
+void close_read_stream(ReadStream* stream) {
+    if (!stream)
+        return;
+    CloseHandle(stream->handle);
+    delete stream;
 }
 
 bool move_file_replacing(const std::wstring& from, const std::wstring& to) {

@@ -42,14 +42,15 @@ std::string size_text(uint64_t bytes) {
     return text;
 }
 
-std::string disc_line(const std::string& path, uint64_t size, const std::string& id, const std::string& check) {
+std::string disc_line(const std::string& path, uint64_t size, const std::string& id, const std::string& check,
+                      const std::string& sha1) {
     if (path.empty())
         return "none";
     std::string shown_id;
     for (char c : id)
         shown_id += (c >= 0x20 && c < 0x7F) ? c : '?';
     return path + " (" + std::to_string(size) + " bytes, ID " + (shown_id.empty() ? "unreadable" : shown_id) +
-           "): " + (check.empty() ? "Zarvel Brimlet (USA)" : check);
+           (sha1.empty() ? "" : ", SHA-1 " + sha1) + "): " + (check.empty() ? "Zarvel Brimlet (USA)" : check);
 }
 
 void section(std::string& out, const char* title) { out += std::string("\n== ") + title + "\n"; }
@@ -127,8 +128,8 @@ std::string support_text(const SupportFacts& f) {
     out += "Memory: " + size_text(m.memory_bytes) + "\n";
     out += "Free space on the port's drive: " + size_text(m.free_bytes) + "\n";
     section(out, "Disc images");
-    out += "Chosen: " + disc_line(f.chosen_disc, f.chosen_disc_size, f.chosen_disc_id, f.chosen_disc_check) + "\n";
-    out += "In baserom: " + disc_line(f.baserom_disc, f.baserom_disc_size, f.baserom_disc_id, f.baserom_disc_check) + "\n";
+    out += "Chosen: " + disc_line(f.chosen_disc, f.chosen_disc_size, f.chosen_disc_id, f.chosen_disc_check, f.chosen_disc_sha1) + "\n";
+    out += "In baserom: " + disc_line(f.baserom_disc, f.baserom_disc_size, f.baserom_disc_id, f.baserom_disc_check, f.baserom_disc_sha1) + "\n";
     section(out, "Controllers");
     if (f.controllers.empty())
         out += "none connected\n";

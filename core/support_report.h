@@ -15,7 +15,8 @@ struct SupportFacts {
     bool game_built = false, disc_in_baserom = false, setup_script_present = false;
     MachineFacts machine;  // Windows, Wine, processor, memory, free space, the user to take out
     std::string graphics_card, feature_level;
-    std::string chosen_disc, chosen_disc_check;    // path, and what the header check found ("" fine)
+    std::string chosen_disc, chosen_disc_check;    // path, and the disc check's line
+    std::string chosen_disc_sha1, baserom_disc_sha1;  // the whole image's, when the check made it
     std::string baserom_disc, baserom_disc_check;
     std::string chosen_disc_id, baserom_disc_id;   // the header's first six bytes
     uint64_t chosen_disc_size = 0, baserom_disc_size = 0;

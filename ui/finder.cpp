@@ -124,7 +124,7 @@ void refresh_shown(Finder& f) {
 
 void choose(Finder& f, const std::wstring& path) {
     if (apply_choice(f.kind, path, f.target)) {
-        ask_focus_after_choice(f.kind == FinderKind::sd_folder);
+        ask_focus_after_choice(f.kind);
         close_finder();
     }
 }
@@ -435,7 +435,7 @@ bool picker_button(const char* label, FinderKind kind, std::wstring* target) {
     if (!system_dialog(kind, &path))
         return false;
     if (apply_choice(kind, path, target)) {
-        ask_focus_after_choice(kind == FinderKind::sd_folder);
+        ask_focus_after_choice(kind);
         return true;
     }
     // Chosen in the system dialog: its warning is the system's box, as it always was.

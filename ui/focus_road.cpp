@@ -15,12 +15,18 @@ struct Road {
     int frames_seen = 0;
     bool show_frame = false;  // show the focus frame with it (the player drives by controller or keyboard)
     int32_t last_state = Idle;
+    bool disc_was_checking = false;
     bool started = false;  // the first step was given
 };
 
 Road& road() {
     static Road instance;
     return instance;
+}
+
+bool chosen_disc_blocks() {
+    return !g_state.disc_image_path.empty() && g_state.disc_check.path == g_state.disc_image_path &&
+           blocks_build(g_state.disc_check);
 }
 
 }  // namespace
@@ -64,11 +70,22 @@ void follow_the_road() {
     // A build that ended with the game built: PLAY is next.
     if (r.last_state == Running && state == Succeeded && g_state.game_built && g_state.mode == Launcher)
         ask_focus(FocusStep::main_button);
+    // A first build that failed: another disc is the next step.
+    if (r.last_state == Running && state == Failed && !g_state.game_built && g_state.mode == Launcher)
+        ask_focus(FocusStep::select_disc);
     r.last_state = state;
+    // The chosen image's hashing ended: the build if it may start, else another disc.
+    bool checking = g_state.disc_check.status == DiscStatus::checking;
+    if (r.disc_was_checking && !checking && state != Running)
+        ask_focus(chosen_disc_blocks() ? FocusStep::select_disc : FocusStep::main_button);
+    r.disc_was_checking = checking;
 }
 
-void ask_focus_after_choice(bool was_sd_card) {
-    if (g_state.mode == SwitchInstaller && !was_sd_card && g_state.sd_root.empty())
+void ask_focus_after_choice(FinderKind kind) {
+    bool was_sd_card = kind == FinderKind::sd_folder;
+    if (kind == FinderKind::disc && chosen_disc_blocks())
+        ask_focus(FocusStep::select_disc);
+    else if (g_state.mode == SwitchInstaller && !was_sd_card && g_state.sd_root.empty())
         ask_focus(FocusStep::sd_card);
     else if (g_state.mode == AndroidInstaller && !g_state.accept_android_license)
         ask_focus(FocusStep::licence);

@@ -4,6 +4,8 @@
 // focus the next time it is drawn.
 #pragma once
 
+#include "core/file_search.h"
+
 enum class FocusStep { none, select_disc, sd_card, licence, main_button };
 
 void ask_focus(FocusStep step);
@@ -14,8 +16,10 @@ void focus_if_asked(FocusStep step);
 // built). The focus frame shows from the start, so the very first press of
 // A already presses.
 void follow_the_road();
-// After a choice in a picker: the next step of the page it was made on.
-void ask_focus_after_choice(bool was_sd_card);
+// After a choice in a picker: the next step of the page it was made on. A
+// disc image the build cannot start from sends the focus back to "Select
+// disc...", never on to the build.
+void ask_focus_after_choice(FinderKind kind);
 // Whether the item just drawn and pressed was pressed by a controller or the
 // keyboard (its pickers then open the launcher's own finder).
 bool pressed_by_navigation();

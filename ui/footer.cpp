@@ -8,6 +8,19 @@
 #include "ui/focus_road.h"
 #include "ui/widgets.h"
 
+namespace {
+
+const char* const build_anyway_label = "Build anyway";
+
+void start_build() {
+    if (g_state.mode == Launcher)
+        start_pc_setup(g_state.disc_image_path);
+    else
+        start_setup();
+}
+
+}  // namespace
+
 FooterFacts footer_facts_from_state() {
     FooterFacts f;
     f.mode = g_state.mode;
@@ -17,7 +30,10 @@ FooterFacts footer_facts_from_state() {
     f.disc_in_baserom = g_state.disc_in_baserom;
     f.setup_script_present = g_state.setup_script_present;
     f.disc_chosen = !g_state.disc_image_path.empty();
-    f.disc_problem = f.disc_chosen ? g_state.disc_problem : std::string();
+    const DiscCheck& check = g_state.disc_check;
+    bool current = f.disc_chosen && check.path == g_state.disc_image_path;
+    f.disc_problem = current && blocks_build(check) ? check.line : std::string();
+    f.disc_checking = current && check.status == DiscStatus::checking ? check.line : std::string();
     f.use_own_icon = g_state.use_own_icon;
     f.icon_chosen = !g_state.icon_path.empty();
     f.home_icon = g_state.home_icon;
@@ -50,7 +66,8 @@ StatusLine footer_status(const FooterFacts& f) {
         std::string missing = installer_validation(f);
         if (!missing.empty())
             return {missing, LineColour::muted};
-        // The user may know better: the line warns, the button stays enabled.
+        if (!f.disc_checking.empty())
+            return {f.disc_checking, LineColour::muted};
         if (!f.disc_problem.empty())
             return {f.disc_problem, LineColour::error};
         return {"\xE2\x9C\x93 Ready to build", LineColour::ok};
@@ -63,6 +80,8 @@ StatusLine footer_status(const FooterFacts& f) {
         return {"\xE2\x9C\x93 Ready to play", LineColour::ok};
     if (f.game_built)
         return {"The disc image is missing from baserom\\", LineColour::error};
+    if (!f.disc_checking.empty())
+        return {f.disc_checking, LineColour::muted};
     if (!f.disc_problem.empty())
         return {f.disc_problem, LineColour::error};
     return {"Not installed yet", LineColour::muted};
@@ -74,13 +93,22 @@ MainButton main_button(const FooterFacts& f) {
             return {"CLOSE", MainAction::close, true};
         return {"BUILD AND INSTALL", MainAction::build_and_install,
                 !f.setup_running && f.setup_state != Running && !f.update_in_progress &&
-                    installer_validation(f).empty()};
+                    installer_validation(f).empty() && f.disc_problem.empty() && f.disc_checking.empty()};
     }
     if (f.game_built)
         return {"PLAY", MainAction::play,
                 !f.game_running && !f.setup_running && !f.update_in_progress && f.disc_in_baserom};
     return {"INSTALL AND PLAY", MainAction::install_and_play,
-            !f.setup_running && !f.update_in_progress && f.setup_script_present && f.disc_chosen};
+            !f.setup_running && !f.update_in_progress && f.setup_script_present && f.disc_chosen &&
+                f.disc_problem.empty() && f.disc_checking.empty()};
+}
+
+bool build_anyway_offered(const FooterFacts& f) {
+    if (f.disc_problem.empty() || f.setup_running || f.setup_state == Running || f.update_in_progress)
+        return false;
+    if (f.mode == Launcher)
+        return !f.game_built && f.setup_script_present;
+    return f.setup_state != Succeeded && installer_validation(f).empty();
 }
 
 FooterLayout footer_layout(float width, float scale, float stop_width, float main_width) {
@@ -125,9 +153,17 @@ void draw_footer(float x0, float width, float height) {
     FooterFacts facts = footer_facts_from_state();
     MainButton button = main_button(facts);
     FooterLayout layout = footer_layout(width, s, big_button_width("Stop", 80 * s), big_button_width(button.label, 190 * s));
+    bool anyway = build_anyway_offered(facts);
+    float anyway_width = anyway ? big_button_width(build_anyway_label, 120 * s) : 0;
+    float status_right = anyway ? layout.stop_x - 20 * s - anyway_width : layout.status_right;
 
     ImGui::SetCursorPos(ImVec2(x0 + 30 * s, top + (64 * s - ImGui::GetFontSize()) / 2));
-    draw_status_line(footer_status(facts), layout.status_right);
+    draw_status_line(footer_status(facts), status_right);
+    if (anyway) {
+        ImGui::SetCursorPos(ImVec2(layout.stop_x - 10 * s - anyway_width, top + 11 * s));
+        if (big_button(build_anyway_label, ImVec2(anyway_width, 42 * s), false, true))
+            start_build();
+    }
 
     ImGui::SetCursorPos(ImVec2(layout.stop_x, top + 11 * s));
     if (big_button("Stop", ImVec2(layout.stop_width, 42 * s), false, facts.game_running || facts.setup_running)) {
@@ -141,9 +177,9 @@ void draw_footer(float x0, float width, float height) {
     if (main_pressed) {
         switch (button.action) {
         case MainAction::close: post_quit(); break;
-        case MainAction::build_and_install: start_setup(); break;
+        case MainAction::build_and_install:
+        case MainAction::install_and_play: start_build(); break;
         case MainAction::play: start_game(); break;
-        case MainAction::install_and_play: start_pc_setup(g_state.disc_image_path); break;
         }
     }
 }

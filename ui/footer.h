@@ -13,7 +13,8 @@ struct FooterFacts {
     bool disc_in_baserom = false;
     bool setup_script_present = false;
     bool disc_chosen = false;
-    std::string disc_problem;  // the picked disc's header check, empty when fine
+    std::string disc_problem;  // the picked disc's check when it stops the build ("Build anyway" starts it)
+    std::string disc_checking; // "Checking the disc image... 43 %" while it is hashed
     bool use_own_icon = false;
     bool icon_chosen = false;
     bool home_icon = false;
@@ -42,6 +43,9 @@ struct MainButton {
 std::string installer_validation(const FooterFacts& facts);
 StatusLine footer_status(const FooterFacts& facts);
 MainButton main_button(const FooterFacts& facts);
+// "Build anyway" beside the main button: a build the disc check stops,
+// which the player may still start.
+bool build_anyway_offered(const FooterFacts& facts);
 
 // The buttons are laid out from the right edge: the main button ends 30 before
 // it, "Stop" sits 10 left of the main button, and the status line ends 10

@@ -2,6 +2,7 @@
 // ready check, the rebuild after an update, and four quick settings.
 #include <string>
 
+#include "core/disc_verdict.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui.h"
@@ -44,9 +45,16 @@ void ready_check() {
     }
     section_header("READY CHECK");
     check_line(true, "Game built (build\\host-mingw\\zarvelbrimlet.exe)");
-    if (g_state.disc_in_baserom)
-        check_line(true, "Disc image: " + shorten_path(g_state.baserom_disc_path, 40));
-    else
+    if (g_state.disc_in_baserom) {
+        const DiscCheck& check = g_state.baserom_check;
+        bool checked = check.path == g_state.baserom_disc_path && check.status != DiscStatus::none;
+        check_line(!checked || !blocks_build(check), "Disc image: " + shorten_path(g_state.baserom_disc_path, 40));
+        if (checked) {
+            ImGui::Indent();
+            disc_check_line(check, g_state.baserom_disc_path, false);
+            ImGui::Unindent();
+        }
+    } else
         check_line(false, "No disc image in baserom\\ (run the install again)");
     check_line(true, g_state.save_card_present ? "Saves found (saves\\card_a.raw)" : "No saves yet (made when you first save)");
     check_line(!g_state.gpu_name.empty(), "Graphics card: " + (g_state.gpu_name.empty() ? std::string("unknown") : g_state.gpu_name));
@@ -76,7 +84,9 @@ void draw_play_page(float available_width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     crash_notice_line();
     int32_t state = g_state.setup_state.load();
-    if (state == Running || state == Failed)
+    if (state == Failed && !g_state.game_built)
+        progress_panel(column, "INSTALLING", true);  // not a dead end: another disc, then the build again
+    else if (state == Running || state == Failed)
         progress_panel(column, "INSTALLING");
     else if (!g_state.game_built)
         first_time_block();

@@ -129,7 +129,7 @@ void copy_log_button() {
     }
 }
 
-void progress_panel(float width, const char* title) {
+void progress_panel(float width, const char* title, bool with_disc_row) {
     int32_t state = g_state.setup_state.load();
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
     ImGui::PushStyleColor(ImGuiCol_Text, colours::accent);
@@ -142,9 +142,19 @@ void progress_panel(float width, const char* title) {
         step_text = g_state.log.step_text;
     }
     float fraction = state == Succeeded ? 1.0f : g_state.log.step.load() / 7.0f;
+    // A failed run's bar stops where it failed, in the error colour.
+    if (state == Failed)
+        ImGui::PushStyleColor(ImGuiCol_PlotHistogram, colours::error);
     ImGui::ProgressBar(fraction, ImVec2(width, 0), "");
+    if (state == Failed)
+        ImGui::PopStyleColor();
     ImGui::TextWrapped("%s", step_text.c_str());
     copy_log_button();
+    if (with_disc_row) {
+        // After a failed build: another disc, then the build again, without a restart.
+        ImGui::SameLine(0, 20 * scale());
+        disc_image_row(40);
+    }
     ImGui::BeginChild("log", ImVec2(width, 0));
     ImGui::PushFont(g_state.font_subtitle, 16.5f * scale());
     {
@@ -192,6 +202,24 @@ void disc_image_row(size_t limit) {
     ImGui::SameLine();
     ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
                                                            : shorten_path(g_state.disc_image_path, limit).c_str());
-    if (!g_state.disc_problem.empty() && !g_state.disc_image_path.empty())
-        ImGui::TextColored(colours::error, "%s", g_state.disc_problem.c_str());
+    disc_check_line(g_state.disc_check, g_state.disc_image_path, true);
+}
+
+void disc_check_line(const DiscCheck& check, const std::wstring& path, bool may_cancel) {
+    if (path.empty() || check.path != path || check.status == DiscStatus::none)
+        return;
+    const ImVec4& colour = check_is_good(check)                     ? colours::ok
+                           : check.status == DiscStatus::checking ||
+                                   check.status == DiscStatus::not_verified
+                               ? colours::muted
+                               : colours::error;
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", check.line.c_str());
+    ImGui::PopStyleColor();
+    if (check.status == DiscStatus::checking && may_cancel) {
+        ImGui::ProgressBar(check.percent / 100.0f, ImVec2(ImGui::GetContentRegionAvail().x * 0.6f, 0), "");
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel###cancel_disc_check"))
+            cancel_disc_check();
+    }
 }

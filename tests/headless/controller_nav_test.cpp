@@ -61,8 +61,9 @@ struct ControllerNav : testing::Test {
     // Presses `button` until the focused item's label satisfies `wanted`.
     template <typename Wanted>
     bool move_until(uint32_t button, Wanted wanted, int limit = 30) {
-        for (int i = 0; i < limit && !wanted(focused()); ++i)
+        for (int i = 0; i < limit && !wanted(focused()); ++i) {
             press(button);
+        }
         return wanted(focused());
     }
     static bool ends_with(const std::string& text, const std::string& tail) {

@@ -101,15 +101,15 @@ TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
     EXPECT_TRUE(shell_stand_in().picker_titles.empty()) << "no system dialog for the keyboard";
     until_searched();
     EXPECT_TRUE(ui.shows("FIND YOUR DISC IMAGE"));
-    EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T"));
-    EXPECT_TRUE(ui.shows("This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T"));
+    EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T, disc 1, revision 0"));
+    EXPECT_TRUE(ui.shows("another game (GALE01)"));
     EXPECT_TRUE(ui.shows("my discs \xC3\xA4"));
     EXPECT_EQ(focused(), "##entry") << "the matching image has the focus";
 
     ui.press_key(ImGuiKey_Enter);
     EXPECT_FALSE(finder_open());
     EXPECT_EQ(g_state.disc_image_path, wide(home / "Downloads") + L"\\my discs \u00e4\\Zarvel.iso");
-    EXPECT_TRUE(g_state.disc_problem.empty());
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << g_state.disc_check.line;
     ui.frame();
     EXPECT_EQ(focused(), "INSTALL AND PLAY");
     EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);

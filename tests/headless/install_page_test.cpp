@@ -4,6 +4,8 @@
 // the page's own widgets.
 #include <gtest/gtest.h>
 
+#include "../native/disc_fixture.h"
+
 #include "../native/test_folder.h"
 
 #include <filesystem>
@@ -39,8 +41,7 @@ struct InstallPage : testing::Test {
     }
     // A disc image file with a GameCube header of this ID.
     std::wstring disc(const std::string& name, const std::string& id) {
-        std::string bytes = id + std::string(0x1C - id.size(), '\0') + "\xC2\x33\x9F\x3D" + std::string(64, 'd');
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        write_image(folder / name, gamecube_image(id));
         return wide(folder / name);
     }
     const SeenItem* item(const std::string& label) {
@@ -276,17 +277,20 @@ TEST_F(InstallPage, FooterValidationThroughThePageWidgets) {
     EXPECT_NE(footer_line().find("setup\\setup.ps1 is missing: unpack the whole zip again."), std::string::npos);
 }
 
-TEST_F(InstallPage, DiscCheckWarnsButNeverBlocks) {
-    const std::string other = "This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T";
-    const std::string not_gamecube =
-        "Not a GameCube disc image (compressed images such as .rvz or .ciso must be converted to .iso first)";
+TEST_F(InstallPage, ADiscTheBuildCannotUseStartsNothingUntilBuildAnyway) {
+    const std::string other = "This disc is GALE01, another game (GALE01), not Zarvel Brimlet (USA) K4WM2T.";
+    const std::string rvz = "This is an RVZ image: convert it in Dolphin";
     struct Case {
         LauncherMode mode;
         const char* main_button;
+        const char* started;  // the status a failed PowerShell start leaves (none natively)
     };
-    for (const Case& c : {Case{SwitchInstaller, "BUILD AND INSTALL"}, Case{AndroidInstaller, "BUILD AND INSTALL"},
-                          Case{Launcher, "INSTALL AND PLAY"}}) {
+    for (const Case& c : {Case{SwitchInstaller, "BUILD AND INSTALL", "Could not start the setup (PowerShell)."},
+                          Case{AndroidInstaller, "BUILD AND INSTALL", "Could not start the setup (PowerShell)."},
+                          Case{Launcher, "INSTALL AND PLAY", "Could not start the setup (PowerShell)."}}) {
         g_state.mode = c.mode;
+        g_state.setup_state = Idle;
+        g_state.status_text.clear();
         g_state.accept_android_license = true;
         shell_stand_in().next_pick = disc("other.iso", "GALE01");
         ASSERT_TRUE(item("Select disc...")) << c.mode;
@@ -296,18 +300,32 @@ TEST_F(InstallPage, DiscCheckWarnsButNeverBlocks) {
         size_t first = ui.text.find(other);
         ASSERT_NE(first, std::string::npos) << c.mode;
         EXPECT_NE(ui.text.find(other, first + 1), std::string::npos) << c.mode;
-        EXPECT_TRUE(enabled(c.main_button)) << c.mode;
+        EXPECT_FALSE(enabled(c.main_button)) << c.mode;
+        ASSERT_TRUE(ui.visible("Build anyway")) << c.mode;
 
         std::ofstream(folder / "game.rvz", std::ios::binary) << "RVZ\x01" << std::string(100, 'r');
         shell_stand_in().next_pick = wide(folder / "game.rvz");
         ASSERT_TRUE(ui.click("Select disc..."));
-        EXPECT_NE(footer_line().find(not_gamecube), std::string::npos) << c.mode;
+        EXPECT_NE(footer_line().find(rvz), std::string::npos) << c.mode << footer_line();
+        EXPECT_FALSE(enabled(c.main_button)) << c.mode;
+        EXPECT_EQ(g_state.setup_state.load(), Idle) << "nothing started";
+
+        // The player knows better: Build anyway starts the build with it.
+        ASSERT_TRUE(ui.click("Build anyway"));
+        EXPECT_EQ(g_state.setup_state.load(), Failed) << c.mode;
+        EXPECT_EQ(g_state.status_text, c.started) << c.mode;
+        g_state.setup_state = Idle;
+        g_state.status_text.clear();
 
         shell_stand_in().next_pick = disc("good.iso", "K4WM2T");
         ASSERT_TRUE(ui.click("Select disc..."));
         ui.frame();
-        EXPECT_FALSE(ui.shows("Not a GameCube disc image")) << c.mode;
+        EXPECT_FALSE(ui.shows("RVZ")) << c.mode;
         EXPECT_FALSE(ui.shows("This disc is")) << c.mode;
+        EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T, disc 1, revision 0: its header and file table are sound."))
+            << c.mode;
+        EXPECT_FALSE(ui.visible("Build anyway")) << c.mode;
+        EXPECT_TRUE(enabled(c.main_button)) << c.mode;
     }
 }
 

@@ -52,7 +52,8 @@ void reset_ui_state() {
     g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = false;
     g_state.setup_script_present = true;
     g_state.disc_image_path.clear();
-    g_state.disc_problem.clear();
+    g_state.disc_check = DiscCheck();
+    g_state.baserom_check = DiscCheck();
     g_state.sd_root.clear();
     g_state.sd_candidates.clear();
     g_state.copy_disc_to_sd = true;

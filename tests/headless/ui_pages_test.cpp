@@ -2,6 +2,8 @@
 // and clicked through Dear ImGui's input queue.
 #include <gtest/gtest.h>
 
+#include "../native/disc_fixture.h"
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -125,13 +127,16 @@ TEST_F(Pages, SelectDiscFillsThePathAndEnablesInstall) {
     const SeenItem* install = ui.find("INSTALL AND PLAY");
     ASSERT_NE(install, nullptr);
     EXPECT_TRUE(install->disabled);
-    shell_stand_in().next_pick = L"/discs/game.iso";
+    std::filesystem::path folder = fresh_test_folder("zb pages disc");
+    write_disc(folder / "game.iso", "K4WM2T");
+    const std::wstring game = utf8_to_utf16((folder / "game.iso").string());
+    shell_stand_in().next_pick = game;
     ASSERT_TRUE(ui.click("Select disc..."));
-    EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
+    EXPECT_EQ(g_state.disc_image_path, game);
     EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);
     shell_stand_in().next_pick.clear();  // cancelled: the path stays
     ui.click("Select disc...");
-    EXPECT_EQ(g_state.disc_image_path, L"/discs/game.iso");
+    EXPECT_EQ(g_state.disc_image_path, game);
     // No PowerShell natively: the click reports the failed start.
     ASSERT_TRUE(ui.click("INSTALL AND PLAY"));
     EXPECT_EQ(g_state.setup_state.load(), Failed);

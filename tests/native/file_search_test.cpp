@@ -3,6 +3,8 @@
 // that cannot be listed, and where the search looks.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 
@@ -49,19 +51,31 @@ TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
     write_disc(downloads / "notes.txt", "K4WM2T");
     write_disc(downloads / "a" / "b" / "c" / "three deep.iso", "K4WM2T");
     write_disc(downloads / "a" / "b" / "c" / "d" / "four deep.iso", "K4WM2T");
+    // What players mistake for an image is listed too, marked as what it is.
+    write_image(downloads / "packed.rvz", "RVZ\x01" + std::string(200, '\0'));
+    write_image(downloads / "Zarvel.zip", "PK\x03\x04" + std::string(200, '\0'));
+    write_image(downloads / "half.iso", gamecube_image().substr(0, 0x3000));
+    write_image(downloads / "empty.iso", "");
     FileSearch search;
     search_files(&search, FinderKind::disc, {{wide(downloads), 3}}, {}, SearchLimits());
     std::vector<FoundItem> items = found(search);
-    ASSERT_EQ(items.size(), 4u) << testing::PrintToString(names(items));
+    ASSERT_EQ(items.size(), 8u) << testing::PrintToString(names(items));
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(items[i].good) << i;
-        EXPECT_EQ(items[i].check, "Zarvel Brimlet (USA), K4WM2T");
+        EXPECT_EQ(items[i].check, "Zarvel Brimlet (USA), K4WM2T, disc 1, revision 0");
     }
-    EXPECT_EQ(names({items[2], items[3]}), (std::vector<std::string>{"not a disc.iso", "other game.GCM"}))
-        << "good ones first, then by age and path";
-    EXPECT_EQ(items[3].check, "This disc is GALE01, not Zarvel Brimlet (USA) K4WM2T");
-    EXPECT_EQ(items[2].check.rfind("Not a GameCube disc image", 0), 0u) << items[2].check;
-    EXPECT_EQ(items[0].size, 64u);
+    EXPECT_EQ(items[0].size, gamecube_image().size());
+    std::map<std::string, std::string> marks;
+    for (size_t i = 2; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i].good) << "the usable ones first";
+        marks[names({items[i]})[0]] = items[i].check;
+    }
+    EXPECT_EQ(marks["other game.GCM"], "another game (GALE01)");
+    EXPECT_EQ(marks["not a disc.iso"], "not a disc image");
+    EXPECT_EQ(marks["packed.rvz"], "RVZ image");
+    EXPECT_EQ(marks["Zarvel.zip"], "ZIP archive");
+    EXPECT_EQ(marks["half.iso"], "cut short: 0 MB of 0 MB");
+    EXPECT_EQ(marks["empty.iso"], "empty file");
     bool whole_path = false;
     for (const FoundItem& item : items)
         whole_path |= item.path == wide(downloads) + L"\\meine Sp\u00e4le\\Zarvel Brimlet \u00e4.iso";
@@ -203,7 +217,10 @@ TEST(SearchNames, WhatEachKindLists) {
         bool wanted;
     } cases[] = {
         {FinderKind::disc, L"game.iso", true},       {FinderKind::disc, L"GAME.ISO", true},
-        {FinderKind::disc, L"game.gcm", true},       {FinderKind::disc, L"game.rvz", false},
+        {FinderKind::disc, L"game.gcm", true},       {FinderKind::disc, L"game.rvz", true},
+        {FinderKind::disc, L"game.nkit.GCZ", true},  {FinderKind::disc, L"game.7z", true},
+        {FinderKind::disc, L"game.part0.iso", true}, {FinderKind::disc, L"game.wbfs", true},
+        {FinderKind::disc, L"game.txt", false},
         {FinderKind::disc, L"iso", false},           {FinderKind::disc, L"game.iso.txt", false},
         {FinderKind::picture, L"a.JPG", true},       {FinderKind::picture, L"a.bmp", true},
         {FinderKind::picture, L"a.ico", false},      {FinderKind::prod_keys, L"prod.keys", true},

@@ -2,6 +2,8 @@
 // listing, existence, the UTF-8/UTF-16 conversions.
 #include <gtest/gtest.h>
 
+#include "../native/disc_fixture.h"
+
 #include "core/file_search.h"
 
 #include <algorithm>
@@ -151,7 +153,7 @@ TEST(Platform, FilesPastTwoHundredSixtyCharactersThroughEveryCall) {
     }
     std::wstring disc = folder + L"\\Zarvel Brimlet \xE9" L"dition.iso";
     ASSERT_GE(disc.size(), 300u);
-    std::string header = "K4WM2T" + std::string(22, '\0') + "\xC2\x33\x9F\x3D" + std::string(4064, 'd');
+    std::string header = gamecube_image();
     ASSERT_TRUE(write_file_replacing(disc, header));
     EXPECT_TRUE(path_exists(disc));
     uint64_t size = 0;
@@ -175,20 +177,20 @@ TEST(Platform, FilesPastTwoHundredSixtyCharactersThroughEveryCall) {
 
     // The disc check reads it; a missing file there is unreadable, not a wrong disc.
     choose_disc_image(disc);
-    EXPECT_EQ(g_state.disc_problem, "");
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << g_state.disc_check.line;
     choose_disc_image(folder + L"\\gone.iso");
-    EXPECT_EQ(g_state.disc_problem, disc_unreadable);
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::unreadable);
     // Open elsewhere for writing (an emulator, a copy in progress): still read.
     HANDLE writer = CreateFileW((L"\\\\?\\" + disc).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     choose_disc_image(disc);
-    EXPECT_EQ(g_state.disc_problem, "");
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << g_state.disc_check.line;
     CloseHandle(writer);
 
     ASSERT_TRUE(move_file_replacing(disc, folder + L"\\moved.iso"));
     delete_file(folder + L"\\moved.iso");
     EXPECT_FALSE(path_exists(folder + L"\\moved.iso"));
     g_state.disc_image_path.clear();
-    g_state.disc_problem.clear();
+    g_state.disc_check = DiscCheck();
 }

@@ -1,0 +1,91 @@
+#include "core/sha1.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t load_be32(const unsigned char* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
+void run_blocks(Sha1& hash, const unsigned char* data, size_t blocks) {
+    static const bool instructions = sha1_instructions_present();
+    if (instructions && !hash.use_portable)
+        sha1_blocks_instructions(hash.state, data, blocks);
+    else
+        sha1_blocks_portable(hash.state, data, blocks);
+}
+
+}  // namespace
+
+void sha1_blocks_portable(uint32_t state[5], const unsigned char* data, size_t blocks) {
+    for (; blocks > 0; --blocks, data += 64) {
+        uint32_t w[80];
+        for (int i = 0; i < 16; ++i)
+            w[i] = load_be32(data + 4 * i);
+        for (int i = 16; i < 80; ++i)
+            w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+        for (int i = 0; i < 80; ++i) {
+            uint32_t f, k;
+            if (i < 20)
+                f = (b & c) | (~b & d), k = 0x5A827999u;
+            else if (i < 40)
+                f = b ^ c ^ d, k = 0x6ED9EBA1u;
+            else if (i < 60)
+                f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDCu;
+            else
+                f = b ^ c ^ d, k = 0xCA62C1D6u;
+            uint32_t t = rotl(a, 5) + f + e + k + w[i];
+            e = d, d = c, c = rotl(b, 30), b = a, a = t;
+        }
+        state[0] += a, state[1] += b, state[2] += c, state[3] += d, state[4] += e;
+    }
+}
+
+void sha1_update(Sha1& hash, const void* bytes, size_t count) {
+    const unsigned char* in = static_cast<const unsigned char*>(bytes);
+    hash.length += count;
+    if (hash.pending_size > 0) {
+        size_t take = 64 - hash.pending_size < count ? 64 - hash.pending_size : count;
+        memcpy(hash.pending + hash.pending_size, in, take);
+        hash.pending_size += take;
+        in += take;
+        count -= take;
+        if (hash.pending_size < 64)
+            return;
+        run_blocks(hash, hash.pending, 1);
+        hash.pending_size = 0;
+    }
+    size_t blocks = count / 64;
+    if (blocks > 0)
+        run_blocks(hash, in, blocks);
+    in += blocks * 64;
+    count -= blocks * 64;
+    memcpy(hash.pending, in, count);
+    hash.pending_size = count;
+}
+
+std::string sha1_hex(Sha1& hash) {
+    uint64_t bits = hash.length * 8;
+    unsigned char tail[72] = {0x80};
+    size_t pad = (hash.pending_size < 56 ? 56 : 120) - hash.pending_size;
+    for (int i = 0; i < 8; ++i)
+        tail[pad + i] = (unsigned char)(bits >> (56 - 8 * i));
+    sha1_update(hash, tail, pad + 8);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint32_t word : hash.state)
+        for (int shift = 28; shift >= 0; shift -= 4)
+            hex += digits[(word >> shift) & 15];
+    return hex;
+}
+
+std::string sha1_of(const std::string& bytes, bool portable) {
+    Sha1 hash;
+    hash.use_portable = portable;
+    sha1_update(hash, bytes.data(), bytes.size());
+    return sha1_hex(hash);
+}
