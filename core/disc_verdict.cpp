@@ -21,6 +21,14 @@ std::string with_separators(uint64_t number) {
     return digits;
 }
 
+// Two sizes as they are told apart: megabytes, or bytes when those are the same.
+std::pair<std::string, std::string> sizes_apart(uint64_t a, uint64_t b) {
+    std::string x = megabytes(a), y = megabytes(b);
+    if (x == y)
+        x = with_separators(a) + " bytes", y = with_separators(b) + " bytes";
+    return {x, y};
+}
+
 const char* const convert_in_dolphin = "convert it in Dolphin (right-click it, Convert File..., format ISO), then "
                                        "choose the .iso.";
 
@@ -127,9 +135,8 @@ DiscCheck quick_verdict(const DiscFacts& facts, const GoodDumps* dumps, HashPlan
     if (check.status == DiscStatus::failure)
         return check;
     if (facts.size < layout.reach) {
-        std::string ends = megabytes(facts.size), reach = megabytes(layout.reach);
-        if (ends == reach)  // a few bytes short: the bytes tell it
-            ends = with_separators(facts.size) + " bytes", reach = with_separators(layout.reach) + " bytes";
+        std::pair<std::string, std::string> sizes = sizes_apart(facts.size, layout.reach);
+        const std::string &ends = sizes.first, &reach = sizes.second;
         check.status = DiscStatus::failure;
         check.line = "This disc image is cut short: it ends at " + ends + " but its files reach " + reach +
                      ". The download or copy did not finish; get it again.";
@@ -268,7 +275,8 @@ std::string disc_label(const DiscFacts& facts, const DiscCheck& check) {
     if (c.game_id != wanted_game_id)
         return game_name_of(c.game_id);
     if (facts.size < facts.layout.reach)
-        return "cut short: " + megabytes(facts.size) + " of " + megabytes(facts.layout.reach);
+        return "cut short: " + sizes_apart(facts.size, facts.layout.reach).first + " of " +
+               sizes_apart(facts.size, facts.layout.reach).second;
     if (!facts.layout.sound)
         return "damaged: " + facts.layout.damage;
     if (check.status == DiscStatus::failure)

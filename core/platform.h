@@ -23,7 +23,8 @@ bool write_stream(WriteStream* stream, const char* bytes, size_t count);
 bool close_write_stream(WriteStream* stream);
 bool file_size(const std::wstring& path, uint64_t* size);
 bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
-// Size and last-write time (seconds, any fixed epoch: only compared).
+// Size and last-write time (the finest the system keeps, any fixed epoch:
+// only compared, so a file rewritten within the same second still differs).
 bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified);
 // A file read in pieces at any offset (a disc image being checked), shared
 // with writers. read_stream_at gives fewer bytes where the file ends and

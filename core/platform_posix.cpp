@@ -122,7 +122,7 @@ bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modif
     if (stat(native(path).c_str(), &facts) != 0)
         return false;
     *size = (uint64_t)facts.st_size;
-    *modified = (int64_t)facts.st_mtime;
+    *modified = (int64_t)facts.st_mtim.tv_sec * 1000000000 + facts.st_mtim.tv_nsec;
     return true;
 }
 

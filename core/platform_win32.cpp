@@ -128,7 +128,7 @@ bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modif
         return false;
     *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
     uint64_t ticks = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
-    *modified = (int64_t)(ticks / 10000000u);
+    *modified = (int64_t)ticks;
     return true;
 }
 

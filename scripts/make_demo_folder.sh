@@ -9,7 +9,11 @@ mkdir -p "$dest/setup" "$dest/launcher"
 cp "$exe" "$dest/ZarvelBrimletLauncher.exe"
 [ -f "$dest/VERSION" ] || printf '0.9.0\n' > "$dest/VERSION"
 [ -f "$dest/setup/setup.ps1" ] || printf '# The port setup script lives here; the demo runs a stand-in powershell.exe.\n' > "$dest/setup/setup.ps1"
-[ -f "$dest/demo-disc.iso" ] || head -c 4096 /dev/zero > "$dest/demo-disc.iso"
+# A small image with a sound GameCube structure, so the disc check passes it.
+here="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -f "$dest/demo-disc.iso" ] || [ "$(head -c 6 "$dest/demo-disc.iso")" != K4WM2T ]; then
+    python3 "$here/tests/e2e/disc_image.py" "$dest/demo-disc.iso"
+fi
 if [ ! -f "$dest/launcher/banner.jpg" ]; then
     convert -size 1600x400 gradient:'#3b5a9a'-'#141824' \
         -fill '#F2BF3D' -draw 'circle 1300,120 1300,175' \

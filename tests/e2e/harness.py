@@ -11,6 +11,8 @@ import tempfile
 import time
 import unittest
 
+from disc_image import gamecube_image, write_image
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_WIN = os.environ.get("ZB_BUILD_WIN", os.path.join(HERE, "..", "..", "build", "win"))
 LAUNCHER_EXE = os.path.join(BUILD_WIN, "ZarvelBrimletLauncher.exe")
@@ -48,6 +50,10 @@ class Port:
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, mode) as f:
             f.write(text)
+
+    def write_disc(self, relative, game_id=b"K4WM2T", padded_to=0):
+        """A small disc image with a sound structure (see disc_image.py)."""
+        write_image(self.path(relative), gamecube_image(game_id)[0], padded_to)
 
     def read(self, relative, mode="r"):
         with open(self.path(relative), mode) as f:
@@ -233,7 +239,7 @@ def install_built_game(port):
     """A port whose game is built (the game stand-in) with its disc in baserom\\."""
     os.makedirs(port.path("build/host-mingw"))
     shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"), port.path("build/host-mingw/zarvelbrimlet.exe"))
-    port.write("baserom/game.iso", "D" * 4096)
+    port.write_disc("baserom/game.iso")
 
 
 class PortTestCase(unittest.TestCase):

@@ -4,6 +4,7 @@ import os
 import shutil
 import unittest
 
+from disc_image import gamecube_image, good_dumps_list, write_image
 from harness import STANDINS, PortTestCase, run_launcher, windows_path
 
 STEPS = ["Checking the disc image", "Preparing the tools", "Copying files", "Extracting the game",
@@ -27,7 +28,7 @@ class InstallThenPlay(PortTestCase):
 
     def setUp(self):
         super().setUp()
-        self.port.write("discs/My Disc.iso", "D" * 4096)
+        self.port.write_disc("discs/My Disc.iso")
         self.disc = windows_path(self.port.path("discs/My Disc.iso"))
 
     def install(self, env=None, **kwargs):
@@ -94,6 +95,51 @@ class InstallThenPlay(PortTestCase):
         self.assertEqual(lines[1:], ["  line %d" % i for i in range(27, 41)] + ["  Done."])
 
 
+class DiscCheckedFirst(PortTestCase):
+    """The install run checks the image as a chosen one is, before the setup script starts."""
+
+    def install(self, relative):
+        return run_launcher(self.port, {"ZB_LAUNCHER_INSTALL": windows_path(self.port.path(relative))})
+
+    def test_an_rvz_file_and_a_cut_short_image_are_refused_with_nothing_started(self):
+        self.port.write_disc("baserom/kept.iso")
+        kept = self.port.read("baserom/kept.iso", "rb")
+        image, _ = gamecube_image()
+        cases = [
+            ("discs/Zarvel Brimlet \u00e9t\u00e9.rvz", b"RVZ\x01" + b"\0" * 0x54 + image[:0x20],
+             "This is an RVZ image of Zarvel Brimlet (USA): convert it in Dolphin"),
+            ("discs/half \u00e9t\u00e9.iso", image[:-1],
+             "This disc image is cut short: it ends at 43,007 bytes but its files reach 43,008 bytes."),
+        ]
+        for relative, data, line in cases:
+            with self.subTest(relative):
+                write_image(self.port.path(relative), data)
+                self.assertEqual(self.install(relative), 1)
+                text = self.port.read("launcher_test.txt")
+                self.assertTrue(text.startswith("FAIL: disc image refused, setup not started: "), text)
+                self.assertIn(line, text)
+                self.assertFalse(self.port.exists("standin_powershell.txt"), "the setup script never started")
+                self.assertEqual(os.listdir(self.port.path("baserom")), ["kept.iso"])
+                self.assertEqual(self.port.read("baserom/kept.iso", "rb"), kept)
+
+    def test_a_good_dump_on_the_list_is_hashed_once_and_built(self):
+        image, _ = gamecube_image()
+        self.port.write("launcher/discs.txt", good_dumps_list(image, disc_size=1 << 20))
+        write_image(self.port.path("discs/Mon disque \u00e9t\u00e9.iso"), image, 1 << 20)
+        self.assertEqual(self.install("discs/Mon disque \u00e9t\u00e9.iso"), 0)
+        self.assertTrue(self.port.read("launcher_test.txt").startswith("PASS: install done"))
+        kept = self.port.read("saves/disc_checks.txt", "rb").decode("utf-8")
+        self.assertIn("Mon disque \u00e9t\u00e9.iso\t%d\t" % (1 << 20), kept)
+        # A listed file changed: the same install run is refused, naming the file.
+        with open(self.port.path("discs/Mon disque \u00e9t\u00e9.iso"), "r+b") as f:
+            f.seek(gamecube_image()[1][1][0])
+            f.write(b"X")
+        os.remove(self.port.path("standin_powershell.txt"))
+        self.assertEqual(self.install("discs/Mon disque \u00e9t\u00e9.iso"), 1)
+        self.assertIn("differs from a good dump in 1 file (stage/field.arc)", self.port.read("launcher_test.txt"))
+        self.assertFalse(self.port.exists("standin_powershell.txt"))
+
+
 class PlaySelfTest(PortTestCase):
     def test_game_that_cannot_start(self):
         os.makedirs(self.port.path("build/launcher"))
@@ -124,7 +170,7 @@ class PlaySelfTest(PortTestCase):
 class InstallerModes(PortTestCase):
     def setUp(self):
         super().setUp()
-        self.port.write("disc.iso", "D" * 100)
+        self.port.write_disc("disc.iso")
         self.disc = windows_path(self.port.path("disc.iso"))
         self.script = windows_path(self.port.path("setup/setup.ps1"))
 

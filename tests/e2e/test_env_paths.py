@@ -10,7 +10,7 @@ from harness import PortTestCase, picture_size, run_launcher, windows_path
 class NonAsciiPaths(PortTestCase):
     def test_install_run_with_a_disc_in_a_non_ascii_folder(self):
         deep = "/".join(["dossier \u00e9t\u00e9 num\u00e9ro %d avec un nom assez long" % i for i in range(6)])
-        self.port.write("discs/%s/Mon disque \u00fc.iso" % deep, "D" * 4096)
+        self.port.write_disc("discs/%s/Mon disque \u00fc.iso" % deep)
         disc = windows_path(self.port.path("discs/%s/Mon disque \u00fc.iso" % deep))
         self.assertGreater(len(disc), 260)
         code = run_launcher(self.port, {"ZB_LAUNCHER_INSTALL": disc})

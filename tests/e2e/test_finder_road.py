@@ -8,11 +8,11 @@ import tempfile
 import unittest
 import uuid
 
+from disc_image import gamecube_image, write_image
 from harness import BUILD_WIN, PortTestCase, find_colour_box, picture_size
 from test_controllers import PadScriptLauncher, cycle
 from test_sd_cards import PREFIX, TestDrives
 
-HEADER = b"\0" * (0x1C - 6) + bytes([0xC2, 0x33, 0x9F, 0x3D])
 PANEL = (23, 28, 43)  # the finder's fill
 
 
@@ -38,11 +38,9 @@ class RoadByAAlone(PadScriptLauncher, PortTestCase):
         self.image_folder = os.path.join(downloads, "zb discs \u00e4 %s" % tag)
         os.makedirs(self.image_folder)
         self.addCleanup(shutil.rmtree, self.image_folder, True)
-        with open(os.path.join(self.image_folder, "Zarvel Brimlet.iso"), "wb") as f:
-            f.write(b"K4WM2T" + HEADER + b"D" * 4096)
+        write_image(os.path.join(self.image_folder, "Zarvel Brimlet.iso"), gamecube_image()[0])
         other = os.path.join(user_folder("Desktop")[0], "zb other game %s.iso" % tag)
-        with open(other, "wb") as f:
-            f.write(b"GALE01" + HEADER + b"D" * 4096)
+        write_image(other, gamecube_image(b"GALE01")[0])
         self.addCleanup(os.remove, other)
 
     def test_a_presses_alone_choose_the_image_build_and_play(self):
@@ -103,8 +101,7 @@ class SwitchRoadByAAlone(PadScriptLauncher, PortTestCase):
         folder = os.path.join(downloads, "zb switch \u00e4 %s" % tag)
         os.makedirs(folder)
         self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, "Zarvel Brimlet.iso"), "wb") as f:
-            f.write(b"K4WM2T" + HEADER + b"D" * 4096)
+        write_image(os.path.join(folder, "Zarvel Brimlet.iso"), gamecube_image()[0])
         launcher = self.launcher(cycle(["a"], 150, 20000, hold=4, gap=56),
                                  {"ZB_INSTALLER": "switch", "ZB_STANDIN_STEP_MS": "100"},
                                  title="^Zarvel Brimlet - Switch installer$")

@@ -17,11 +17,8 @@ FOOTER = (900, 735, 1280, 800)
 
 
 def gamecube_disc(port, name):
-    """A small file with the header of Zarvel Brimlet (USA)."""
-    header = b"K4WM2T" + b"\0" * (0x1C - 6) + bytes([0xC2, 0x33, 0x9F, 0x3D])
-    os.makedirs(os.path.dirname(port.path(name)), exist_ok=True)
-    with open(port.path(name), "wb") as f:
-        f.write(header + b"D" * 4096)
+    """A small image of Zarvel Brimlet (USA) with a sound structure."""
+    port.write_disc(name)
     return windows_path(port.path(name))
 
 

@@ -6,6 +6,7 @@ import re
 import subprocess
 import unittest
 
+from disc_image import gamecube_image
 from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, windows_path
 
 BUTTON = (38, 46, 71)                 # "Select disc..."
@@ -19,7 +20,7 @@ def wine_version():
 
 
 def gamecube_header(game_id=b"K4WM2T"):
-    return game_id + b"\0" * 22 + bytes.fromhex("C2339F3D") + b"\0" * 4064
+    return gamecube_image(game_id)[0]
 
 
 class LongDiscPath(PortTestCase):

@@ -9,6 +9,7 @@ import unittest
 from test_install_page import gamecube_disc
 from test_pages import grey_png
 from test_sd_cards import PREFIX, TestDrives
+from disc_image import gamecube_image, good_dumps_list, write_image
 from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
     install_built_game, pixel, windows_path
 
@@ -18,13 +19,14 @@ RIGHT_COLUMN = (730, 280, 1280, 725)  # the Play page's quick settings, the inst
 MAIN_BUTTON_ENABLED = (235, 184, 61)
 FOOTER = (700, 735, 1280, 800)
 LEFT_COLUMN = (240, 280, 720, 725)  # left of the quick settings
+FOOTER_ROW = (240, 735, 1280, 800)  # the whole footer right of the sidebar
+OK_TEXT = (115, 217, 128)  # a good disc's line
 ACCENT_BAR = (242, 190, 60)
 PLAY_ENTRY = (100, 150)   # 96 DPI: sidebar entries are 40 high from y = 130
 ABOUT_ENTRY = (100, 350)
 ERROR_TEXT = (242, 115, 102)
 ROW_A_LIST = (800, 430, 845, 470)  # Controls page, 96 DPI
 POPUP = (23, 28, 43)  # a popup's background
-GAMECUBE_HEADER = b"K4WM2T" + b"\0" * 22 + bytes.fromhex("C2339F3D") + b"\0" * 4064
 
 
 class ModsPage(PortTestCase):
@@ -149,10 +151,14 @@ class DiscChoice(PortTestCase):
     def red_pixels(self, launcher, name):
         return colour_runs(self.keep(launcher, name), ERROR_TEXT, PAGE, tolerance=25, min_run=1)
 
+    def green_pixels(self, launcher, name):
+        return colour_runs(self.keep(launcher, name), OK_TEXT, PAGE, tolerance=25, min_run=1)
+
     def test_a_wrong_disc_shows_the_red_line_and_a_right_one_clears_it(self):
         folder = "discs/mes jeux \u00e9t\u00e9 \u65e5\u672c"
+        image, _ = gamecube_image()
         self.port.write(folder + "/not a disc.iso", "RVZ\x01" + "\0" * 4092)
-        self.port.write(folder + "/Zarvel Brimlet.iso", GAMECUBE_HEADER, mode="wb")
+        write_image(self.port.path(folder + "/Zarvel Brimlet.iso"), image)
         launcher = VisibleLauncher(self.port)
         self.addCleanup(launcher.kill)
         self.assertEqual(self.red_pixels(launcher, "disc-0.png"), [])
@@ -161,6 +167,42 @@ class DiscChoice(PortTestCase):
         self.wait_for(lambda: self.red_pixels(launcher, "disc-wrong.png"), "the red line of a wrong disc", 15)
         launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
         self.wait_for(lambda: not self.red_pixels(launcher, "disc-right.png"), "the red line's end", 15)
+        self.assertTrue(self.green_pixels(launcher, "disc-right-green.png"), "the good disc's green line")
+
+    def test_a_cut_short_image_starts_nothing_until_build_anyway(self):
+        folder = "discs/mes jeux \u00e9t\u00e9"
+        image, _ = gamecube_image()
+        self.port.write("launcher/discs.txt", good_dumps_list(image, disc_size=1 << 20))
+        write_image(self.port.path(folder + "/half.iso"), image[:-1])
+        write_image(self.port.path(folder + "/Zarvel Brimlet.iso"), image, 1 << 20)
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "50"})
+        self.addCleanup(launcher.kill)
+        select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
+
+        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/half.iso")))
+        self.wait_for(lambda: self.red_pixels(launcher, "cut-short.png"), "the cut-short image's red line", 15)
+        self.assertIsNone(find_colour_box(self.keep(launcher, "cut-short-footer.png"), MAIN_BUTTON_ENABLED, FOOTER),
+                          "INSTALL AND PLAY stays disabled")
+        launcher.key("Return")  # on "Select disc..." again, not on the build
+        self.assertFalse(self.port.exists("standin_powershell.txt"))
+        anyway = find_colour_boxes(self.keep(launcher, "build-anyway.png"), BUTTON, FOOTER_ROW, min_run=4)
+        self.assertTrue(anyway, "Build anyway in the footer")
+        anyway.sort()
+        launcher.key("Escape")  # the finder the Return above opened
+
+        # A good dump on the port's list: hashed, then the green line and the build enabled.
+        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
+        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)
+        self.assertTrue(self.green_pixels(launcher, "good-dump.png"), "the good dump's green line")
+        self.assertEqual(self.red_pixels(launcher, "good-dump-red.png"), [])
+
+        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/half.iso")))
+        self.wait_for(lambda: self.red_pixels(launcher, "cut-short-again.png"), "the red line again", 15)
+        launcher.click(*centre(anyway[0]))
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the build started anyway", 30)
+        self.assertIn("half.iso", self.port.read("standin_powershell.txt"))
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "built.png"), MAIN_BUTTON_ENABLED, FOOTER),
+                      "the build's end", 60)
 
 
 class ControlsPage(PortTestCase):

@@ -16,7 +16,7 @@ FOOTER = (900, 735, 1280, 800)
 
 class RoadByRealInput(PortTestCase):
     def test_first_install_then_play(self):
-        self.port.write("discs/game.iso", "D" * 4096)
+        self.port.write_disc("discs/game.iso")
         shots = os.environ.get("ZB_KEEP_SHOTS") or self.port.path("shots")
         os.makedirs(shots, exist_ok=True)
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "300"}, timeout=120)

@@ -93,7 +93,7 @@ class RunningBuild(PortTestCase):
     """INSTALL AND PLAY after the disc was chosen in the file dialog."""
 
     def start_build(self, launcher):
-        self.port.write("discs/disc ä.iso", "D" * 4096)
+        self.port.write_disc("discs/disc ä.iso")
         select_disc = launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30)
         launcher.choose_disc(select_disc, windows_path(self.port.path("discs/disc ä.iso")))
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY

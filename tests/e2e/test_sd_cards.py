@@ -95,7 +95,7 @@ class SwitchInstallToTestCard(unittest.TestCase):
             with self.subTest(what):
                 port = Port()
                 self.addCleanup(port.remove)
-                port.write("disc.iso", "D" * 100)
+                port.write_disc("disc.iso")
                 disc = windows_path(port.path("disc.iso"))
                 card = card_of(port)
                 code = run_launcher(port, {"ZB_INSTALLER": "switch", "ZB_LAUNCHER_INSTALL": disc,

@@ -9,6 +9,7 @@ import struct
 import subprocess
 import unittest
 
+from disc_image import gamecube_image, write_image
 from harness import BUILD_WIN, PortTestCase, VisibleLauncher, centre, find_colour_boxes, install_built_game, \
     run_launcher, windows_path
 
@@ -56,8 +57,7 @@ class FailedBuildHelp(PortTestCase):
         folder = os.path.join(profile_linux, "Mes jeux \u00e9t\u00e9")
         os.makedirs(folder, exist_ok=True)
         self.addCleanup(subprocess.run, ["rm", "-rf", folder])
-        with open(os.path.join(folder, "disc.iso"), "wb") as f:
-            f.write(b"D" * 4096)
+        write_image(os.path.join(folder, "disc.iso"), gamecube_image()[0])
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_EXIT": "5"})
         self.addCleanup(launcher.kill)
         select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
@@ -65,9 +65,10 @@ class FailedBuildHelp(PortTestCase):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
         self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end")
 
-        # Copy log: the progress panel's only button.
+        # Copy log: the progress panel's first button ("Select disc..." beside it).
         copy = find_colour_boxes(self.keep(launcher, "failed.png"), BUTTON, LEFT_COLUMN, min_run=4)
-        self.assertEqual(len(copy), 1, copy)
+        self.assertEqual(len(copy), 2, copy)
+        copy.sort()
         launcher.click(*centre(copy[0]))
         copied = wine_output(WINDOW_TOOL, "clipboard", "-")
         self.assertIn("== 1/7 Checking the disc image\r\n", copied)
@@ -83,7 +84,8 @@ class FailedBuildHelp(PortTestCase):
             text = f.read()
         self.assertIn("Failed with exit code 5\r\n", text)
         self.assertRegex(text, r"Wine: \d+\.\d+")
-        self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (4096 bytes, ID DDDDDD)", text)
+        self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (43008 bytes, ID K4WM2T): Zarvel Brimlet "
+                      "(USA), K4WM2T, disc 1, revision 0: its header and file table are sound.", text)
         self.assertNotIn(profile_windows.lower(), text.lower())
         self.assertIsNone(re.search(r"\b%s\b" % re.escape(user), text, re.IGNORECASE), "the user name is in it")
 

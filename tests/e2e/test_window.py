@@ -61,7 +61,7 @@ class Direct3DFailure(PortTestCase):
                  ("none made again after a loss", {"ZB_TEST_DEVICE_LOST_AT_FRAME": "5",
                                                    "ZB_TEST_NO_DIRECT3D": "recreate",
                                                    "ZB_LAUNCHER_SHOT": "never.png"})]
-        self.port.write("discs/disc.iso", "D" * 4096)
+        self.port.write_disc("discs/disc.iso")
         for what, env in cases:
             with self.subTest(what):
                 # An install run is asked for too: without a device nothing of it starts.

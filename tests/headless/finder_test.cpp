@@ -115,6 +115,36 @@ TEST_F(Finder, TheRoadByTheKeyboardFromSelectDiscToInstallAndPlay) {
     EXPECT_EQ(ui.disabled("INSTALL AND PLAY"), 0);
 }
 
+// What players mistake for an image is listed and marked; choosing one that
+// cannot be built shows its line and sends the focus back to "Select disc...",
+// so one more press of A never starts a build with it.
+TEST_F(Finder, AnImageTheBuildCannotUseIsMarkedAndNeverLeadsToTheBuild) {
+    write_image(home / "Downloads" / "Zarvel Brimlet \xC3\xA9t\xC3\xA9.iso", gamecube_image().substr(0, 30000));
+    write_image(home / "Downloads" / "Zarvel.rvz", "RVZ\x01" + std::string(300, '\0'));
+    for (int i = 0; i < 4; ++i)
+        ui.frame();
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_TRUE(finder_open());
+    until_searched();
+    EXPECT_TRUE(ui.shows("cut short: 30,000 bytes of 43,008 bytes"));
+    EXPECT_TRUE(ui.shows("RVZ image"));
+    EXPECT_NE(focused(), "##entry") << "no usable image: nothing takes the focus by itself";
+    // Down to the first entry (the cut-short image, the newer of the two), then A.
+    for (int i = 0; i < 12 && focused() != "##entry"; ++i)
+        ui.press_key(ImGuiKey_DownArrow);
+    ASSERT_EQ(focused(), "##entry");
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_FALSE(finder_open());
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::failure);
+    ui.frame();
+    EXPECT_TRUE(ui.shows("This disc image is cut short")) << g_state.disc_check.line;
+    EXPECT_EQ(focused(), "Select disc...");
+    EXPECT_NE(ui.disabled("INSTALL AND PLAY"), 0);
+    ui.press_key(ImGuiKey_Enter);  // the finder again, not the build
+    EXPECT_TRUE(finder_open());
+    EXPECT_EQ(g_state.setup_state.load(), Idle);
+}
+
 TEST_F(Finder, OnTheInstallerPagesTheNextUnfilledStepThenBuildAndInstall) {
     write_disc(home / "Downloads" / "Zarvel.iso", "K4WM2T");
     const struct {

@@ -74,7 +74,7 @@ TEST_F(Search, FindsImagesByNameAndChecksTheirHeaders) {
     EXPECT_EQ(marks["not a disc.iso"], "not a disc image");
     EXPECT_EQ(marks["packed.rvz"], "RVZ image");
     EXPECT_EQ(marks["Zarvel.zip"], "ZIP archive");
-    EXPECT_EQ(marks["half.iso"], "cut short: 0 MB of 0 MB");
+    EXPECT_EQ(marks["half.iso"], "cut short: 12,288 bytes of 43,008 bytes");
     EXPECT_EQ(marks["empty.iso"], "empty file");
     bool whole_path = false;
     for (const FoundItem& item : items)
