@@ -153,7 +153,7 @@ void progress_panel(float width, const char* title, bool with_disc_row) {
     if (with_disc_row) {
         // After a failed build: another disc, then the build again, without a restart.
         ImGui::SameLine(0, 20 * scale());
-        disc_image_row(40);
+        disc_image_row(32);
     }
     ImGui::BeginChild("log", ImVec2(width, 0));
     ImGui::PushFont(g_state.font_subtitle, 16.5f * scale());

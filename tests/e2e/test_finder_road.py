@@ -9,11 +9,14 @@ import unittest
 import uuid
 
 from disc_image import gamecube_image, write_image
-from harness import BUILD_WIN, PortTestCase, find_colour_box, picture_size
+from harness import BUILD_WIN, PortTestCase, find_colour_box, find_colour_boxes, picture_size, windows_path
 from test_controllers import PadScriptLauncher, cycle
 from test_sd_cards import PREFIX, TestDrives
 
 PANEL = (23, 28, 43)  # the finder's fill
+BUTTON = (38, 46, 71)
+MAIN_BUTTON_ENABLED = (235, 184, 61)
+ERROR_BAR = (242, 115, 102)  # a failed build's progress bar
 
 
 def user_folder(name):
@@ -89,6 +92,58 @@ class RoadByAAlone(PadScriptLauncher, PortTestCase):
         self.keep(launcher, "finder-1280x800.png")
         left, top, right, bottom = boxes[-1]
         self.assertTrue(left > 0 and top > 0 and right < 1279 and bottom < 799, (left, top, right, bottom))
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class FailedBuildThenAnotherDisc(PadScriptLauncher, PortTestCase):
+    def test_after_a_failed_build_a_alone_chooses_another_disc_and_builds(self):
+        tag = uuid.uuid4().hex[:8]
+        downloads, downloads_on_windows = user_folder("Downloads")
+        folder = os.path.join(downloads, "zb second try \u00e4 %s" % tag)
+        os.makedirs(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        good = os.path.join(folder, "Zarvel Brimlet.iso")
+        failing = os.path.join(folder, "bad dump %s.iso" % tag)
+        write_image(good, gamecube_image()[0])
+        write_image(failing, gamecube_image()[0])
+        os.utime(good, (1e9, 1e9))  # older: the finder offers the failing one first
+        launcher = self.launcher(cycle(["a"], 150, 30000, hold=4, gap=56),
+                                 {"ZB_STANDIN_STEP_MS": "100", "ZB_STANDIN_FAIL_ISO": "bad dump"})
+
+        def commands():
+            if not self.port.exists("standin_powershell.txt"):
+                return []
+            return [line for line in self.port.read("standin_powershell.txt").splitlines()
+                    if line.startswith("command:")]
+
+        self.wait_for(lambda: len(commands()) >= 1, "the first build's start", 120)
+        self.assertIn("bad dump", commands()[0])
+        # Now the good image is the newer one: the finder opened after the failure offers it first.
+        os.utime(good, None)
+        os.utime(failing, (1e9, 1e9))
+        self.wait_for(lambda: len(commands()) >= 2, "the second build, with another disc", 120)
+        self.assertIn('-Iso "%s\\%s\\Zarvel Brimlet.iso"' % (downloads_on_windows, os.path.basename(folder)),
+                      commands()[1])
+        self.wait_for(lambda: self.port.exists("standin_game.txt"), "the game's start after the second build", 120)
+        self.assertTrue(self.port.exists("baserom/Zarvel Brimlet.iso"))
+        self.keep_for_the_eye(launcher, "second-try.png")
+
+    def test_the_failed_bar_stops_at_its_step_in_the_error_colour(self):
+        self.port.write_disc("discs/bad dump.iso")
+        launcher = self.launcher("", {"ZB_STANDIN_FAIL_ISO": "bad dump"})
+        select_disc = launcher.wait_for_box(BUTTON, (240, 280, 720, 725), timeout=30)
+        launcher.choose_disc(select_disc, windows_path(self.port.path("discs/bad dump.iso")))
+        launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, (700, 735, 1280, 800), timeout=30))
+        self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end", 60)
+        # The bar: the error colour from its start to 4/7 of the column, the track after it.
+        bar = launcher.wait_for_box(ERROR_BAR, (240, 280, 720, 725), timeout=30)
+        picture = self.keep(launcher, "failed-bar.png")
+        runs = find_colour_boxes(picture, ERROR_BAR, (240, 280, 720, 725), tolerance=6, min_run=20)
+        self.assertEqual(len(runs), 1, runs)
+        left, _, right, _ = runs[0]
+        column = (1280 - 220 - 60 - 40) / 2  # the Play page's left column at 1280 wide
+        self.assertAlmostEqual((right - left + 1) / column, 4 / 7, delta=0.03)
+        self.assertIsNotNone(bar)
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

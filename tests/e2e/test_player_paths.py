@@ -183,11 +183,13 @@ class DiscChoice(PortTestCase):
         self.wait_for(lambda: self.red_pixels(launcher, "cut-short.png"), "the cut-short image's red line", 15)
         self.assertIsNone(find_colour_box(self.keep(launcher, "cut-short-footer.png"), MAIN_BUTTON_ENABLED, FOOTER),
                           "INSTALL AND PLAY stays disabled")
-        launcher.key("Return")  # on "Select disc..." again, not on the build
-        self.assertFalse(self.port.exists("standin_powershell.txt"))
         anyway = find_colour_boxes(self.keep(launcher, "build-anyway.png"), BUTTON, FOOTER_ROW, min_run=4)
         self.assertTrue(anyway, "Build anyway in the footer")
         anyway.sort()
+        launcher.key("Return")  # on "Select disc..." again, not on the build: the finder opens
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder.png"), POPUP, PAGE, tolerance=1, min_run=200),
+                      "the finder, opened by Return on Select disc...", 15)
+        self.assertFalse(self.port.exists("standin_powershell.txt"))
         launcher.key("Escape")  # the finder the Return above opened
 
         # A good dump on the port's list: hashed, then the green line and the build enabled.

@@ -8,6 +8,8 @@
 //   ZB_STANDIN_EXTRA_LINES n ordinary lines after the steps ("line 1".."line n")
 //   ZB_STANDIN_STEP_MS     pause after each step marker
 //   ZB_STANDIN_HANG=1      never ends (for Stop)
+//   ZB_STANDIN_FAIL_ISO    a build whose -Iso path holds this text fails at step 4
+//                          with exit code 4, before the game or baserom\ are made
 // With -Zip it runs the launcher's apply.ps1 instead (apply_standin.cpp).
 // Every start appends its command line, the working folder and ZB_NOPAUSE to
 // standin_powershell.txt in the working folder.
@@ -81,6 +83,11 @@ int wmain() {
         if (step == 1 && GetFileAttributesW(iso.c_str()) == INVALID_FILE_ATTRIBUTES) {
             say("ERROR: disc image not found: " + to_utf8(iso));
             return finish(2);
+        }
+        std::string failing = env_text(L"ZB_STANDIN_FAIL_ISO", "");
+        if (step == 4 && !failing.empty() && to_utf8(iso).find(failing) != std::string::npos) {
+            say("ERROR: the game's files could not be extracted from " + to_utf8(iso));
+            return finish(4);
         }
     }
     for (int i = 1; i <= env_number(L"ZB_STANDIN_EXTRA_LINES", 0); ++i)
