@@ -11,7 +11,9 @@
 
 void before_frame() {
     refresh_status();
-    check_baserom_disc();
+    // baserom\'s image is looked at once the first frame is out: nothing is added before it.
+    if (g_state.frame_count >= 1)
+        check_baserom_disc();
     poll_disc_checks();
     finish_update();
     crash_notice_frame();

@@ -25,5 +25,7 @@ python3 "$here/tests/bench/window_bench.py"
 echo
 python3 "$here/tests/bench/download_bench.py"
 echo
+python3 "$here/tests/bench/disc_check_bench.py"
+echo
 echo "The window figures again under Wine 10 + DXVK, against the bare window under DXVK:"
 "$here/scripts/dxvk_run.sh" bench

@@ -45,7 +45,7 @@ def start_figures(command, env=None, with_gap=False):
 def start_and_memory():
     port = Port()
     port.write("saves/settings.ini", "update_check=0\n")  # no network in a measured start
-    port.write("disc.iso", "D" * 4096)
+    port.write_disc("disc.iso")  # an image the disc check lets the install run build from
     try:
         bare = [start_figures([windows_path(MINIMAL_WINDOW)]) for _ in range(RUNS)]
         launcher = [start_figures([windows_path(port.exe)]) for _ in range(RUNS)]

@@ -1,0 +1,79 @@
+// The disc check's speed under Wine: a whole image checked as a chosen one is
+// (read, hashed against a list naming its size), and the SHA-1 block
+// functions it could use on one buffer in memory: the SHA instructions, the
+// portable code, and BCrypt as Windows (or Wine) provides it.
+//   disc_check_bench.exe <image> <port folder with launcher\discs.txt>
+// prints "check <seconds> <sha1> <verdict>" and one "rate <name> <MB/s>" line each.
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/disc_check.h"
+#include "core/launcher_state.h"
+#include "core/platform.h"
+#include "core/sha1.h"
+
+namespace {
+
+double now() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return (double)counter.QuadPart / (double)frequency.QuadPart;
+}
+
+const size_t buffer_size = 256 * 1024 * 1024;
+
+double rate_of(void (*blocks)(uint32_t*, const unsigned char*, size_t), const std::vector<unsigned char>& data) {
+    uint32_t state[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+    double start = now();
+    blocks(state, data.data(), data.size() / 64);
+    return data.size() / 1e6 / (now() - start);
+}
+
+double bcrypt_rate(const std::vector<unsigned char>& data) {
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA1_ALGORITHM, nullptr, 0) != 0)
+        return 0;
+    BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0);
+    double start = now();
+    for (size_t at = 0; at < data.size(); at += 4 * 1024 * 1024)
+        BCryptHashData(hash, (PUCHAR)data.data() + at, 4 * 1024 * 1024, 0);
+    unsigned char digest[20];
+    BCryptFinishHash(hash, digest, sizeof digest, 0);
+    double seconds = now() - start;
+    BCryptDestroyHash(hash);
+    BCryptCloseAlgorithmProvider(algorithm, 0);
+    return data.size() / 1e6 / seconds;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: disc_check_bench.exe <image> <port folder>\n");
+        return 2;
+    }
+    g_state.root_dir = argv[2];
+    delete_file(g_state.root_dir + L"\\saves\\disc_checks.txt");  // nothing kept: the whole image is hashed
+    double start = now();
+    choose_disc_image(argv[1]);
+    if (!wait_for_disc_checks(600))
+        return 1;
+    double seconds = now() - start;
+    printf("check %.3f %s %s\n", seconds, g_state.disc_check.sha1.c_str(), g_state.disc_check.line.c_str());
+
+    std::vector<unsigned char> data(buffer_size);
+    uint32_t x = 12345;
+    for (unsigned char& c : data)
+        c = (unsigned char)((x = x * 1103515245u + 12345u) >> 24);
+    if (sha1_instructions_present())
+        printf("rate sha_instructions %.0f\n", rate_of(sha1_blocks_instructions, data));
+    printf("rate portable %.0f\n", rate_of(sha1_blocks_portable, data));
+    printf("rate bcrypt %.0f\n", bcrypt_rate(data));
+    return 0;
+}
