@@ -2,6 +2,7 @@
 keyboard through xdotool), each checked in the files written and in what the
 page shows."""
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -169,17 +170,30 @@ class DiscChoice(PortTestCase):
         self.wait_for(lambda: not self.red_pixels(launcher, "disc-right.png"), "the red line's end", 15)
         self.assertTrue(self.green_pixels(launcher, "disc-right-green.png"), "the good disc's green line")
 
-    def test_a_cut_short_image_starts_nothing_until_build_anyway(self):
-        folder = "discs/mes jeux \u00e9t\u00e9"
+    @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+    def test_a_cut_short_image_from_the_finder_starts_nothing_until_build_anyway(self):
+        from test_finder_road import user_folder
+        downloads, _ = user_folder("Downloads")
+        folder = os.path.join(downloads, "zb cut short \u00e9t\u00e9 %d" % os.getpid())
+        self.addCleanup(shutil.rmtree, folder, True)
         image, _ = gamecube_image()
+        write_image(os.path.join(folder, "half.iso"), image[:-1])  # the only image the finder finds
         self.port.write("launcher/discs.txt", good_dumps_list(image, disc_size=1 << 20))
-        write_image(self.port.path(folder + "/half.iso"), image[:-1])
-        write_image(self.port.path(folder + "/Zarvel Brimlet.iso"), image, 1 << 20)
+        good = "discs/mes jeux \u00e9t\u00e9/Zarvel Brimlet.iso"
+        write_image(self.port.path(good), image, 1 << 20)
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "50"})
         self.addCleanup(launcher.kill)
         select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
 
-        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/half.iso")))
+        # The keyboard: Return on "Select disc..." opens the finder; Down to the image, Return.
+        launcher.key("Return")
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder.png"), POPUP, PAGE, tolerance=1, min_run=200),
+                      "the finder", 15)
+        self.wait_for(lambda: self.red_pixels(launcher, "finder-marks.png"), "the cut-short image's mark", 30)
+        launcher.key("Down")
+        launcher.key("Return")
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder-closed.png"), POPUP, PAGE, tolerance=1,
+                                              min_run=200) is None, "the finder's end", 15)
         self.wait_for(lambda: self.red_pixels(launcher, "cut-short.png"), "the cut-short image's red line", 15)
         self.assertIsNone(find_colour_box(self.keep(launcher, "cut-short-footer.png"), MAIN_BUTTON_ENABLED, FOOTER),
                           "INSTALL AND PLAY stays disabled")
@@ -187,19 +201,21 @@ class DiscChoice(PortTestCase):
         self.assertTrue(anyway, "Build anyway in the footer")
         anyway.sort()
         launcher.key("Return")  # on "Select disc..." again, not on the build: the finder opens
-        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder.png"), POPUP, PAGE, tolerance=1, min_run=200),
-                      "the finder, opened by Return on Select disc...", 15)
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder-again.png"), POPUP, PAGE, tolerance=1,
+                                              min_run=200), "the finder, opened by Return on Select disc...", 15)
+        launcher.key("Escape")
         self.assertFalse(self.port.exists("standin_powershell.txt"))
-        launcher.key("Escape")  # the finder the Return above opened
 
         # A good dump on the port's list: hashed, then the green line and the build enabled.
-        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
+        launcher.choose_disc(select_disc, windows_path(self.port.path(good)))
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)
         self.assertTrue(self.green_pixels(launcher, "good-dump.png"), "the good dump's green line")
         self.assertEqual(self.red_pixels(launcher, "good-dump-red.png"), [])
 
-        launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/half.iso")))
+        # The cut-short one again, by the dialog this time, and Build anyway.
+        launcher.choose_disc(select_disc, windows_path(os.path.join(folder, "half.iso")))
         self.wait_for(lambda: self.red_pixels(launcher, "cut-short-again.png"), "the red line again", 15)
+        self.assertFalse(self.port.exists("standin_powershell.txt"))
         launcher.click(*centre(anyway[0]))
         self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the build started anyway", 30)
         self.assertIn("half.iso", self.port.read("standin_powershell.txt"))

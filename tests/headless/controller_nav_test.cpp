@@ -2,7 +2,11 @@
 // reader into Dear ImGui's input queue, as in the real frame loop.
 #include <gtest/gtest.h>
 
+#include "../native/disc_fixture.h"
+#include "../native/test_folder.h"
 #include "config/button_map.h"
+#include "core/disc_check.h"
+#include "core/platform.h"
 #include "config/input_capture.h"
 #include "core/launcher_state.h"
 #include "ui/pad_navigation.h"
@@ -361,6 +365,25 @@ TEST(PadNavigation, AdjacentPage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(adjacent_page(*c.entries, c.current, c.step), c.expected) << c.current << " " << c.step;
+}
+
+// A disc the build cannot use: A on the disabled INSTALL AND PLAY does
+// nothing; "Build anyway" beside it is reached and pressed by the pad.
+TEST_F(ControllerNav, BuildAnywayByThePad) {
+    std::filesystem::path folder = fresh_test_folder("zb nav disc \xC3\xA9t\xC3\xA9");
+    write_image(folder / "melee.iso", gamecube_image("GALE01"));
+    choose_disc_image(utf8_to_utf16((folder / "melee.iso").string()));
+    ui.frame();
+    ASSERT_TRUE(ui.visible("Build anyway"));
+    EXPECT_NE(ui.disabled("INSTALL AND PLAY"), 0);
+    auto on_anyway = [](const std::string& label) { return label == "Build anyway"; };
+    ASSERT_TRUE(move_until(down, on_anyway) || move_until(right, on_anyway));
+    EXPECT_EQ(g_state.setup_state.load(), Idle) << "nothing started on the way";
+    press(a);
+    // start_pc_setup ran: there is no PowerShell here, so it reports that.
+    EXPECT_EQ(g_state.setup_state.load(), Failed);
+    EXPECT_EQ(g_state.status_text, "Could not start the setup (PowerShell).");
+    std::filesystem::remove_all(folder);
 }
 
 // After a failed build, Copy log is reached and pressed without a mouse:

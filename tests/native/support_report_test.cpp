@@ -32,6 +32,8 @@ SupportFacts made_up_facts() {
     f.baserom_disc = "D:\\baserom\\game.iso";
     f.baserom_disc_id = "K4WM2T";
     f.baserom_disc_size = 1459978240;
+    f.baserom_disc_check = "A good dump of Zarvel Brimlet (USA).";
+    f.baserom_disc_sha1 = "0123456789abcdef0123456789abcdef01234567";
     f.controllers = {"Xbox 360 Controller"};
     for (int i = 0; i < 600; ++i)
         f.log_lines.push_back("log " + std::to_string(i));
@@ -74,7 +76,8 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
                               "== Disc images\r\n",
                               "Chosen: %USERPROFILE%/Downloads/game.rvz (4096 bytes, ID RVZ?AB): Not a GameCube "
                               "disc image\r\n",
-                              "In baserom: D:\\baserom\\game.iso (1459978240 bytes, ID K4WM2T): Zarvel Brimlet (USA)\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
+                              "In baserom: D:\\baserom\\game.iso (1459978240 bytes, ID K4WM2T, SHA-1 "
+                              "0123456789abcdef0123456789abcdef01234567): A good dump of Zarvel Brimlet (USA).\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
                               "== Launcher log (last 500 lines)\r\nlog 100\r\n", "log 599\r\n",
                               "== setup.log (last 200 lines)\r\nsetup 100\r\n", "setup 299\r\n",
                               "== saves\\settings.ini\r\nfov=90\r\n", "== saves\\controls.ini\r\nkey.A=J\r\n",
