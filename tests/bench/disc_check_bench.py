@@ -57,9 +57,10 @@ def launcher_check(path, port):
     if out.returncode != 0:
         raise SystemExit("disc_check_bench failed (%d): %s" % (out.returncode, out.stderr[-300:]))
     lines = out.stdout.splitlines()
-    check = lines[0].split(" ", 3)
-    rates = {line.split()[1]: float(line.split()[2]) for line in lines[1:] if line.startswith("rate ")}
-    return float(check[1]), check[2], check[3], rates
+    quick = float(lines[0].split()[1])
+    check = lines[1].split(" ", 3)
+    rates = {line.split()[1]: float(line.split()[2]) for line in lines[2:] if line.startswith("rate ")}
+    return float(check[1]), check[2], check[3], rates, quick
 
 
 def main():
@@ -73,10 +74,11 @@ def main():
     try:
         _, digest = openssl_seconds(image)
         port.write("launcher/discs.txt", "disc K4WM2T 0 %d %s Zarvel Brimlet (USA)\n" % (FULL_DISC_SIZE, digest))
-        openssl, ours, rates = [], [], {}
+        openssl, ours, rates, quick = [], [], {}, []
         for _ in range(RUNS):
             openssl.append(openssl_seconds(image)[0])
-            seconds, sha1, verdict, rates = launcher_check(image, port)
+            seconds, sha1, verdict, rates, look = launcher_check(image, port)
+            quick.append(look)
             if sha1 != digest or not verdict.startswith("A good dump"):
                 raise SystemExit("the launcher's check disagrees with openssl: %s %s" % (sha1, verdict))
             ours.append(seconds)
@@ -86,6 +88,8 @@ def main():
         print("  launcher's check (read and hash)     %8.3f s" % statistics.median(ours))
         print("  ratio                                %8.2f   (target: at most 1.25)"
               % (statistics.median(ours) / statistics.median(openssl)))
+        print("the look before any hash (container, boot header, file table), median of 21 in each run:")
+        print("  %.2f ms (target: well under 100 ms; the container alone: under 10 ms)" % statistics.median(quick))
         print("SHA-1 block functions on 256 MB in memory, under Wine:")
         for name, rate in sorted(rates.items(), key=lambda item: -item[1]):
             print("  %-36s %8.0f MB/s" % (name, rate))

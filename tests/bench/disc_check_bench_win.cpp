@@ -3,10 +3,13 @@
 // functions it could use on one buffer in memory: the SHA instructions, the
 // portable code, and BCrypt as Windows (or Wine) provides it.
 //   disc_check_bench.exe <image> <port folder with launcher\discs.txt>
-// prints "check <seconds> <sha1> <verdict>" and one "rate <name> <MB/s>" line each.
+// prints "quick <milliseconds>" (the look before any hash: container and
+// structure, median of 21), "check <seconds> <sha1> <verdict>" and one
+// "rate <name> <MB/s>" line each.
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +62,16 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     g_state.root_dir = argv[2];
+    std::vector<double> looks;
+    for (int i = 0; i < 21; ++i) {
+        double at = now();
+        DiscCheck look = quick_disc_check(argv[1]);
+        looks.push_back((now() - at) * 1000);
+        if (look.status != DiscStatus::fine)
+            return 1;
+    }
+    std::sort(looks.begin(), looks.end());
+    printf("quick %.3f\n", looks[looks.size() / 2]);
     delete_file(g_state.root_dir + L"\\saves\\disc_checks.txt");  // nothing kept: the whole image is hashed
     double start = now();
     choose_disc_image(argv[1]);
