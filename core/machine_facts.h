@@ -16,6 +16,8 @@ struct MachineFacts {
     uint64_t memory_bytes = 0;
     uint64_t free_bytes = 0;       // on the drive of the folder asked about
     std::string user_profile, user_name;
+    std::string short_profile;             // the profile's 8.3 form ("C:\Users\JANEDO~1"), when it has one
+    std::vector<std::string> login_names;  // the Linux login under Wine or Proton (HOME, WINEHOMEDIR, USER, LOGNAME)
 };
 
 MachineFacts read_machine_facts(const std::wstring& folder);

@@ -1,4 +1,5 @@
 #include "core/machine_facts.h"
+#include "core/redaction.h"
 
 #include <windows.h>
 
@@ -79,5 +80,24 @@ MachineFacts read_machine_facts(const std::wstring& folder) {
         facts.user_profile = utf16_to_utf8(profile);
     if (get_env_wide(L"USERNAME", &user))
         facts.user_name = utf16_to_utf8(user);
+    if (!profile.empty()) {
+        wchar_t short_form[MAX_PATH];
+        DWORD length = GetShortPathNameW(profile.c_str(), short_form, MAX_PATH);
+        if (length > 0 && length < MAX_PATH && std::wstring(short_form, length) != profile)
+            facts.short_profile = utf16_to_utf8(std::wstring(short_form, length));
+    }
+    // Under Wine the Linux side's environment is there too: the login is in
+    // the home's path and in USER and LOGNAME.
+    for (const wchar_t* name : {L"HOME", L"WINEHOMEDIR"}) {
+        std::wstring value;
+        if (get_env_wide(name, &value))
+            for (const std::string& login : names_in_paths(utf16_to_utf8(value) + "/"))
+                facts.login_names.push_back(login);
+    }
+    for (const wchar_t* name : {L"USER", L"LOGNAME"}) {
+        std::wstring value;
+        if (get_env_wide(name, &value) && !value.empty())
+            facts.login_names.push_back(utf16_to_utf8(value));
+    }
     return facts;
 }

@@ -2,39 +2,9 @@
 
 #include <cstdio>
 
+#include "core/redaction.h"
+
 namespace {
-
-// One key per byte, the same length as the text: ASCII letters and the
-// Latin-1 capitals (U+00C0-U+00DE in UTF-8) lower-cased, and for paths "/"
-// as "\\", so a match in the key is a match in the text at the same place.
-std::string folded(const std::string& text, bool path) {
-    std::string key = text;
-    for (size_t i = 0; i < key.size(); ++i) {
-        unsigned char c = (unsigned char)key[i];
-        if (c >= 'A' && c <= 'Z')
-            key[i] = (char)(c - 'A' + 'a');
-        else if (path && c == '/')
-            key[i] = '\\';
-        else if (c == 0xC3 && i + 1 < key.size()) {
-            unsigned char next = (unsigned char)key[i + 1];
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                key[i + 1] = (char)(next + 0x20);
-            ++i;
-        }
-    }
-    return key;
-}
-
-std::string replace_folded(const std::string& text, const std::string& needle, const std::string& with, bool path) {
-    if (needle.empty())
-        return text;
-    std::string text_key = folded(text, path), needle_key = folded(needle, path);
-    std::string out;
-    size_t i = 0;
-    for (size_t found; (found = text_key.find(needle_key, i)) != std::string::npos; i = found + needle.size())
-        out += text.substr(i, found - i) + with;
-    return out + text.substr(i);
-}
 
 std::string size_text(uint64_t bytes) {
     char text[64];
@@ -99,12 +69,18 @@ std::vector<std::string> last_lines(const std::string& text, size_t count) {
 }
 
 std::string redact_user(const std::string& text, const std::string& profile, const std::string& user) {
-    std::string out = replace_folded(text, profile, "%USERPROFILE%", true);
-    // Short names ("a") would take letters out of every word: only names of
-    // two letters or more.
-    if (user.size() >= 2)
-        out = replace_folded(out, user, "<user>", false);
-    return out;
+    PersonalNames names;
+    names.profiles = {profile};
+    names.names = {user};
+    return redact_personal(text, names);
+}
+
+PersonalNames personal_names_of(const MachineFacts& m) {
+    PersonalNames names;
+    names.profiles = {m.user_profile, m.short_profile};
+    names.names = m.login_names;
+    names.names.push_back(m.user_name);
+    return names;
 }
 
 std::string support_file_name(const std::string& stamp) { return "support-" + stamp + ".txt"; }
@@ -147,7 +123,7 @@ std::string support_text(const SupportFacts& f) {
     whole_file(out, "saves\\settings.ini", f.settings_ini);
     whole_file(out, "saves\\controls.ini", f.controls_ini);
     whole_file(out, "mods\\mods.ini", f.mods_ini);
-    return with_crlf(redact_user(out, m.user_profile, m.user_name));
+    return with_crlf(redact_personal(out, personal_names_of(m)));
 }
 
 namespace {
@@ -203,5 +179,5 @@ std::string problem_summary(const SupportFacts& f, size_t failing_lines) {
     size_t from = f.log_lines.size() > failing_lines ? f.log_lines.size() - failing_lines : 0;
     lines_of(out, std::vector<std::string>(f.log_lines.begin() + from, f.log_lines.end()));
     out += "```\n\nPlease attach the support file (About > Save a support file; it is in the support folder).\n";
-    return redact_user(out, f.machine.user_profile, f.machine.user_name);
+    return redact_personal(out, personal_names_of(f.machine));
 }

@@ -31,8 +31,13 @@ struct SupportFacts {
 std::string support_text(const SupportFacts& facts);
 
 // Every spelling of the profile folder (any letter case, "/" for "\") as
-// %USERPROFILE%, then the user name as <user>, in any letter case.
+// %USERPROFILE%, then the user name and any account folder's name as
+// <user>, as whole words in any letter case (see redaction.h).
 std::string redact_user(const std::string& text, const std::string& profile, const std::string& user);
+// What the support file and the problem address take out for these facts:
+// the profile and its short form, the user name and the Linux logins.
+struct PersonalNames;
+PersonalNames personal_names_of(const MachineFacts& facts);
 
 // The last `count` lines of a text (LF or CRLF), without their line ends.
 std::vector<std::string> last_lines(const std::string& text, size_t count);
