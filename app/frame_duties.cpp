@@ -3,11 +3,13 @@
 #include "config/save_policy.h"
 #include "app/crash_report.h"
 #include "app/automation.h"
+#include "app/support_file.h"
 #include "core/disc_check.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"
 #include "update/download_apply.h"
 #include "imgui.h"
+#include "ui/finder.h"
 
 void before_frame() {
     refresh_status();
@@ -34,7 +36,11 @@ void after_present() { auto_save_pass(ImGui::GetTime()); }
 
 void at_exit_before_shutdown() {
     save_dirty_files();
+    // Every thread of the launcher's own ends before main returns: an open
+    // finder's search, a disc being hashed, a support file being written.
+    close_finder();
     stop_disc_checks();
+    wait_for_support_file();
 }
 
 bool screenshot_run_due() {

@@ -2,10 +2,10 @@
 
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "config/controllers.h"
 #include "core/addresses.h"
-#include "core/detached_thread.h"
 #include "core/disc_check.h"
 #include "core/launcher_state.h"
 #include "core/machine_facts.h"
@@ -22,6 +22,13 @@ struct SupportFileRecord {
 
 SupportFileRecord& record() {
     static SupportFileRecord instance;
+    return instance;
+}
+
+// The writer is joined (at the next start, at exit): nothing of it may run on
+// into the destruction of the statics it reports into.
+std::thread& writer() {
+    static std::thread instance;
     return instance;
 }
 
@@ -108,8 +115,15 @@ void start_support_file() {
             return;
         record().outcome.busy = true;
     }
-    start_detached_thread(
+    if (writer().joinable())
+        writer().join();  // the one before, finished (it was no longer busy)
+    writer() = std::thread(
         [facts = facts_of_the_launcher(), root = g_state.root_dir] { write_support_file(facts, root); });
+}
+
+void wait_for_support_file() {
+    if (writer().joinable())
+        writer().join();
 }
 
 SupportFileOutcome support_file_outcome() {

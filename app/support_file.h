@@ -7,6 +7,8 @@
 
 // Starts a save unless one is under way.
 void start_support_file();
+// At exit: a support file being written is finished first.
+void wait_for_support_file();
 
 // What the About page shows: the outcome's line (empty before the first
 // save), and whether the last save wrote its file.

@@ -125,7 +125,7 @@ PackageSource https_package_source() {
 
 StreamLimits stream_limits(const DownloadJob& job) {
     StreamLimits limits;
-    limits.max_bytes = job.asset_size;
+    limits.max_bytes = job.asset_size >= 0 ? job.asset_size : unstated_size_limit;
     return limits;
 }
 
@@ -157,7 +157,9 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     }
     int64_t content_length = parse_content_length(length_text);
     g_state.download_total.store(content_length);
-    WriteStream* file = status == 200 ? open_write_stream(update_download_path()) : nullptr;
+    // Longer than the release says (or past 2 GiB): not a byte of it is read.
+    bool acceptable = content_length_acceptable(content_length, job.asset_size);
+    WriteStream* file = status == 200 && acceptable ? open_write_stream(update_download_path()) : nullptr;
     if (!file) {
         forget_abort();
         source.close();

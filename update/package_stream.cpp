@@ -54,6 +54,12 @@ void write_chunks(Pipe& pipe, const WriteChunk& write, std::atomic<int64_t>& byt
 
 }  // namespace
 
+bool content_length_acceptable(int64_t content_length, int64_t stated_size) {
+    if (content_length <= 0)
+        return true;  // none: the body's bound is the stated size or 2 GiB, counted as it comes
+    return content_length <= (stated_size >= 0 ? stated_size : unstated_size_limit);
+}
+
 StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
                       std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, size_t chunk_size,
                       const StreamLimits& limits) {
@@ -62,8 +68,18 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
             return limits.clock();
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
-    double window_start = now();
+    const double started = now();
+    // What arrived in the last stall_seconds, oldest first: any window of
+    // that length with too little in it is a stall.
+    std::deque<std::pair<double, int64_t>> arrivals;
     int64_t window_bytes = 0;
+    auto stalled_before = [&](double at) {
+        while (!arrivals.empty() && arrivals.front().first <= at - limits.stall_seconds) {
+            window_bytes -= arrivals.front().second;
+            arrivals.pop_front();
+        }
+        return at - started > limits.stall_seconds && window_bytes < limits.stall_bytes;
+    };
     bytes.store(0);
     Chunk chunks[chunk_count];
     Pipe pipe;
@@ -90,10 +106,18 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
             pipe.empty.pop_front();
         }
         bool ok = read(chunk->data.data(), chunk_size, &chunk->size);
+        double at = now();
         std::lock_guard<std::mutex> lock(pipe.mutex);
         if (!ok || chunk->size == 0) {
             pipe.empty.push_back(chunk);
-            end = ok ? StreamEnd::complete : StreamEnd::read_failed;
+            // A read that gave up after a long silence: the silence was the stall.
+            end = ok ? StreamEnd::complete : stalled_before(at) ? StreamEnd::stalled : StreamEnd::read_failed;
+            break;
+        }
+        // The window just before this chunk: too little in it, whatever this one brings.
+        if (stalled_before(at)) {
+            pipe.empty.push_back(chunk);
+            end = StreamEnd::stalled;
             break;
         }
         pipe.full.push_back(chunk);
@@ -108,17 +132,8 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
             end = StreamEnd::too_long;
             break;
         }
-        // A trickle counts as a stall: each window must bring its share.
+        arrivals.push_back({at, (int64_t)chunk->size});
         window_bytes += (int64_t)chunk->size;
-        double at = now();
-        if (at - window_start >= limits.stall_seconds) {
-            if (window_bytes < limits.stall_bytes) {
-                end = StreamEnd::stalled;
-                break;
-            }
-            window_start = at;
-            window_bytes = 0;
-        }
     }
     {
         std::lock_guard<std::mutex> lock(pipe.mutex);

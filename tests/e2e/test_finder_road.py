@@ -1,6 +1,7 @@
 """From an empty port folder to the game with a controller alone: the test
 pad presses A and nothing else, the launcher's own finder finds the disc
 image in the user's Downloads, and the focus rests on each next step."""
+import glob
 import os
 import shutil
 import subprocess
@@ -144,6 +145,16 @@ class FailedBuildThenAnotherDisc(PadScriptLauncher, PortTestCase):
         column = (1280 - 220 - 60 - 40) / 2  # the Play page's left column at 1280 wide
         self.assertAlmostEqual((right - left + 1) / column, 4 / 7, delta=0.03)
         self.assertIsNotNone(bar)
+
+
+class QuitWithTheFinderOpen(PadScriptLauncher, PortTestCase):
+    def test_alt_f4_with_the_finder_open_ends_normally(self):
+        launcher = self.launcher("150 a\n154\n")  # A on "Select disc...": the finder opens and searches
+        self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder-open.png"), PANEL, (0, 0, 1280, 800),
+                                              min_run=400), "the finder", 60)
+        launcher.key("alt+F4")
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertFalse(glob.glob(self.port.path("support/crash-*")), "no crash report")
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

@@ -115,5 +115,22 @@ class CrashReport(PortTestCase):
         self.assertEqual(find_colour_boxes(self.keep(launcher, "after-play.png"), BUTTON, LEFT_COLUMN, min_run=4), [])
 
 
+class QuitWhileWorking(PortTestCase):
+    """Quitting while the launcher's own threads work ends normally: every
+    thread is joined, or finished, before the process's end."""
+
+    def test_quit_right_after_save_a_support_file(self):
+        launcher = VisibleLauncher(self.port)
+        self.addCleanup(launcher.kill)
+        launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
+        launcher.click(*ABOUT_ENTRY)
+        buttons = find_colour_boxes(self.keep(launcher, "about-quit.png"), BUTTON, PAGE, min_run=4)
+        subprocess.run(["xdotool", "mousemove", str(centre(buttons[3])[0]), str(centre(buttons[3])[1]),
+                        "click", "1", "key", "alt+F4"], check=True, timeout=30)
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertEqual(glob.glob(self.port.path("support/crash-*")), [], "no crash report")
+        self.assertEqual(len(glob.glob(self.port.path("support/support-*.txt"))), 1, "the support file was finished")
+
+
 if __name__ == "__main__":
     unittest.main()

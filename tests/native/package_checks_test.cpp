@@ -140,8 +140,10 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
     }
 }
 
-// Past the asset's stated size, and a trickle, end the body as failures; a
-// slow but live body finishes. Each read takes `seconds` on a made-up clock.
+// Past the asset's stated size (or 2 GiB when none is stated), and a trickle
+// (fewer than 1 KiB in any 30 s, a sliding window), end the body as failures;
+// a slow but live body finishes. Each read takes `seconds` on a made-up
+// clock; a chunk of `fails` is a read that gives up.
 TEST(StreamBody, StatedSizeAndTrickles) {
     struct Case {
         const char* name;
@@ -150,14 +152,26 @@ TEST(StreamBody, StatedSizeAndTrickles) {
         int64_t stated;  // the asset's size, -1 unknown
         StreamEnd end;
     };
+    const size_t fails = (size_t)-1;
+    std::vector<size_t> two_gib(2048, 1 << 20);
+    std::vector<size_t> past_two_gib = two_gib;
+    past_two_gib.push_back(1);
     const Case cases[] = {
         {"no length, within the stated size", {700, 300}, 0.1, 1000, StreamEnd::complete},
         {"no length, past the stated size", {700, 300, 1}, 0.1, 1000, StreamEnd::too_long},
-        {"no length and no stated size", std::vector<size_t>(40, 4096), 0.1, -1, StreamEnd::complete},
+        {"no length and no stated size", std::vector<size_t>(40, 4096), 0.1, unstated_size_limit,
+         StreamEnd::complete},
+        {"no length and no stated size: 2 GiB whole", two_gib, 0.001, unstated_size_limit, StreamEnd::complete},
+        {"no length and no stated size: a byte past 2 GiB", past_two_gib, 0.001, unstated_size_limit,
+         StreamEnd::too_long},
         {"a byte every 20 s", std::vector<size_t>(10, 1), 20, -1, StreamEnd::stalled},
         {"500 bytes every 29 s", std::vector<size_t>(10, 500), 29, -1, StreamEnd::stalled},
+        {"1,023 bytes every 29.9 s", std::vector<size_t>(10, 1023), 29.9, -1, StreamEnd::stalled},
         {"slow but live: 2 KiB every 10 s", std::vector<size_t>(10, 2048), 10, -1, StreamEnd::complete},
-        {"one slow read then plenty", {1, 100000}, 29, -1, StreamEnd::complete},
+        {"one slow read then plenty", {1, 100000}, 15, -1, StreamEnd::complete},
+        {"31 s of nothing, then plenty", {100000, 100000}, 31, -1, StreamEnd::stalled},
+        {"a read giving up after a silence", {2048, fails}, 31, -1, StreamEnd::stalled},
+        {"a read failing at once", {2048, fails}, 1, -1, StreamEnd::read_failed},
     };
     for (const Case& c : cases) {
         std::atomic<int64_t> bytes{0};
@@ -170,6 +184,8 @@ TEST(StreamBody, StatedSizeAndTrickles) {
         StreamEnd end = stream_body(
             [&](char*, size_t capacity, size_t* got) {
                 clock += c.seconds_per_read;
+                if (reads < c.chunks.size() && c.chunks[reads] == fails)
+                    return false;
                 *got = reads < c.chunks.size() ? std::min(capacity, c.chunks[reads]) : 0;
                 ++reads;
                 return true;
@@ -177,6 +193,14 @@ TEST(StreamBody, StatedSizeAndTrickles) {
             [&](const char*, size_t) { return true; }, 0, bytes, cancel, 1 << 20, limits);
         EXPECT_EQ(end, c.end) << c.name;
     }
+}
+
+TEST(StreamBody, AContentLengthPastTheStatedSizeIsNeverRead) {
+    EXPECT_TRUE(content_length_acceptable(0, 1000)) << "no Content-Length";
+    EXPECT_TRUE(content_length_acceptable(1000, 1000));
+    EXPECT_FALSE(content_length_acceptable(1001, 1000));
+    EXPECT_TRUE(content_length_acceptable(unstated_size_limit, -1));
+    EXPECT_FALSE(content_length_acceptable(unstated_size_limit + 1, -1)) << "no stated size: 2 GiB";
 }
 
 TEST(PackageMatches, LengthSizeAndDigest) {
