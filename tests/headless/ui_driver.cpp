@@ -1,5 +1,7 @@
 #include "ui_driver.h"
 
+#include "app/support_file.h"
+#include "core/disc_check.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 
@@ -41,6 +43,8 @@ const char* ImGuiTestEngine_FindItemDebugLabel(ImGuiContext*, ImGuiID) { return 
 
 void reset_ui_state() {
     close_finder();
+    wait_for_support_file();  // another test's writer, joined as the launcher's exit joins it
+    stop_disc_checks();
     reset_focus_road();
     g_state.mode = Launcher;
     g_state.page = 0;
