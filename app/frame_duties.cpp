@@ -1,9 +1,9 @@
 #include "app/frame_duties.h"
 
 #include "config/save_policy.h"
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 #include "app/automation.h"
-#include "app/support_file.h"
+#include "support/support_file.h"
 #include "core/disc_check.h"
 #include "core/folder_status.h"
 #include "core/launcher_state.h"

@@ -3,7 +3,7 @@
 #include <objbase.h>
 
 #include "app/automation.h"
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 #include "app/frame_duties.h"
 #include "config/button_map.h"
 #include "config/mod_list.h"

@@ -1,7 +1,7 @@
 // Page 5: version, update notice, help links, the rebuild, licences.
 #include <string>
 
-#include "app/support_file.h"
+#include "support/support_file.h"
 #include "core/addresses.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"

@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "imgui.h"
 #include "process/sd_cards.h"
+#include "ui/disc_row.h"
 #include "ui/pages.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"

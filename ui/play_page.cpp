@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
+#include "ui/disc_row.h"
 #include "ui/pages.h"
 #include "ui/setting_widgets.h"
 #include "ui/settings_choices.h"
@@ -84,8 +85,8 @@ void draw_play_page(float available_width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     crash_notice_line();
     int32_t state = g_state.setup_state.load();
-    if (state == Failed && !g_state.game_built)
-        progress_panel(column, "INSTALLING", true);  // not a dead end: another disc, then the build again
+    if (state == Failed && !g_state.game_built)  // not a dead end: another disc, then the build again
+        progress_panel(column, "INSTALLING", [] { disc_image_row(32); });
     else if (state == Running || state == Failed)
         progress_panel(column, "INSTALLING");
     else if (!g_state.game_built)

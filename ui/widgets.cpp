@@ -1,11 +1,10 @@
 #include "ui/widgets.h"
 
-#include "app/crash_report.h"
-#include "core/disc_check.h"
+#include "support/crash_report.h"
+#include "support/support_file.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 #include "imgui_internal.h"
-#include "ui/finder.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 
@@ -108,8 +107,10 @@ void crash_notice_line() {
     if (!g_state.crash_notice)
         return;
     ImGui::TextColored(colours::accent, "%s", crash_notice_text);
-    if (ImGui::Button("Open the support folder"))
-        open_support_folder_from_notice();
+    if (ImGui::Button("Open the support folder")) {
+        open_in_shell(support_folder());
+        end_crash_notice();
+    }
     ImGui::Spacing();
 }
 
@@ -129,7 +130,7 @@ void copy_log_button() {
     }
 }
 
-void progress_panel(float width, const char* title, bool with_disc_row) {
+void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
     int32_t state = g_state.setup_state.load();
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
     ImGui::PushStyleColor(ImGuiCol_Text, colours::accent);
@@ -150,10 +151,9 @@ void progress_panel(float width, const char* title, bool with_disc_row) {
         ImGui::PopStyleColor();
     ImGui::TextWrapped("%s", step_text.c_str());
     copy_log_button();
-    if (with_disc_row) {
-        // After a failed build: another disc, then the build again, without a restart.
+    if (beside_copy_log) {
         ImGui::SameLine(0, 20 * scale());
-        disc_image_row(32);
+        beside_copy_log();
     }
     ImGui::BeginChild("log", ImVec2(width, 0));
     ImGui::PushFont(g_state.font_subtitle, 16.5f * scale());
@@ -195,31 +195,3 @@ std::string shorten_text(const std::string& text, size_t limit) {
 }
 
 std::string shorten_path(const std::wstring& path, size_t limit) { return shorten_text(utf16_to_utf8(path), limit); }
-
-void disc_image_row(size_t limit) {
-    picker_button("Select disc...", FinderKind::disc);
-    focus_if_asked(FocusStep::select_disc);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
-                                                           : shorten_path(g_state.disc_image_path, limit).c_str());
-    disc_check_line(g_state.disc_check, g_state.disc_image_path, true);
-}
-
-void disc_check_line(const DiscCheck& check, const std::wstring& path, bool may_cancel) {
-    if (path.empty() || check.path != path || check.status == DiscStatus::none)
-        return;
-    const ImVec4& colour = check_is_good(check)                     ? colours::ok
-                           : check.status == DiscStatus::checking ||
-                                   check.status == DiscStatus::not_verified
-                               ? colours::muted
-                               : colours::error;
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", check.line.c_str());
-    ImGui::PopStyleColor();
-    if (check.status == DiscStatus::checking && may_cancel) {
-        ImGui::ProgressBar(check.percent / 100.0f, ImVec2(ImGui::GetContentRegionAvail().x * 0.6f, 0), "");
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel###cancel_disc_check"))
-            cancel_disc_check();
-    }
-}

@@ -1,8 +1,6 @@
 // The shared colours and the small drawing functions the pages use.
 #pragma once
 
-#include "core/disc_verdict.h"
-
 #include <string>
 
 #include "imgui.h"
@@ -35,16 +33,9 @@ float big_button_width(const char* label, float width);
 // A box showing one item between "<" and ">": a click on its left 30 % steps
 // back, elsewhere forward, arrow keys when focused; both wrap around.
 bool cycle_selector(const char* id, int& value, const char* const* items, int count, float width);
-// "Select disc..." with the chosen path beside it (cut to `limit` bytes) and,
-// under it in red, what the disc's header check found.
-void disc_image_row(size_t limit);
-// A disc check's line in its colour (green good, red when it stops the
-// build, muted while checking or unverified); while checking, its bar and,
-// when `may_cancel`, Cancel. Nothing for another path than the checked one.
-void disc_check_line(const DiscCheck& check, const std::wstring& path, bool may_cancel);
 // The live view of a setup run: heading, step bar, step text and the log.
-// With `with_disc_row`, "Select disc..." and the disc's check beside Copy log.
-void progress_panel(float width, const char* title, bool with_disc_row = false);
+// `beside_copy_log` draws more on Copy log's line (the Play page's disc row after a failure).
+void progress_panel(float width, const char* title, void (*beside_copy_log)() = nullptr);
 // After a crash of the launcher: its line and "Open the support folder",
 // at the top of the Play and install pages, until opened or something starts.
 void crash_notice_line();

@@ -1,6 +1,6 @@
 #include "ui/window_win32.h"
 
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 
 #include <d3d11.h>
 #include <psapi.h>

@@ -1,6 +1,6 @@
 #include "ui_driver.h"
 
-#include "app/support_file.h"
+#include "support/support_file.h"
 #include "core/disc_check.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"

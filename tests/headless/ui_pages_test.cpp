@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/crash_report.h"
-#include "app/support_file.h"
+#include "support/crash_report.h"
+#include "support/support_file.h"
 #include "core/platform.h"
 
 #include "../native/test_folder.h"

@@ -20,8 +20,9 @@ extern const char* const crash_notice_text;
 // added before it), ends the notice when something starts, and crashes on
 // purpose at ZB_TEST_CRASH_AT_FRAME.
 void crash_notice_frame();
-// The notice's "Open the support folder": opens it and ends the notice.
-void open_support_folder_from_notice();
+// The notice ends (its "Open the support folder" was pressed, or something
+// started): the marker goes.
+void end_crash_notice();
 // Sets the handler that writes the report (Windows only; nothing natively),
 // and takes it away when the launcher has ended.
 void install_crash_handler();

@@ -1,5 +1,5 @@
 // Native test builds: no crash handler.
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 
 void install_crash_handler() {}
 void uninstall_crash_handler() {}

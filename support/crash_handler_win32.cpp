@@ -1,12 +1,12 @@
 // The unhandled-exception filter: a minidump (dbghelp loaded only now), the
 // text beside it and the marker for the next start, then the process ends
 // with the exception's code.
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 
 #include <windows.h>
 #include <dbghelp.h>
 
-#include "app/support_file.h"
+#include "support/support_file.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
 

@@ -1,4 +1,4 @@
-#include "app/support_file.h"
+#include "support/support_file.h"
 
 #include <ctime>
 #include <mutex>

@@ -1,12 +1,11 @@
-#include "app/crash_report.h"
+#include "support/crash_report.h"
 
 #include <cstdio>
 
-#include "app/support_file.h"
+#include "support/support_file.h"
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"
-#include "ui/shell_actions.h"
 
 const char* const crash_notice_text = "The launcher closed unexpectedly last time. A report is in support\\.";
 
@@ -24,7 +23,7 @@ std::string crash_text(uint32_t code, uint64_t address, const std::string& modul
 
 std::wstring crash_marker_path() { return root_path(L"support\\crash_unseen"); }
 
-static void end_crash_notice() {
+void end_crash_notice() {
     g_state.crash_notice = false;
     delete_file(crash_marker_path());
 }
@@ -40,7 +39,3 @@ void crash_notice_frame() {
     }
 }
 
-void open_support_folder_from_notice() {
-    open_in_shell(support_folder());
-    end_crash_notice();
-}
