@@ -65,10 +65,10 @@ class FailedBuildHelp(PortTestCase):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
         self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end")
 
-        # Copy log: the progress panel's first button ("Select disc..." beside it).
+        # Copy log: the progress panel's only button (the stand-in left a game
+        # behind, so no "Select disc..." beside it).
         copy = find_colour_boxes(self.keep(launcher, "failed.png"), BUTTON, LEFT_COLUMN, min_run=4)
-        self.assertEqual(len(copy), 2, copy)
-        copy.sort()
+        self.assertEqual(len(copy), 1, copy)
         launcher.click(*centre(copy[0]))
         copied = wine_output(WINDOW_TOOL, "clipboard", "-")
         self.assertIn("== 1/7 Checking the disc image\r\n", copied)
