@@ -125,8 +125,10 @@ class QuitWhileWorking(PortTestCase):
         launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
         launcher.click(*ABOUT_ENTRY)
         buttons = find_colour_boxes(self.keep(launcher, "about-quit.png"), BUTTON, PAGE, min_run=4)
-        subprocess.run(["xdotool", "mousemove", str(centre(buttons[3])[0]), str(centre(buttons[3])[1]),
-                        "click", "1", "key", "alt+F4"], check=True, timeout=30)
+        # One xdotool command: the click and Alt+F4 a few milliseconds apart.
+        x, y = centre(buttons[3])
+        subprocess.run(["xdotool", "mousemove", "--window", launcher.window, str(x), str(y), "click", "1",
+                        "key", "alt+F4"], check=True, timeout=30)
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertEqual(glob.glob(self.port.path("support/crash-*")), [], "no crash report")
         self.assertEqual(len(glob.glob(self.port.path("support/support-*.txt"))), 1, "the support file was finished")
