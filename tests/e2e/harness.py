@@ -1,8 +1,12 @@
 """Runs the real launcher exe under Wine in a fresh temporary port folder.
 
 Every run has a time limit: a launcher that hangs is killed and the test
-fails. The build folder comes from ZB_BUILD_WIN (scripts/test.sh sets it);
-WINEPREFIX and DISPLAY come from scripts/wine_env.sh.
+fails. So has every external command the suite runs (import, identify,
+xdotool, wine and the tools): one that does not end within its limit (120 s
+unless the call gives its own) fails its test with a message naming it,
+instead of hanging the suite (ImageMagick's import, given a window that has
+gone, waits for a mouse click). The build folder comes from ZB_BUILD_WIN
+(scripts/test.sh sets it); WINEPREFIX and DISPLAY come from scripts/wine_env.sh.
 """
 import os
 import shutil
@@ -12,6 +16,22 @@ import time
 import unittest
 
 from disc_image import gamecube_image, write_image
+
+TOOL_TIME_LIMIT = 120
+_run_without_limit = subprocess.run
+
+
+def _run_with_limit(args, *more, timeout=None, **options):
+    limit = TOOL_TIME_LIMIT if timeout is None else timeout
+    try:
+        return _run_without_limit(args, *more, timeout=limit, **options)
+    except subprocess.TimeoutExpired:
+        shown = args if isinstance(args, str) else " ".join(str(a) for a in args[:6])
+        raise AssertionError("the command %r did not end within %s s" % (shown, limit)) from None
+
+
+# For every module of the suite (check_output goes through run too).
+subprocess.run = _run_with_limit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_WIN = os.environ.get("ZB_BUILD_WIN", os.path.join(HERE, "..", "..", "build", "win"))
@@ -306,10 +326,15 @@ def dialog_edit_texts(title_start):
     return found.stdout.decode("utf-8", "replace").splitlines()
 
 
+def visible_windows(title_pattern):
+    """The visible windows whose title matches the pattern (xdotool's), oldest first."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern], capture_output=True,
+                          text=True, timeout=30).stdout.split()
+
+
 def window_shown(title_pattern):
     """Whether a visible window's title matches the pattern (xdotool's)."""
-    return bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
-                               capture_output=True).stdout.strip())
+    return bool(visible_windows(title_pattern))
 
 
 class VisibleLauncher:
@@ -318,21 +343,24 @@ class VisibleLauncher:
 
     def __init__(self, port, env=None, timeout=60, title="^Zarvel Brimlet$"):
         self.timeout = timeout
+        # A window of that title from before (a launcher of the test before,
+        # still closing) is never taken for this launcher's.
+        self.windows_before = set(visible_windows(title))
         self.process = LauncherProcess(port, env)
         self.window = self.find_window(title, timeout)
         # The keyboard focus, as a window manager would give a new window:
         # Xvfb has none, and Wine 10 then leaves the window inactive.
-        subprocess.run(["xdotool", "windowfocus", self.window], stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "windowfocus", self.window], stderr=subprocess.DEVNULL, timeout=30)
         # The pointer on the banner, where it hovers nothing: wherever the
         # last test left it, it could sit on a button and change its fill.
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, "700", "100"], stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, "700", "100"], stderr=subprocess.DEVNULL,
+                       timeout=30)
         time.sleep(0.3)
 
     def find_window(self, name, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                   capture_output=True, text=True).stdout.split()
+            found = [w for w in visible_windows(name) if w not in getattr(self, "windows_before", ())]
             if found:
                 self.wait_until_drawn(found[0], deadline)
                 return found[0]
@@ -349,9 +377,10 @@ class VisibleLauncher:
         picture = tempfile.mktemp(suffix=".png")
         try:
             while time.time() < deadline:
-                if subprocess.run(["import", "-window", window, picture], stderr=subprocess.DEVNULL).returncode == 0:
+                if subprocess.run(["import", "-window", window, picture], stderr=subprocess.DEVNULL,
+                                  timeout=30).returncode == 0:
                     colours = subprocess.run(["identify", "-format", "%k", picture], capture_output=True,
-                                             text=True).stdout.strip()
+                                             text=True, timeout=30).stdout.strip()
                     if colours.isdigit() and int(colours) > 1:
                         return
                 time.sleep(0.2)

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    window_shown
+    visible_windows, window_shown
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -407,7 +407,9 @@ class UpdateByRealInput(PortTestCase):
         self.assertEqual(launcher.wait_exit(), 0)
         # The new exe (from the package) starts and removes the backup first thing.
         self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
-        self.wait_for(lambda: window_shown("^Zarvel Brimlet$"), "the new window")
+        # The old exe's window may still be listed as it closes: only another one is the new launcher's.
+        new_windows = lambda: [w for w in visible_windows("^Zarvel Brimlet$") if w != launcher.window]
+        self.wait_for(new_windows, "the new window")
         # The new launcher was started by the old one, not by the harness: it
         # is closed here as a player would, and must end, so no later test
         # finds its window. (Forced only if it did not.)
@@ -416,8 +418,7 @@ class UpdateByRealInput(PortTestCase):
         folder = os.path.basename(self.port.root)
         running = lambda: subprocess.run(["pgrep", "-f", folder], capture_output=True).returncode == 0
         self.assertTrue(running(), "the new launcher is not seen by its folder's name")
-        new_window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zarvel Brimlet$"],
-                                    capture_output=True, text=True).stdout.split()[0]
+        new_window = new_windows()[0]
         subprocess.run(["xdotool", "windowfocus", new_window], stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "--window", new_window, "alt+F4"], check=True)
