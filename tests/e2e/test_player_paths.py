@@ -181,6 +181,8 @@ class DiscChoice(PortTestCase):
         self.port.write("launcher/discs.txt", good_dumps_list(image, disc_size=1 << 20))
         good = "discs/mes jeux \u00e9t\u00e9/Zarvel Brimlet.iso"
         write_image(self.port.path(good), image, 1 << 20)
+        half = "discs/mes jeux \u00e9t\u00e9/half.iso"  # the same, for the file dialog
+        write_image(self.port.path(half), image[:-1])
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "50"})
         self.addCleanup(launcher.kill)
         select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
@@ -214,7 +216,7 @@ class DiscChoice(PortTestCase):
         self.assertEqual(self.red_pixels(launcher, "good-dump-red.png"), [])
 
         # The cut-short one again, by the dialog this time, and Build anyway.
-        launcher.choose_disc(select_disc, windows_path(os.path.join(folder, "half.iso")))
+        launcher.choose_disc(select_disc, windows_path(self.port.path(half)))
         self.wait_for(lambda: self.red_pixels(launcher, "cut-short-again.png"), "the red line again", 15)
         self.assertFalse(self.port.exists("standin_powershell.txt"))
         launcher.click(*centre(anyway[0]))
