@@ -27,9 +27,10 @@ struct HttpsResponse;
 HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);
 void https_close(HttpsResponse* response);
-// From another thread while a call waits (the user's Cancel): the request is
-// closed and the waiting call returns at once with a failure. https_close
-// then frees the rest.
+// From another thread while a call waits (the user's Cancel, the exit): sets
+// the request's abort flag and wakes its thread, whose waiting call returns
+// at once with a failure after closing the request itself (a handle is
+// closed only by the thread that uses it). https_close then frees the rest.
 void https_abort(HttpsResponse* response);
 
 struct Sha256;

@@ -76,7 +76,8 @@ void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
 struct HttpsResponse {
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
-    // Closed by whichever comes first: the reader's close or a Cancel's abort.
+    // Closed only by the thread that uses it (the one that waits on it):
+    // Windows does not allow a handle closed under a call still to be made.
     std::atomic<HINTERNET> request{nullptr};
     Completion* completion = new Completion;
     bool completion_handed_over = false;  // WinHTTP holds its share
@@ -84,19 +85,26 @@ struct HttpsResponse {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// Any thread (Cancel, the exit): only asks. The request's own thread sees
+// the flag as its wait returns, and closes the handle itself.
 void https_abort(HttpsResponse* response) {
     if (!response)
         return;
     response->aborted.store(true);
+    SetEvent(response->completion->done);  // the waiting call returns now
+}
+
+// The request's own thread only.
+static void close_request(HttpsResponse* response) {
     if (HINTERNET request = response->request.exchange(nullptr))
         WinHttpCloseHandle(request);
-    SetEvent(response->completion->done);  // the waiting call returns now
 }
 
 void https_close(HttpsResponse* response) {
     if (!response)
         return;
-    https_abort(response);
+    response->aborted.store(true);
+    close_request(response);
     if (response->connection)
         WinHttpCloseHandle(response->connection);
     if (response->session)
@@ -112,11 +120,17 @@ static bool await_completion(HttpsResponse* r) {
     for (;;) {
         bool given_up = r->aborted.load() || (r->cancel && r->cancel->load());
         if (given_up) {
-            https_abort(r);
+            r->aborted.store(true);
+            close_request(r);  // on this thread, which makes the calls
             return false;
         }
-        if (WaitForSingleObject(r->completion->done, 50) == WAIT_OBJECT_0)
-            return !r->aborted.load() && r->completion->ok;
+        if (WaitForSingleObject(r->completion->done, 50) == WAIT_OBJECT_0) {
+            if (r->aborted.load()) {
+                close_request(r);
+                return false;
+            }
+            return r->completion->ok;
+        }
     }
 }
 

@@ -9,6 +9,7 @@ gone, waits for a mouse click). The build folder comes from ZB_BUILD_WIN
 (scripts/test.sh sets it); WINEPREFIX and DISPLAY come from scripts/wine_env.sh.
 """
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -332,6 +333,39 @@ def visible_windows(title_pattern):
                           text=True, timeout=30).stdout.split()
 
 
+def launcher_pids(port_root, exe="ZarvelBrimletLauncher.exe"):
+    """The Unix processes of the launchers running from this port folder
+    (Wine names a Windows program's process by its path), not the exit-code
+    runner that started one."""
+    out = subprocess.run(["pgrep", "-f", os.path.basename(port_root)], capture_output=True, text=True,
+                         timeout=30).stdout.split()
+    pids = []
+    for pid in out:
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read()
+        except OSError:
+            continue  # ended meanwhile
+        if exe.encode() in command and b"exit_code_runner" not in command:
+            pids.append(pid)
+    return pids
+
+
+def windows_of(pids, title_pattern):
+    """The visible windows of these processes (Wine sets _NET_WM_PID) whose
+    title matches. Window ids are no identity: a new launcher's window often
+    gets the id the last one's had."""
+    found = []
+    for pid in pids:
+        for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", pid], capture_output=True,
+                                     text=True, timeout=30).stdout.split():
+            name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
+                                  timeout=30).stdout.strip()
+            if re.search(title_pattern, name):
+                found.append(window)
+    return found
+
+
 def window_shown(title_pattern):
     """Whether a visible window's title matches the pattern (xdotool's)."""
     return bool(visible_windows(title_pattern))
@@ -343,9 +377,7 @@ class VisibleLauncher:
 
     def __init__(self, port, env=None, timeout=60, title="^Zarvel Brimlet$"):
         self.timeout = timeout
-        # A window of that title from before (a launcher of the test before,
-        # still closing) is never taken for this launcher's.
-        self.windows_before = set(visible_windows(title))
+        self.port = port
         self.process = LauncherProcess(port, env)
         self.window = self.find_window(title, timeout)
         # The keyboard focus, as a window manager would give a new window:
@@ -360,7 +392,10 @@ class VisibleLauncher:
     def find_window(self, name, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            found = [w for w in visible_windows(name) if w not in getattr(self, "windows_before", ())]
+            # This launcher's own windows, found by its process: a window of that
+            # title from before (a launcher of the test before, still closing)
+            # is never taken for this one's.
+            found = windows_of(launcher_pids(self.port.root), name)
             if found:
                 self.wait_until_drawn(found[0], deadline)
                 return found[0]

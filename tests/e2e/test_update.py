@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    visible_windows, window_shown
+    launcher_pids, windows_of
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -403,12 +403,15 @@ class UpdateByRealInput(PortTestCase):
         self.keep_for_the_eye(launcher, "update-applied.png")
         self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
         restart = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=10)
+        old_pids = set(launcher_pids(self.port.root))
         launcher.click(*restart)
         self.assertEqual(launcher.wait_exit(), 0)
         # The new exe (from the package) starts and removes the backup first thing.
         self.wait_for(lambda: not self.port.exists("ZarvelBrimletLauncher.exe.old"), "the new launcher's start")
-        # The old exe's window may still be listed as it closes: only another one is the new launcher's.
-        new_windows = lambda: [w for w in visible_windows("^Zarvel Brimlet$") if w != launcher.window]
+        # The new launcher's window, found by its process: the old exe's may still be listed as it
+        # closes, with the very window id the new one gets.
+        new_windows = lambda: windows_of([p for p in launcher_pids(self.port.root) if p not in old_pids],
+                                         "^Zarvel Brimlet$")
         self.wait_for(new_windows, "the new window")
         # The new launcher was started by the old one, not by the harness: it
         # is closed here as a player would, and must end, so no later test
@@ -422,7 +425,7 @@ class UpdateByRealInput(PortTestCase):
         subprocess.run(["xdotool", "windowfocus", new_window], stderr=subprocess.DEVNULL)
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "--window", new_window, "alt+F4"], check=True)
-        self.wait_for(lambda: not window_shown("^Zarvel Brimlet$"), "the new launcher's window to close", 60)
+        self.wait_for(lambda: not new_windows(), "the new launcher's window to close", 60)
         self.wait_for(lambda: not running(), "the new launcher's process to end", 60)
 
     def test_a_failed_download_is_tried_again(self):
