@@ -424,7 +424,10 @@ class UpdateByRealInput(PortTestCase):
         new_window = new_windows()[0]
         subprocess.run(["xdotool", "windowfocus", new_window], stderr=subprocess.DEVNULL)
         time.sleep(0.5)
-        subprocess.run(["xdotool", "key", "--window", new_window, "alt+F4"], check=True)
+        # Real key events to the focused window, as VisibleLauncher.key sends them: under Wine 10
+        # "key --window" (XSendEvent) failed with BadWindow on a window that was still there
+        # seconds later (seen by listing this launcher's windows twice a second).
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
         self.wait_for(lambda: not new_windows(), "the new launcher's window to close", 60)
         self.wait_for(lambda: not running(), "the new launcher's process to end", 60)
 
