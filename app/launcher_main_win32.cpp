@@ -47,11 +47,13 @@ int launcher_main(HINSTANCE instance, int show_command) {
     std::string fake_version;
     if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
         g_state.launcher_version = fake_version;
-    // A crash from here on leaves a report in support\ (the test knob makes one).
-    install_crash_handler();
+    // The test knob's crash, at a frame of the loop.
     std::string crash_frame;
-    if (get_env("ZB_TEST_CRASH_AT_FRAME", &crash_frame))
-        g_state.crash_at_frame = atoi(crash_frame.c_str());
+    if (get_env("ZB_TEST_CRASH_AT_FRAME", &crash_frame)) {
+        CrashRequest crash = crash_request_from(crash_frame);
+        g_state.crash_at_frame = crash.frame;
+        g_state.crash_kind = crash.kind;
+    }
     // 8. The release check, in the background.
     start_release_check();
     // 9. A backup left by the self-update: the old launcher may still be
@@ -98,6 +100,9 @@ int launcher_main(HINSTANCE instance, int show_command) {
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    // A crash anywhere in the run, start-up and teardown included, leaves a
+    // report in support\ (the test knob makes one).
+    install_crash_handler();
     int code = launcher_main(instance, show_command);
     // A download thread, or a release request the check gave up on, still
     // busy with the network would run on into the runtime's own teardown
@@ -105,5 +110,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // process ends here, its files already written.
     if (download_thread_alive() || release_fetch_alive())
         ExitProcess((UINT)code);
+    uninstall_crash_handler();  // the filter there was before comes back
     return code;
 }

@@ -3,3 +3,4 @@
 
 void install_crash_handler() {}
 void uninstall_crash_handler() {}
+bool crash_handler_filter_is_ours() { return false; }

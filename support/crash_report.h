@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <string>
 
-// The .txt beside the minidump.
+// The .txt beside the minidump; `what` names the code ("a stack overflow",
+// "an uncaught C++ exception: <its message>"), empty when unknown.
 std::string crash_text(uint32_t code, uint64_t address, const std::string& module, uint64_t offset,
-                       const std::string& version);
+                       const std::string& version, const std::string& what = "");
+
+// The test knob ZB_TEST_CRASH_AT_FRAME=<n>[:stack|:throw]: the frame, and
+// how (0 an access violation, 1 a stack overflow, 2 an uncaught C++ exception).
+struct CrashRequest {
+    int32_t frame = 0;
+    int32_t kind = 0;
+};
+CrashRequest crash_request_from(const std::string& knob);
 
 // The marker the crash leaves (support\crash_unseen).
 std::wstring crash_marker_path();
@@ -23,7 +32,10 @@ void crash_notice_frame();
 // The notice ends (its "Open the support folder" was pressed, or something
 // started): the marker goes.
 void end_crash_notice();
-// Sets the handler that writes the report (Windows only; nothing natively),
-// and takes it away when the launcher has ended.
+// Sets the handler that writes the report (Windows only; nothing natively)
+// at the first step of start-up, and takes it away at the process's end,
+// putting back the filter there was before.
 void install_crash_handler();
 void uninstall_crash_handler();
+// Tests: whether the process's unhandled-exception filter is the launcher's.
+bool crash_handler_filter_is_ours();

@@ -1,6 +1,5 @@
 #include "ui/window_win32.h"
 
-#include "support/crash_report.h"
 
 #include <d3d11.h>
 #include <psapi.h>
@@ -307,9 +306,6 @@ bool run_frame_loop(const FrameHooks& hooks) {
         if (next == AfterPresent::go_on && g_state.frame_count >= controllers_start_frame)
             start_controllers();
     }
-    // The crash report is for the launcher while it runs; its teardown
-    // (SDL, the runtime's) is left to Windows' default handling.
-    uninstall_crash_handler();
     if (bench_report.wanted)
         write_bench_report();
 

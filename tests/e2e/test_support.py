@@ -115,6 +115,27 @@ class CrashReport(PortTestCase):
         self.assertEqual(find_colour_boxes(self.keep(launcher, "after-play.png"), BUTTON, LEFT_COLUMN, min_run=4), [])
 
 
+class CrashKinds(PortTestCase):
+    def test_a_stack_overflow_and_an_uncaught_exception_leave_a_report_too(self):
+        cases = [("30:stack", 0xC00000FD, "Exception code: 0xC00000FD (a stack overflow)"),
+                 ("30:throw", 0xE06D7363,
+                  "Exception code: 0xE06D7363 (an uncaught C++ exception: the test's uncaught exception)")]
+        for knob, code, line in cases:
+            with self.subTest(knob):
+                for old in glob.glob(self.port.path("support/*")):
+                    os.remove(old)
+                exit_code = run_launcher(self.port, {"ZB_TEST_CRASH_AT_FRAME": knob}, timeout=60)
+                self.assertEqual(exit_code & 0xFFFFFFFF, code)
+                texts = glob.glob(self.port.path("support/crash-*.txt"))
+                self.assertEqual(len(texts), 1)
+                with open(texts[0]) as f:
+                    self.assertIn(line, f.read())
+                self.assertTrue(self.port.exists("support/crash_unseen"), "the marker for the next start")
+                dumps = glob.glob(self.port.path("support/crash-*.dmp"))
+                self.assertEqual(len(dumps), 1)
+                self.assertEqual(minidump_exception_code(dumps[0]), code)
+
+
 class QuitWhileWorking(PortTestCase):
     """Quitting while the launcher's own threads work ends normally: every
     thread is joined, or finished, before the process's end."""
