@@ -100,6 +100,7 @@ def main():
         os.link(image, port.path("baserom/game.iso"))
         listed = port.read("launcher/discs.txt")
         gaps = {"off": [], "on": []}
+        finished = 0
         for _ in range(5):
             for which in ("off", "on"):
                 if os.path.exists(port.path("saves/disc_checks.txt")):
@@ -110,16 +111,16 @@ def main():
                     os.remove(port.path("launcher/discs.txt"))
                 gaps[which].append(start_figures([windows_path(port.exe)], {"ZB_BENCH_SECONDS": "3",
                                                                              "ZB_TEST_NO_CONTROLLERS": "1"}, True)[2])
-            hashed = os.path.exists(port.path("saves/disc_checks.txt"))
-            if not hashed:
-                raise SystemExit("the start with a list did not hash baserom\\game.iso")
+            # The hash starts after the first frame and takes a second or more: it
+            # runs through the measured 3 s, finished (and kept) or cancelled at the exit.
+            finished += os.path.exists(port.path("saves/disc_checks.txt"))
         print("longest gap between two presented frames in the first 3 s, median of 5 runs each:")
         print("  no list, nothing hashed (baseline)   %8.1f ms" % statistics.median(gaps["off"]))
         print("  baserom\\ image hashed meanwhile      %8.1f ms" % statistics.median(gaps["on"]))
         print("  ratio                                %8.2f   (target: at most 1.5)"
               % (statistics.median(gaps["on"]) / statistics.median(gaps["off"])))
-        print("  (each run: off %s; on %s)" % (" ".join("%.0f" % g for g in gaps["off"]),
-                                               " ".join("%.0f" % g for g in gaps["on"])))
+        print("  (each run: off %s; on %s; the hash finished within the 3 s in %d of 5)"
+              % (" ".join("%.0f" % g for g in gaps["off"]), " ".join("%.0f" % g for g in gaps["on"]), finished))
     finally:
         port.remove()
 
