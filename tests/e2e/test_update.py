@@ -119,7 +119,9 @@ class UpdateRun(UpdateRunner):
         cases = [
             ("404", lambda: publish(package=b"", kind="normal", size=0, digest=None,
                                     url=servers.https.url("/download/v1.5.0/missing/" + PC_PACKAGE)), FAILED, 0),
-            ("body shorter than Content-Length", lambda: publish(kind="short"), FAILED, "all"),
+            # The short body's Content-Length is 100 past the package: past the stated size, nothing is read.
+            ("a Content-Length past the stated size", lambda: publish(kind="short"), FAILED, 0),
+            ("body shorter than Content-Length", lambda: publish(kind="short", size=None), FAILED, "all"),
             ("wrong digest", lambda: publish(digest="sha256:" + "0" * 64), MISMATCH, "all"),
             ("zip-slip entry", lambda: publish(package=slip), NOT_RELEASE_ZIP, "all"),
             ("no setup\\setup.ps1", lambda: publish(package=no_setup), NOT_RELEASE_ZIP, "all"),
