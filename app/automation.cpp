@@ -207,6 +207,18 @@ std::string update_report(int32_t state, const std::string& version, int64_t byt
 static void write_update_report(const std::string& text) {
     create_folder(root_path(L"build"));  // a fresh port folder has none yet
     write_file_replacing(root_path(L"build\\update_test.txt"), text);
+    g_state.update_test_reported = true;
+}
+
+void report_unfinished_update_test() {
+    if (!g_state.update_test_request.set || g_state.update_test_reported)
+        return;
+    // A run that a closed window or a lost device ended still says so: a
+    // missing report would leave the caller guessing.
+    std::string why = g_state.loop_end_reason.empty() ? "the launcher ended" : g_state.loop_end_reason;
+    write_update_report(update_report(4, copy_latest_version(), g_state.download_bytes.load(),
+                                      "the launcher ended before the update finished: " + why, {}));
+    g_state.result_code = 1;
 }
 
 bool update_self_test_frame() {

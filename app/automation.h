@@ -62,3 +62,6 @@ extern const char* const no_package_message;   // a newer release without a pack
 bool play_self_test_frame(double now);
 bool install_run_frame();
 bool update_self_test_frame();
+// At the exit: an update self-test that did not finish writes a FAIL report
+// naming g_state.loop_end_reason.
+void report_unfinished_update_test();

@@ -41,6 +41,7 @@ void at_exit_before_shutdown() {
     close_finder();
     stop_disc_checks();
     wait_for_support_file();
+    report_unfinished_update_test();
 }
 
 bool screenshot_run_due() {

@@ -135,6 +135,9 @@ struct LauncherState {
     double test_play_time = 0.0;
     std::string test_log;
     bool update_test_started = false;
+    bool update_test_reported = false;
+    // Why the frame loop ended when no run ended it (empty otherwise).
+    std::string loop_end_reason;
     int32_t result_code = 1;
 
     // Renderer

@@ -15,9 +15,10 @@ as_root() {
 
 # Debian packages: the cross compiler, Wine, Xvfb, test tools and fonts.
 packages=(cmake ninja-build make g++ clang libclang-rt-14-dev
-          mingw-w64 g++-mingw-w64-x86-64-posix
+          mingw-w64 g++-mingw-w64-x86-64-posix zlib1g-dev libz-mingw-w64-dev
           wine wine64 xvfb xdotool x11-utils imagemagick
-          googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl)
+          googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl
+          libarchive-tools zip unzip)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -244,9 +244,12 @@ bool run_frame_loop(const FrameHooks& hooks) {
             if (message.message == WM_QUIT)
                 quit = true;
         }
-        if (quit)
+        if (quit) {
+            g_state.loop_end_reason = "the window was closed";
             break;
+        }
         if (device_lost && !recreate_device()) {
+            g_state.loop_end_reason = "Direct3D could not be started again";
             show_direct3d_error();
             direct3d_ok = false;
             break;

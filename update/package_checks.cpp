@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 #include "update/zip_names.h"
+#include <map>
 #include <set>
 #include <vector>
 
@@ -95,18 +98,17 @@ const uint32_t entry_signature = 0x02014b50;
 const size_t end_record_size = 22;
 const size_t entry_record_size = 46;
 
-// The one end record every zip reader finds: the only signature in the
-// tail, its comment inside the file, nothing but zeros after it (bsdtar
-// pads to 10,240 bytes), one disk, no Zip64 field. Its offset in `tail`.
-bool single_end_record(const std::string& tail, size_t* found) {
+// The end record every zip reader finds: the last signature in the tail,
+// its comment inside the file, nothing but zeros after it (bsdtar pads to
+// 10,240 bytes), one disk, no Zip64 field. Its offset in `tail`. Earlier
+// signatures may lie in entry data (a stored inner zip ends with one); the
+// caller makes sure none lies in the directory, where a reader that takes
+// the first that fits would find it.
+bool last_end_record(const std::string& tail, size_t* found) {
     size_t record = std::string::npos;
-    for (size_t i = 0; i + 4 <= tail.size(); ++i) {
-        if (le32(tail, i) != end_signature)
-            continue;
-        if (record != std::string::npos)
-            return false;  // .NET takes the last one, other readers the first that fits
-        record = i;
-    }
+    for (size_t i = 0; i + 4 <= tail.size(); ++i)
+        if (le32(tail, i) == end_signature)
+            record = i;
     if (record == std::string::npos || record + end_record_size > tail.size())
         return false;
     size_t comment_end = record + end_record_size + le16(tail, record + 20);
@@ -141,7 +143,7 @@ const uint32_t flag_encrypted = 1u << 0, flag_descriptor = 1u << 3, flag_patched
 struct ZipEntry {
     std::string name;
     uint32_t flags = 0, method = 0, crc = 0, packed = 0, unpacked = 0, offset = 0;
-    uint32_t made_by = 0, external = 0;
+    uint32_t made_by = 0, needed = 0, external = 0;
     std::string extra;
 };
 
@@ -175,11 +177,21 @@ bool entry_is_plain(const ZipEntry& entry, std::vector<uint32_t>* name) {
                 return false;
     if (!decode_utf8(entry.name, name) || name->empty())
         return false;
-    // Unix attributes: a link or a device is not a file to lay over the port.
+    // Past 4.5 (Zip64, the last that every reader here knows) Info-ZIP skips
+    // the entry and .NET unpacks it.
+    if ((entry.needed & 0xFF) > 45)
+        return false;
+    // Unix attributes, whatever the host byte says (Info-ZIP makes links for
+    // several): a link or a device is not a file to lay over the port.
     uint32_t type = (entry.external >> 16) & 0xF000;
-    if ((entry.made_by >> 8) == 3 && type != 0 && type != 0x8000 && type != 0x4000)
+    if (type != 0 && type != 0x8000 && type != 0x4000)
         return false;
     bool folder = name->back() == '/' || name->back() == '\\';
+    // A folder's attributes (Unix or MS-DOS) on a file's name: 7-Zip and
+    // bsdtar make a folder of it.
+    const uint32_t dos_folder = 0x10;
+    if (!folder && (type == 0x4000 || (entry.external & dos_folder)))
+        return false;
     if (folder && (entry.packed != 0 || entry.unpacked != 0))
         return false;
     if (entry.method == 0 && entry.packed != entry.unpacked)
@@ -201,27 +213,47 @@ std::vector<std::vector<uint32_t>> parts_of(std::vector<uint32_t> name) {
     return parts;
 }
 
+// Where an entry's parts lie in the file: its local header, its data, and
+// its end (after the data descriptor when there is one).
+struct EntryRange {
+    uint64_t start = 0, data = 0, end = 0;
+};
+
+// A local header field against the directory's: equal, or left 0 where a
+// data descriptor gives it (libarchive, and so Windows' tar.exe, leaves the
+// CRC and the packed size 0 and states the unpacked size).
+bool local_field_agrees(uint32_t local, uint32_t listed, bool sizes_later) {
+    return local == listed || (sizes_later && local == 0);
+}
+
 // The entry's local header says what the directory says, and where its data ends.
-bool local_header_agrees(const ZipEntry& entry, const ReadAt& read_at, uint64_t* data_end) {
+bool local_header_agrees(const ZipEntry& entry, const ReadAt& read_at, EntryRange* range) {
     std::string local;
     if (!read_at(entry.offset, local_record_size, &local) || local.size() != local_record_size ||
         le32(local, 0) != local_signature)
         return false;
-    uint32_t flags = le16(local, 6), method = le16(local, 8), crc = le32(local, 14);
+    uint32_t needed = le16(local, 4), flags = le16(local, 6), method = le16(local, 8), crc = le32(local, 14);
     uint32_t packed = le32(local, 18), unpacked = le32(local, 22);
     size_t name_length = le16(local, 26), extra_length = le16(local, 28);
-    if (flags != entry.flags || method != entry.method || name_length != entry.name.size())
+    if ((needed & 0xFF) > 45 || flags != entry.flags || method != entry.method || name_length != entry.name.size())
         return false;
     bool sizes_later = (flags & flag_descriptor) != 0;
-    bool zero_sizes = crc == 0 && packed == 0 && unpacked == 0;
-    if (!(sizes_later && zero_sizes) && (crc != entry.crc || packed != entry.packed || unpacked != entry.unpacked))
+    if (!local_field_agrees(crc, entry.crc, sizes_later) || !local_field_agrees(packed, entry.packed, sizes_later) ||
+        !local_field_agrees(unpacked, entry.unpacked, sizes_later))
+        return false;
+    // A stored entry's end is known only from its sizes: without them here a
+    // reader from a pipe looks for the descriptor's signature, and a fake one
+    // inside the data smuggles in what follows it.
+    if (method == 0 && (packed != entry.packed || unpacked != entry.unpacked))
         return false;
     std::string name_and_extra;
     if (!read_at(entry.offset + local_record_size, name_length + extra_length, &name_and_extra) ||
         name_and_extra.size() != name_length + extra_length || name_and_extra.compare(0, name_length, entry.name) != 0 ||
         !extra_is_known(name_and_extra.substr(name_length)))
         return false;
-    uint64_t end = (uint64_t)entry.offset + local_record_size + name_length + extra_length + entry.packed;
+    range->start = entry.offset;
+    range->data = (uint64_t)entry.offset + local_record_size + name_length + extra_length;
+    uint64_t end = range->data + entry.packed;
     if (sizes_later) {
         // The descriptor: CRC and both sizes, after an optional signature.
         std::string descriptor;
@@ -233,8 +265,81 @@ bool local_header_agrees(const ZipEntry& entry, const ReadAt& read_at, uint64_t*
             return false;
         end += at + 12;
     }
-    *data_end = end;
+    range->end = end;
     return true;
+}
+
+// The entry's data unpacked in full (nothing kept): exactly its packed size
+// is one whole deflate stream, or stored, that gives exactly the directory's
+// size and CRC. .NET writes whatever the stream gives, so a size or CRC
+// that lies would go unseen otherwise.
+bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, const ReadAt& read_at) {
+    const size_t chunk = 1 << 20;
+    uint32_t crc = (uint32_t)crc32(0L, Z_NULL, 0);
+    uint64_t produced = 0;
+    z_stream stream = {};
+    if (entry.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    std::string input;
+    std::vector<unsigned char> output(entry.method == 8 ? chunk : 0);
+    bool stream_ended = entry.method != 8;
+    bool ok = true;
+    for (uint64_t read = 0; ok && read < entry.packed;) {
+        size_t count = (size_t)std::min<uint64_t>(chunk, entry.packed - read);
+        if (!read_at(range.data + read, count, &input) || input.size() != count) {
+            ok = false;
+            break;
+        }
+        read += count;
+        if (entry.method == 0) {
+            crc = (uint32_t)crc32(crc, (const Bytef*)input.data(), (uInt)count);
+            produced += count;
+            continue;
+        }
+        if (stream_ended) {
+            ok = false;  // data after the stream's end
+            break;
+        }
+        stream.next_in = (Bytef*)input.data();
+        stream.avail_in = (uInt)count;
+        while (ok && stream.avail_in > 0 && !stream_ended) {
+            stream.next_out = output.data();
+            stream.avail_out = (uInt)output.size();
+            int result = inflate(&stream, Z_NO_FLUSH);
+            size_t made = output.size() - stream.avail_out;
+            produced += made;
+            crc = (uint32_t)crc32(crc, output.data(), (uInt)made);
+            if (produced > entry.unpacked)
+                ok = false;  // more than the directory says: stop at once
+            else if (result == Z_STREAM_END)
+                stream_ended = true;
+            else if (result != Z_OK && !(result == Z_BUF_ERROR && made > 0))
+                ok = false;
+        }
+        if (stream_ended && stream.avail_in > 0)
+            ok = false;  // bytes after the end of the stream inside the entry
+    }
+    if (entry.method == 8) {
+        // Input used up: anything still inside the inflater comes out now.
+        while (ok && !stream_ended) {
+            stream.next_in = nullptr;
+            stream.avail_in = 0;
+            stream.next_out = output.data();
+            stream.avail_out = (uInt)output.size();
+            int result = inflate(&stream, Z_NO_FLUSH);
+            size_t made = output.size() - stream.avail_out;
+            produced += made;
+            crc = (uint32_t)crc32(crc, output.data(), (uInt)made);
+            if (produced > entry.unpacked)
+                ok = false;
+            else if (result == Z_STREAM_END)
+                stream_ended = true;
+            else if (made == 0)
+                ok = false;  // a stream cut short
+        }
+        inflateEnd(&stream);
+    }
+    return ok && stream_ended && produced == entry.unpacked && crc == entry.crc;
 }
 
 }  // namespace
@@ -248,7 +353,7 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     if (!read_at(file_size - tail_size, tail_size, &tail) || tail.size() != tail_size)
         return false;
     size_t end = 0;
-    if (!single_end_record(tail, &end))
+    if (!last_end_record(tail, &end))
         return false;
     uint32_t entries = le16(tail, end + 10);
     uint32_t directory_size = le32(tail, end + 12);
@@ -259,6 +364,9 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
         return false;
     std::string directory;
     if (!read_at(directory_offset, directory_size, &directory) || directory.size() != directory_size)
+        return false;
+    // From the directory's start on, the end record is the only one.
+    if (directory.find(std::string("PK\x05\x06", 4)) != std::string::npos)
         return false;
 
     std::vector<ZipEntry> listed;
@@ -276,6 +384,7 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
             return false;
         ZipEntry entry;
         entry.made_by = le16(directory, at + 4);
+        entry.needed = le16(directory, at + 6);
         entry.flags = le16(directory, at + 8);
         entry.method = le16(directory, at + 10);
         entry.crc = le32(directory, at + 16);
@@ -296,6 +405,9 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     std::set<std::string> folders;     // every folder an entry names or lies in
     std::set<std::string> file_names;  // the keys of the file entries
     std::set<std::string> top_folders;
+    // Each folder's key with the names in it (entries and the folders the
+    // paths pass through), by key: for the 8.3 aliases.
+    std::map<std::string, std::map<std::string, std::vector<uint32_t>>> folder_contents;
     uint64_t unpacked_total = 0;
     ReleaseZipFacts found;
     for (const ZipEntry& entry : listed) {
@@ -309,10 +421,12 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
         bool folder = name.back() == '/' || name.back() == '\\';
         std::vector<uint32_t> whole;
         for (size_t i = 0; i < parts.size(); ++i) {
+            std::string parent = zip_name_key(whole);
             if (i > 0) {
-                folders.insert(zip_name_key(whole));
+                folders.insert(parent);
                 whole.push_back('/');
             }
+            folder_contents[parent][zip_name_key(parts[i])] = parts[i];
             whole.insert(whole.end(), parts[i].begin(), parts[i].end());
         }
         std::string key = zip_name_key(whole);
@@ -334,22 +448,42 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     for (const std::string& file : file_names)
         if (folders.count(file))
             return false;  // a file named as a folder of another entry
+    // A name Windows could give another one in its folder as its short name.
+    for (const auto& folder : folder_contents)
+        for (const auto& alias : folder.second) {
+            if (std::find(alias.second.begin(), alias.second.end(), (uint32_t)'~') == alias.second.end())
+                continue;  // every short name that Windows makes up has a tilde
+            for (const auto& other : folder.second)
+                if (alias.first != other.first && could_be_short_alias(alias.second, other.second))
+                    return false;
+        }
 
-    // Each entry's local header, and the data behind them: one after another,
-    // none inside another, all before the directory.
-    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    // Each entry's local header and data, one after another from the file's
+    // start to the directory: no entry inside another, and no gap where a
+    // reader that walks the local headers (7-Zip, bsdtar from a pipe) would
+    // find one the directory does not list.
+    std::vector<std::pair<EntryRange, const ZipEntry*>> ranges;
     for (const ZipEntry& entry : listed) {
-        uint64_t data_end = 0;
-        if (!local_header_agrees(entry, read_at, &data_end))
+        EntryRange range;
+        if (!local_header_agrees(entry, read_at, &range))
             return false;
-        ranges.push_back({entry.offset, data_end});
+        ranges.push_back({range, &entry});
     }
-    std::sort(ranges.begin(), ranges.end());
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        uint64_t next = i + 1 < ranges.size() ? ranges[i + 1].first : directory_offset;
-        if (ranges[i].second > next)
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    uint64_t expected_start = 0;
+    for (const auto& range : ranges) {
+        if (range.first.start != expected_start)
             return false;
+        expected_start = range.first.end;
     }
+    if (expected_start != directory_offset)
+        return false;
+    // Last, as it reads every byte: each entry's data unpacks to what the
+    // directory says.
+    for (const auto& range : ranges)
+        if (!data_unpacks_as_listed(*range.second, range.first, read_at))
+            return false;
 
     // Exactly one top-level folder, so the check and the apply script cannot
     // pick different ones; it holds the setup script.

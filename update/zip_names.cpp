@@ -1,5 +1,9 @@
 #include "update/zip_names.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points) {
     code_points->clear();
     for (size_t i = 0; i < bytes.size();) {
@@ -30,26 +34,13 @@ bool is_dotnet_white_space(uint32_t c) {
 
 namespace {
 
-uint32_t upper(uint32_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
-        (c >= 0x430 && c <= 0x44F))
-        return c - 0x20;
-    if (c == 0xFF)
-        return 0x178;
-    if (c == 0x3C2)
-        return 0x3A3;
-    if (c >= 0x450 && c <= 0x45F)
-        return c - 0x50;
-    if (c >= 0xFF41 && c <= 0xFF5A)
-        return c - 0x20;
-    // Latin Extended-A and the Cyrillic supplement: capital, small in pairs.
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x460 && c <= 0x481) ||
-        (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
-        return c & ~1u;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) || (c >= 0x4C1 && c <= 0x4CE))
-        return (c & 1u) ? c : c - 1;
-    return c;
-}
+struct UpcaseRun {
+    uint16_t first, last, step;
+    int32_t delta;
+};
+const UpcaseRun upcase_runs[] = {
+#include "update/ntfs_upcase_table.inc"
+};
 
 bool is_control(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -60,7 +51,7 @@ std::vector<uint32_t> device_base(const std::vector<uint32_t>& part) {
     for (uint32_t c : part) {
         if (c == '.')
             break;
-        base.push_back(upper(c));
+        base.push_back(ntfs_upper(c));
     }
     while (!base.empty() && (base.back() == ' ' || is_dotnet_white_space(base.back())))
         base.pop_back();
@@ -86,7 +77,36 @@ bool is_device(const std::vector<uint32_t>& part) {
 
 }  // namespace
 
+uint32_t ntfs_upper(uint32_t c) {
+    if (c > 0xFFFF)
+        return c;  // NTFS compares UTF-16 units: surrogates stay as they are
+    // The last run starting at or before c.
+    size_t low = 0, high = sizeof(upcase_runs) / sizeof(upcase_runs[0]);
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (upcase_runs[middle].first <= c)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return c;
+    const UpcaseRun& run = upcase_runs[low - 1];
+    if (c > run.last || (c - run.first) % run.step != 0)
+        return c;
+    return (uint32_t)((int32_t)c + run.delta);
+}
+
+size_t utf16_length(const std::vector<uint32_t>& text) {
+    size_t units = 0;
+    for (uint32_t c : text)
+        units += c > 0xFFFF ? 2 : 1;
+    return units;
+}
+
 bool zip_part_is_plain(const std::vector<uint32_t>& part) {
+    if (part.empty() || utf16_length(part) > 255)
+        return false;  // NTFS holds at most 255 UTF-16 units a name
     if (part.empty() || is_dotnet_white_space(part.front()) || is_dotnet_white_space(part.back()))
         return false;
     bool only_dots = true;
@@ -104,9 +124,111 @@ std::string zip_name_key(const std::vector<uint32_t>& name) {
     // Four bytes a code point: the key is only compared, never shown.
     std::string key;
     for (uint32_t c : name) {
-        c = c == '\\' ? '/' : upper(c);
+        c = c == '\\' ? '/' : ntfs_upper(c);
         for (int shift = 24; shift >= 0; shift -= 8)
             key += (char)((c >> shift) & 0xFF);
     }
     return key;
+}
+
+namespace {
+
+bool is_ascii_digit(uint32_t c) { return c >= '0' && c <= '9'; }
+
+// What FAT's short names allow besides letters and digits.
+bool short_name_character(uint32_t c) {
+    return c > 0x20 && c < 0x7F && std::string("\"*+,./:;<=>?[\\]|").find((char)c) == std::string::npos;
+}
+
+// A name already in 8.3 form: Windows gives it no other short name.
+bool is_short_form(const std::vector<uint32_t>& name) {
+    size_t dot = name.size();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.') {
+            if (dot != name.size())
+                return false;
+            dot = i;
+        } else if (!short_name_character(name[i])) {
+            return false;
+        }
+    }
+    size_t extension = dot == name.size() ? 0 : name.size() - dot - 1;
+    return dot >= 1 && dot <= 8 && extension <= 3;
+}
+
+// The base and extension Windows starts the short name from: blanks and
+// dots out (the last dot parts the extension), letters upper-cased, the
+// characters short names refuse as '_'; 0 stands for a letter outside ASCII.
+void short_name_stem(const std::vector<uint32_t>& name, std::vector<uint32_t>* base, std::vector<uint32_t>* extension) {
+    size_t last_dot = name.size();
+    for (size_t i = 0; i < name.size(); ++i)
+        if (name[i] == '.')
+            last_dot = i;
+    auto convert = [](uint32_t c) -> uint32_t {
+        if (c >= 0x80)
+            return 0;
+        if (c >= 'a' && c <= 'z')
+            return c - 32;
+        return short_name_character(c) ? c : '_';
+    };
+    base->clear();
+    extension->clear();
+    for (size_t i = 0; i < name.size(); ++i) {
+        uint32_t c = name[i];
+        if (c == ' ' || (c == '.' && i != last_dot))
+            continue;
+        if (i == last_dot)
+            continue;
+        (i > last_dot ? extension : base)->push_back(convert(c));
+    }
+    if (extension->size() > 3)
+        extension->resize(3);
+}
+
+bool same_short_letter(uint32_t alias, uint32_t stem) { return stem == 0 || ntfs_upper(alias) == stem; }
+
+}  // namespace
+
+bool could_be_short_alias(const std::vector<uint32_t>& alias, const std::vector<uint32_t>& long_name) {
+    if (!is_short_form(alias) || is_short_form(long_name))
+        return false;
+    size_t dot = alias.size();
+    for (size_t i = 0; i < alias.size(); ++i)
+        if (alias[i] == '.')
+            dot = i;
+    // BASE~N: a tilde and digits at the end of the base.
+    size_t tilde = dot;
+    while (tilde > 0 && is_ascii_digit(alias[tilde - 1]))
+        --tilde;
+    if (tilde == dot || tilde == 0 || alias[tilde - 1] != '~')
+        return false;
+    size_t prefix = tilde - 1;
+    std::vector<uint32_t> base, extension;
+    short_name_stem(long_name, &base, &extension);
+    // The extension: its first three letters, or none.
+    size_t alias_extension = dot == alias.size() ? 0 : alias.size() - dot - 1;
+    if (alias_extension != extension.size())
+        return false;
+    for (size_t i = 0; i < alias_extension; ++i)
+        if (!same_short_letter(alias[dot + 1 + i], extension[i]))
+            return false;
+    // The base: the stem's first letters (the numeric tail), or its first
+    // two and four hex digits (the hashed form).
+    if (prefix <= base.size()) {
+        bool numeric_tail = true;
+        for (size_t i = 0; i < prefix; ++i)
+            numeric_tail &= same_short_letter(alias[i], base[i]);
+        if (numeric_tail)
+            return true;
+    }
+    size_t kept = std::min(base.size(), (size_t)2);
+    if (prefix != kept + 4)
+        return false;
+    for (size_t i = 0; i < kept; ++i)
+        if (!same_short_letter(alias[i], base[i]))
+            return false;
+    for (size_t i = kept; i < prefix; ++i)
+        if (!std::isxdigit((int)alias[i]))
+            return false;
+    return true;
 }

@@ -14,15 +14,26 @@ bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points);
 // .NET's Char.IsWhiteSpace: what PowerShell's archive module trims.
 bool is_dotnet_white_space(uint32_t c);
 
-// A path part that every one of them keeps as written: not empty, no white
+// A path part that every one of them keeps as written: at most 255 UTF-16
+// units (what NTFS holds), not empty, no white
 // space at either end, no control character (C0 or C1) or <>"|?*: anywhere,
 // not only dots, no dot at the end, and no device name (CON, PRN, AUX, NUL,
 // COM1-9, LPT1-9, COM and LPT with a superscript 1-3, CONIN$, CONOUT$, with
 // any extension).
 bool zip_part_is_plain(const std::vector<uint32_t>& part);
 
-// Upper case as NTFS compares names (the simple one-to-one mappings of the
-// Latin, Greek, Cyrillic and fullwidth letters), and "\" as "/": two names
-// with the same key are one file on Windows. Keys of parts joined with the
-// key of "/" are the key of the joined name.
+// A letter as NTFS upper-cases it when it compares names: the table Windows 7
+// and later write to a new volume (update/ntfs_upcase_table.inc).
+uint32_t ntfs_upper(uint32_t c);
+
+// Upper case as NTFS compares names, and "\" as "/": two names with the
+// same key are one file on Windows. Keys of parts joined with the key of "/"
+// are the key of the joined name.
 std::string zip_name_key(const std::vector<uint32_t>& name);
+
+// True when `alias` could be the 8.3 short name Windows gives `long_name` in
+// the same folder ("LONGFI~1.TXT" for "Long file name.txt", or the hashed
+// "LO1B2C~1.TXT" after four of them): a file written under the alias would
+// open the other. Cautious: any numeric tail, both forms, and a letter
+// outside ASCII (which the code page decides) matches any.
+bool could_be_short_alias(const std::vector<uint32_t>& alias, const std::vector<uint32_t>& long_name);

@@ -165,6 +165,11 @@ class LauncherProcess:
             self.kill()
             raise LauncherTimeout("the launcher did not end within %s s; Wine's messages:\n%s"
                                   % (timeout, self.port.wine_log()))
+        if not os.path.exists(self.report):
+            # The runner itself did not finish (Wine could not start it, or
+            # it was killed): what Wine said is the only clue.
+            print("\nthe exit-code runner wrote no code (wine ended with %d); Wine's messages:\n%s"
+                  % (unix_code, self.port.wine_log()))
         return read_exit_code(self.report, unix_code)
 
     def kill(self):

@@ -13,9 +13,11 @@ import socket
 import ssl
 import subprocess
 import tempfile
+import struct
 import threading
 import time
 import zipfile
+import zlib
 
 from harness import BUILD_WIN, LAUNCHER_EXE, windows_path
 
@@ -81,6 +83,49 @@ def package_zip(version="1.5.0", top="ZarvelBrimlet-v1.5.0", names=None, exe_nam
             z.writestr(top + "/notes/new in %s \u00e9t\u00e9.txt" % version, "new\n")
             z.write(LAUNCHER_EXE, top + "/" + exe_name)
     return buffer.getvalue()
+
+
+def package_by_libarchive(version="1.5.0", top="ZarvelBrimlet-v1.5.0", to_pipe=True):
+    """The same port as package_zip, zipped by bsdtar (libarchive, which
+    Windows' own tar.exe is built on): deflated, each entry's CRC and packed
+    size in a data descriptor after its data."""
+    with tempfile.TemporaryDirectory() as folder:
+        root = os.path.join(folder, top)
+        os.makedirs(os.path.join(root, "setup"))
+        os.makedirs(os.path.join(root, "notes"))
+        for name, text in [("setup/setup.ps1", "# setup of %s\n" % version), ("VERSION", version + "\n"),
+                           ("notes/new in %s \u00e9t\u00e9.txt" % version, "new\n")]:
+            with open(os.path.join(root, name), "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+        shutil.copy(LAUNCHER_EXE, os.path.join(root, "ZarvelBrimletLauncher.exe"))
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        command = ["bsdtar", "--format", "zip", "-cf", "-", "-C", folder, top]
+        if to_pipe:
+            return subprocess.run(command, env=env, check=True, capture_output=True, timeout=60).stdout
+        path = os.path.join(folder, "package.zip")
+        subprocess.run(["bsdtar", "-a", "-cf", path, "-C", folder, top], env=env, check=True, timeout=60)
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def with_entry_before_first(package, name="ZarvelBrimlet-v1.5.0/evil.exe", data=b"MZ"):
+    """`package` with a whole local entry put before its first one, listed
+    nowhere: the directory's offsets moved past it (7-Zip and bsdtar from a
+    pipe unpack it)."""
+    hidden = struct.pack("<IHHHHHIIIHH", 0x04034b50, 20, 0, 0, 0, 0, zlib.crc32(data), len(data), len(data),
+                         len(name.encode()), 0) + name.encode() + data
+    end = package.rfind(b"PK\x05\x06")
+    entries, size, offset = struct.unpack("<HII", package[end + 10:end + 20])
+    directory = bytearray(package[offset:offset + size])
+    at = 0
+    for _ in range(entries):
+        local, = struct.unpack("<I", directory[at + 42:at + 46])
+        directory[at + 42:at + 46] = struct.pack("<I", local + len(hidden))
+        name_length, extra_length, comment_length = struct.unpack("<HHH", directory[at + 28:at + 34])
+        at += 46 + name_length + extra_length + comment_length
+    end_record = bytearray(package[end:])
+    end_record[16:20] = struct.pack("<I", offset + len(hidden))
+    return hidden + package[:offset] + bytes(directory) + bytes(end_record)
 
 
 def release_document(tag, assets, body="## What's new\r\n- **Faster** builds"):

@@ -16,7 +16,7 @@ from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLaunc
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
-    release_document, sha256_digest
+    package_by_libarchive, release_document, sha256_digest, with_entry_before_first
 
 servers = None
 WINE_VERSION = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
@@ -84,6 +84,9 @@ class UpdateRunner(PortTestCase):
         run_env = {"ZB_LAUNCHER_UPDATE_TEST": "1", "ZB_RELEASE_API_HOST": servers.https.host}
         run_env.update(env or {})
         code = run_launcher(self.port, run_env, timeout=timeout)
+        if not self.port.exists("build/update_test.txt"):
+            self.fail("the launcher ended with code %d and no report; Wine's messages:\n%s"
+                      % (code, self.port.wine_log()))
         return code, self.port.read("build/update_test.txt")
 
 
@@ -103,6 +106,20 @@ class UpdateRun(UpdateRunner):
         self.assertFalse(self.port.exists("build/update/update.zip"))
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(servers.https.requests, [RELEASE_PATH, "/download/v1.5.0/" + PC_PACKAGE])
+
+    def test_a_release_zipped_by_libarchive_is_applied(self):
+        # As Windows' own tar.exe writes it, to a file and to a pipe: deflated,
+        # sizes after the data.
+        for to_pipe in (False, True):
+            with self.subTest(to_pipe=to_pipe):
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                package = publish(package=package_by_libarchive(to_pipe=to_pipe))
+                code, report = self.update()
+                self.assertEqual(report.splitlines()[0], "PASS: update to v1.5.0, %d bytes" % len(package))
+                self.assertEqual(code, 0)
+                self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+                self.assertEqual(self.port.read("notes/new in 1.5.0 \u00e9t\u00e9.txt"), "new\n")
 
     def test_failures_leave_the_port_as_it_was(self):
         slip = package_zip(names=["Port/setup/setup.ps1", "Port/../../escaped.txt"])
@@ -128,6 +145,8 @@ class UpdateRun(UpdateRunner):
             ("a name part that trims into ..", lambda: publish(package=trims_into_parent), NOT_RELEASE_ZIP, "all"),
             ("a local header with another name", lambda: publish(package=bytes(other_local_name)), NOT_RELEASE_ZIP,
              "all"),
+            ("an entry hidden before the first", lambda: publish(package=with_entry_before_first(package_zip())),
+             NOT_RELEASE_ZIP, "all"),
             ("http address", lambda: publish(url=servers.http.url("/download/v1.5.0/" + PC_PACKAGE)), INSECURE, 0),
             ("redirect from https to http", self.publish_http_redirect, FAILED, 0),
         ]

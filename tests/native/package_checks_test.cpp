@@ -481,8 +481,8 @@ TEST(ReleaseZip, LocalHeadersAndDataRanges) {
     ZipParts described = make_zip_parts(described_specs);
     {
         size_t at = described.offsets[1];
-        described.local.replace(at + 14, 12, std::string(12, '\0'));  // the local CRC and sizes left at 0
-        described.local += zip_u32(0x08074b50) + zip_u32(0x12345678) + zip_u32(1) + zip_u32(1);
+        described.local.replace(at + 14, 4, std::string(4, '\0'));  // the local CRC left at 0
+        described.local += zip_u32(0x08074b50) + zip_u32(zip_crc("x")) + zip_u32(1) + zip_u32(1);
         // The directory follows the descriptor now.
     }
     const struct {

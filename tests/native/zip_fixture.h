@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 // One entry as written, with what a crafted archive may change.
 struct ZipSpec {
     std::string name;
@@ -14,13 +16,33 @@ struct ZipSpec {
     std::string extra;       // the same in the local header and the directory
     uint16_t made_by = 20;   // the host in the high byte (3: Unix)
     uint32_t external = 0;   // external attributes (Unix mode in the high half)
+    uint16_t needed = 20;    // version needed to extract
 };
+
+// `data` as one raw deflate stream.
+inline std::string zip_deflate(const std::string& data) {
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&stream, (uLong)data.size()), '\0');
+    stream.next_in = (Bytef*)data.data();
+    stream.avail_in = (uInt)data.size();
+    stream.next_out = (Bytef*)&packed[0];
+    stream.avail_out = (uInt)packed.size();
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+inline uint32_t zip_crc(const std::string& data) {
+    return (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef*)data.data(), (uInt)data.size());
+}
 
 inline std::string zip_u16(uint32_t v) { return std::string{(char)(v & 255), (char)(v >> 8)}; }
 inline std::string zip_u32(uint32_t v) { return zip_u16(v & 0xFFFF) + zip_u16(v >> 16); }
 
-// The local part and the directory of a zip; make_zip joins them. Sizes are
-// the data's; the CRC is a fixed made-up value (nothing here unpacks).
+// The local part and the directory of a zip; make_zip joins them. Sizes and
+// CRC are the data's, deflated when the method says so.
 struct ZipParts {
     std::string local, central;
     std::vector<uint32_t> offsets;  // of each local header
@@ -42,14 +64,16 @@ inline ZipParts make_zip_parts(const std::vector<ZipSpec>& specs) {
         for (char c : spec.name)
             ascii &= (unsigned char)c < 0x80;
         uint32_t flags = spec.flags >= 0 ? (uint32_t)spec.flags : ascii ? 0u : 0x800u;
-        uint32_t size = (uint32_t)spec.data.size();
-        const uint32_t crc = 0x12345678;
+        std::string packed = spec.method == 8 ? zip_deflate(spec.data) : spec.data;
+        uint32_t size = (uint32_t)spec.data.size(), packed_size = (uint32_t)packed.size();
+        const uint32_t crc = zip_crc(spec.data);
         parts.offsets.push_back((uint32_t)parts.local.size());
-        parts.local += zip_u32(0x04034b50) + zip_u16(20) + zip_u16(flags) + zip_u16(spec.method) + zip_u32(0) +
-                       zip_u32(crc) + zip_u32(size) + zip_u32(size) + zip_u16((uint32_t)spec.name.size()) +
-                       zip_u16((uint32_t)spec.extra.size()) + spec.name + spec.extra + spec.data;
-        parts.central += zip_u32(0x02014b50) + zip_u16(spec.made_by) + zip_u16(20) + zip_u16(flags) +
-                         zip_u16(spec.method) + zip_u32(0) + zip_u32(crc) + zip_u32(size) + zip_u32(size) +
+        parts.local += zip_u32(0x04034b50) + zip_u16(spec.needed) + zip_u16(flags) + zip_u16(spec.method) +
+                       zip_u32(0) + zip_u32(crc) + zip_u32(packed_size) + zip_u32(size) +
+                       zip_u16((uint32_t)spec.name.size()) + zip_u16((uint32_t)spec.extra.size()) + spec.name +
+                       spec.extra + packed;
+        parts.central += zip_u32(0x02014b50) + zip_u16(spec.made_by) + zip_u16(spec.needed) + zip_u16(flags) +
+                         zip_u16(spec.method) + zip_u32(0) + zip_u32(crc) + zip_u32(packed_size) + zip_u32(size) +
                          zip_u16((uint32_t)spec.name.size()) + zip_u16((uint32_t)spec.extra.size()) + zip_u16(0) +
                          zip_u16(0) + zip_u16(0) + zip_u32(spec.external) + zip_u32(parts.offsets.back()) +
                          spec.name + spec.extra;

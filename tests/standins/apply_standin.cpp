@@ -1,5 +1,5 @@
 // The stand-in's apply mode: the steps of the launcher's apply.ps1 on a real
-// zip (stored entries, as the tests write them), with PowerShell's outcome:
+// zip (stored or deflated entries), with PowerShell's outcome:
 // printed lines, the thrown message as the last line, exit code 0 or 1.
 // Knobs: ZB_STANDIN_COPY_FAIL=1 makes the copy fail as robocopy's code 8 does;
 // ZB_STANDIN_SKIP_ENTRY=<name in the zip> leaves that entry out of the
@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <zlib.h>
 
 #include "standin_common.h"
 
@@ -31,6 +33,21 @@ std::string read_all(const std::wstring& path) {
 
 uint32_t le16(const std::string& b, size_t at) { return (uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8; }
 uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+// A raw deflate stream of `size` bytes unpacked; empty when it is not one.
+std::string inflated(const std::string& packed, size_t size) {
+    std::string out(size, '\0');
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return std::string();
+    stream.next_in = (Bytef*)packed.data();
+    stream.avail_in = (uInt)packed.size();
+    stream.next_out = (Bytef*)&out[0];
+    stream.avail_out = (uInt)out.size();
+    int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && stream.total_out == size ? out : std::string();
+}
 
 void make_folders_for(const std::wstring& path) {
     for (size_t at = path.find_first_of(L"\\/", 3); at != std::wstring::npos; at = path.find_first_of(L"\\/", at + 1))
@@ -53,7 +70,7 @@ bool expand_archive(const std::wstring& zip, const std::wstring& destination, st
             return false;
         }
         uint32_t method = le16(b, at + 10);
-        uint32_t size = le32(b, at + 20);
+        uint32_t packed = le32(b, at + 20), size = le32(b, at + 24);
         size_t name_length = le16(b, at + 28);
         size_t local = le32(b, at + 42);
         std::string name = b.substr(at + 46, name_length);
@@ -69,12 +86,17 @@ bool expand_archive(const std::wstring& zip, const std::wstring& destination, st
         make_folders_for(target);
         if (name.back() == '/')
             continue;
-        if (method != 0) {
-            *error = "Expand-Archive (stand-in) : only stored entries are supported.";
+        if (method != 0 && method != 8) {
+            *error = "Expand-Archive (stand-in) : only stored and deflated entries are supported.";
             return false;
         }
         size_t data = local + 30 + le16(b, local + 26) + le16(b, local + 28);
-        write_file(target, b.substr(data, size));
+        std::string bytes = method == 0 ? b.substr(data, size) : inflated(b.substr(data, packed), size);
+        if (bytes.size() != size) {
+            *error = "Expand-Archive : The archive entry was compressed using an unsupported compression method.";
+            return false;
+        }
+        write_file(target, bytes);
     }
     return true;
 }
