@@ -129,7 +129,8 @@ struct LauncherState {
     OptionalText update_test_request;
     int32_t frame_count = 0;
     int32_t crash_at_frame = 0;  // ZB_TEST_CRASH_AT_FRAME: crash on purpose at that frame
-    int32_t crash_kind = 0;      // how: 0 access violation, 1 stack overflow, 2 uncaught C++ exception
+    int32_t crash_kind = 0;      // how: 0 access violation, 1 stack overflow, 2 uncaught C++ exception,
+                                 // 3 an access violation and another fault while reporting it
     int32_t test_step = 0;
     int32_t install_step = 0;  // the install run: 0 not begun, 1 checking the disc, 2 building
     double test_play_time = 0.0;

@@ -26,6 +26,7 @@ typedef BOOL(WINAPI* MiniDumpWriteDumpCall)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE
 
 const DWORD uncaught_cxx_code = 0xE06D7363;  // the code C++ exceptions are raised with on Windows
 const DWORD report_wait_ms = 60000;
+const DWORD second_fault_test_code = 0xE0000002;
 
 // Plain data only: the handler outlives main, and its statics' destructors.
 struct Reporter {
@@ -97,6 +98,8 @@ void write_report() {
     write_file_replacing(base + L".txt", crash_text(code, (uint64_t)address, module, offset,
                                                     g_state.launcher_version, what_it_was(code)));
     write_file_replacing(crash_marker_path(), "");
+    if (g_state.crash_kind == 3)  // the test's second fault, while reporting
+        RaiseException(second_fault_test_code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     write_minidump(base + L".dmp");
 }
 

@@ -31,7 +31,7 @@ CrashRequest crash_request_from(const std::string& knob) {
     request.frame = atoi(knob.c_str());
     size_t colon = knob.find(':');
     std::string how = colon == std::string::npos ? "" : knob.substr(colon + 1);
-    request.kind = how == "stack" ? 1 : how == "throw" ? 2 : 0;
+    request.kind = how == "stack" ? 1 : how == "throw" ? 2 : how == "twice" ? 3 : 0;
     return request;
 }
 

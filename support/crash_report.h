@@ -11,8 +11,9 @@
 std::string crash_text(uint32_t code, uint64_t address, const std::string& module, uint64_t offset,
                        const std::string& version, const std::string& what = "");
 
-// The test knob ZB_TEST_CRASH_AT_FRAME=<n>[:stack|:throw]: the frame, and
-// how (0 an access violation, 1 a stack overflow, 2 an uncaught C++ exception).
+// The test knob ZB_TEST_CRASH_AT_FRAME=<n>[:stack|:throw|:twice]: the frame,
+// and how (0 an access violation, 1 a stack overflow, 2 an uncaught C++
+// exception, 3 an access violation whose reporter faults too).
 struct CrashRequest {
     int32_t frame = 0;
     int32_t kind = 0;

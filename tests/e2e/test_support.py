@@ -136,6 +136,20 @@ class CrashKinds(PortTestCase):
                 self.assertEqual(minidump_exception_code(dumps[0]), code)
 
 
+    def test_a_second_fault_while_reporting_ends_at_once_with_the_first_code(self):
+        # The reporter faults after the text and the marker: the process ends
+        # with the access violation's code, not the second fault's, and
+        # without waiting out the filter's 60 s bound.
+        exit_code = run_launcher(self.port, {"ZB_TEST_CRASH_AT_FRAME": "30:twice"}, timeout=45)
+        self.assertEqual(exit_code & 0xFFFFFFFF, 0xC0000005)
+        texts = glob.glob(self.port.path("support/crash-*.txt"))
+        self.assertEqual(len(texts), 1)
+        with open(texts[0]) as f:
+            self.assertIn("Exception code: 0xC0000005 (an access violation)", f.read())
+        self.assertTrue(self.port.exists("support/crash_unseen"))
+        self.assertEqual(glob.glob(self.port.path("support/crash-*.dmp")), [], "the dump came after the second fault")
+
+
 class QuitWhileWorking(PortTestCase):
     """Quitting while the launcher's own threads work ends normally: every
     thread is joined, or finished, before the process's end."""

@@ -7,7 +7,7 @@ TEST(CrashReport, TheKnobNamesTheFrameAndHow) {
     const struct {
         const char* knob;
         int frame, kind;
-    } cases[] = {{"30", 30, 0}, {"30:stack", 30, 1}, {"12:throw", 12, 2}, {"5:other", 5, 0}, {"", 0, 0}};
+    } cases[] = {{"30", 30, 0}, {"30:stack", 30, 1}, {"12:throw", 12, 2}, {"7:twice", 7, 3}, {"5:other", 5, 0}, {"", 0, 0}};
     for (const auto& c : cases) {
         CrashRequest request = crash_request_from(c.knob);
         EXPECT_EQ(request.frame, c.frame) << c.knob;
