@@ -32,6 +32,8 @@ void https_close(HttpsResponse* response);
 // at once with a failure after closing the request itself (a handle is
 // closed only by the thread that uses it). https_close then frees the rest.
 void https_abort(HttpsResponse* response);
+// For the tests: whether the request's own handle is still open.
+bool https_request_open(const HttpsResponse* response);
 
 struct Sha256;
 Sha256* sha256_begin();

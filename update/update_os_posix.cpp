@@ -7,6 +7,7 @@ HttpsResponse* https_get(const HttpsGet&, uint32_t*, std::string*) { return null
 bool https_read(HttpsResponse*, char*, size_t, size_t*) { return false; }
 void https_close(HttpsResponse*) {}
 void https_abort(HttpsResponse*) {}
+bool https_request_open(const HttpsResponse*) { return false; }
 
 Sha256* sha256_begin() { return nullptr; }
 void sha256_add(Sha256*, const char*, size_t) {}

@@ -94,6 +94,8 @@ void https_abort(HttpsResponse* response) {
     SetEvent(response->completion->done);  // the waiting call returns now
 }
 
+bool https_request_open(const HttpsResponse* response) { return response && response->request.load() != nullptr; }
+
 // The request's own thread only.
 static void close_request(HttpsResponse* response) {
     if (HINTERNET request = response->request.exchange(nullptr))

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    launcher_pids, windows_of
+    launcher_pids, run_windows_program, windows_of
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -277,6 +277,21 @@ class UpdateRun(UpdateRunner):
 
 
 class BoundedWaits(UpdateRunner):
+    def test_an_abort_leaves_the_handle_to_the_reading_thread(self):
+        # The Windows unit test HttpsAbort.* against this host's stalling path.
+        servers.reset()
+        servers.https.routes["/stall"] = Route(b"s" * 70000, kind="stall")  # 64 KiB, then silence
+        env = dict(os.environ, ZB_TEST_HTTPS_HOST=servers.https.host)
+        # Output through a file: Wine's helper processes may keep a pipe open.
+        with tempfile.TemporaryFile(mode="w+") as out:
+            code = run_windows_program(os.path.join(BUILD_WIN, "launcher_tests.exe"),
+                                       ["--gtest_filter=HttpsAbort.*", "--gtest_brief=1"], env, out, timeout=120)
+            out.seek(0)
+            text = out.read()
+        self.assertEqual(code, 0, text)
+        self.assertIn("1 test", text)
+        self.assertNotIn("SKIPPED", text)
+
     def test_a_release_host_that_drips_its_answer_is_given_up(self):
         # A byte every 2 s keeps each read alive: only the check's own 30 s
         # limit ends it (the run's 75 s limit fails the test otherwise).
