@@ -81,6 +81,7 @@ void quick_settings(float width) {
 
 void draw_play_page(float available_width) {
     float column = (available_width - 40) / 2;
+    float left = ImGui::GetCursorPosX();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     crash_notice_line();
@@ -95,7 +96,8 @@ void draw_play_page(float available_width) {
         ready_check();
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    ImGui::SameLine(0, 40);
+    // At a fixed place: a long path or line on the left never pushes it.
+    ImGui::SameLine(left + column + 40);
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     quick_settings(column);

@@ -66,6 +66,25 @@ std::string whole_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+// The quick settings stay where they are whatever the disc path's length:
+// a long name with no place to wrap (no spaces, wide letters) once pushed
+// them right, past the window's edge.
+TEST_F(Pages, TheQuickSettingsColumnStaysPutWhateverThePath) {
+    std::vector<float> lefts;
+    for (const wchar_t* path : {L"D:\\a.iso", L"D:\\WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.iso",
+                                L"Z:\\home\\\u00e9t\u00e9\\\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9\u00c9.iso"}) {
+        g_state.disc_image_path = path;
+        ui.frame();
+        ui.frame();
+        std::vector<const SeenItem*> boxes = ui.find_all_raw("##box");
+        ASSERT_FALSE(boxes.empty());
+        lefts.push_back(boxes.front()->rect.Min.x);
+        EXPECT_LE(boxes.front()->rect.Max.x, ui.width) << "inside the window";
+    }
+    EXPECT_EQ(lefts[0], lefts[1]);
+    EXPECT_EQ(lefts[0], lefts[2]);
+}
+
 TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
     std::vector<const SeenItem*> entries = ui.find_all_raw("nav");
     ASSERT_EQ(entries.size(), 6u);
