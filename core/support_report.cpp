@@ -85,8 +85,28 @@ PersonalNames personal_names_of(const MachineFacts& m) {
 
 std::string support_file_name(const std::string& stamp) { return "support-" + stamp + ".txt"; }
 
+std::string crash_report_summary(const CrashReportFile& report) {
+    // The name: crash-YYYYMMDD-HHMMSS.txt.
+    const std::string& n = report.name;
+    std::string when = "time unknown";
+    if (n.size() >= 21 && n.compare(0, 6, "crash-") == 0 && n[14] == '-' &&
+        n.find_first_not_of("0123456789", 6) == 14 && n.find_first_not_of("0123456789", 15) == 21)
+        when = n.substr(6, 4) + "-" + n.substr(10, 2) + "-" + n.substr(12, 2) + " " + n.substr(15, 2) + ":" +
+               n.substr(17, 2) + ":" + n.substr(19, 2);
+    const std::string label = "Exception code: ";
+    size_t at = report.text.find(label);
+    std::string code = "no exception code in it";
+    if (at != std::string::npos) {
+        size_t end = report.text.find_first_of("\r\n", at);
+        code = report.text.substr(at + label.size(), end == std::string::npos ? std::string::npos
+                                                                              : end - at - label.size());
+    }
+    return n + ": " + when + ", " + code;
+}
+
 std::string support_text(const SupportFacts& f) {
     std::string out = "Zarvel Brimlet launcher support file\n";
+    out += "Written: " + (f.written_at.empty() ? std::string("time unknown") : f.written_at) + "\n";
     section(out, "Launcher");
     out += "Version: " + (f.launcher_version.empty() ? std::string("development build") : f.launcher_version) + "\n";
     out += "Mode: " + f.mode + "\n";
@@ -106,6 +126,11 @@ std::string support_text(const SupportFacts& f) {
     section(out, "Disc images");
     out += "Chosen: " + disc_line(f.chosen_disc, f.chosen_disc_size, f.chosen_disc_id, f.chosen_disc_check, f.chosen_disc_sha1) + "\n";
     out += "In baserom: " + disc_line(f.baserom_disc, f.baserom_disc_size, f.baserom_disc_id, f.baserom_disc_check, f.baserom_disc_sha1) + "\n";
+    section(out, "Crash reports in support\\");
+    if (f.crash_reports.empty())
+        out += "none\n";
+    for (const CrashReportFile& report : f.crash_reports)
+        out += crash_report_summary(report) + "\n";
     section(out, "Controllers");
     if (f.controllers.empty())
         out += "none connected\n";

@@ -10,7 +10,14 @@
 
 #include "core/machine_facts.h"
 
+// A crash report found in support\: its file name and text.
+struct CrashReportFile {
+    std::string name, text;
+};
+
 struct SupportFacts {
+    std::string written_at;  // "2026-12-17 22:31:05 (UTC+01:00)", the first line after the title
+    std::vector<CrashReportFile> crash_reports;
     std::string launcher_version, mode;
     bool game_built = false, disc_in_baserom = false, setup_script_present = false;
     MachineFacts machine;  // Windows, Wine, processor, memory, free space, the user to take out
@@ -25,7 +32,12 @@ struct SupportFacts {
     std::string setup_log, settings_ini, controls_ini, mods_ini;  // whole texts
 };
 
-// The support file, UTF-8 with CRLF line ends: the facts by section, the
+// "crash-20261217-223105.txt: 2026-12-17 22:31:05, 0xC0000005 (an access
+// violation)": the time from the name, the code from the text's line.
+std::string crash_report_summary(const CrashReportFile& report);
+
+// The support file, UTF-8 with CRLF line ends: the time it was written, the
+// facts by section, the crash reports in support\, the
 // last 500 log lines, the last 200 lines of setup.log and the three
 // configuration files, then redacted with the machine's profile and user name.
 std::string support_text(const SupportFacts& facts);

@@ -1,5 +1,9 @@
 #include "support/support_file.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -74,7 +78,43 @@ void publish(bool written, const std::string& line) {
     record().outcome = {false, written, line};
 }
 
+// "2026-12-17 22:31:05 (UTC+01:00)": local time with its offset, worked
+// out here since msvcrt's %z gives the zone's name.
+std::string written_time_text() {
+    std::time_t now = std::time(nullptr);
+    std::tm local = {}, utc = {};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+    gmtime_s(&utc, &now);
+#else
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+#endif
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    long minutes = (local.tm_hour - utc.tm_hour) * 60L + (local.tm_min - utc.tm_min);
+    int day = (local.tm_year - utc.tm_year) ? (local.tm_year > utc.tm_year ? 1 : -1)
+                                             : (local.tm_yday > utc.tm_yday ? 1 : local.tm_yday < utc.tm_yday ? -1 : 0);
+    minutes += day * 24L * 60L;
+    char offset[16];
+    snprintf(offset, sizeof(offset), "%c%02ld:%02ld", minutes < 0 ? '-' : '+', labs(minutes) / 60, labs(minutes) % 60);
+    return std::string(text) + " (UTC" + offset + ")";
+}
+
+// The crash reports' texts in support\, oldest first (the names hold the time).
+std::vector<CrashReportFile> crash_reports_in(const std::wstring& folder) {
+    std::vector<CrashReportFile> reports;
+    for (const FolderEntry& entry : list_folder(folder + L"\\crash-*.txt"))
+        if (!entry.is_folder)
+            reports.push_back({utf16_to_utf8(entry.name), read_whole_file(folder + L"\\" + entry.name)});
+    std::sort(reports.begin(), reports.end(),
+              [](const CrashReportFile& a, const CrashReportFile& b) { return a.name < b.name; });
+    return reports;
+}
+
 void write_support_file(SupportFacts facts, std::wstring root) {
+    facts.written_at = written_time_text();
+    facts.crash_reports = crash_reports_in(root + L"\\support");
     facts.machine = read_machine_facts(root);
     add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_id, &facts.chosen_disc_check);
     add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_id, &facts.baserom_disc_check);

@@ -83,6 +83,10 @@ class FailedBuildHelp(PortTestCase):
         with open(glob.glob(self.port.path("support/support-*.txt"))[0], encoding="utf-8", newline="") as f:
             text = f.read()
         self.assertIn("Failed with exit code 5\r\n", text)
+        # The time it was written first, with the zone's offset; no crash yet.
+        self.assertRegex(text, r"^Zarvel Brimlet launcher support file\r\n"
+                               r"Written: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(UTC[+-]\d\d:\d\d\)\r\n")
+        self.assertIn("== Crash reports in support\\\r\nnone\r\n", text)
         self.assertRegex(text, r"Wine: \d+\.\d+")
         self.assertIn("Chosen: %USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso (43008 bytes, ID K4WM2T): Zarvel Brimlet "
                       "(USA), K4WM2T, disc 1, revision 0: its header and file table are sound.", text)

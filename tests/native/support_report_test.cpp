@@ -43,6 +43,9 @@ SupportFacts made_up_facts() {
     f.controls_ini = "key.A=J\n";
     f.machine.user_profile = profile;
     f.machine.user_name = user;
+    f.written_at = "2026-12-17 22:31:05 (UTC+01:00)";
+    f.crash_reports = {{"crash-20261216-080910.txt", "...\r\nException code: 0xC00000FD (a stack overflow)\r\n..."},
+                       {"crash-20261217-220000.txt", "Exception code: 0xC0000005\r\nAddress: 0x0\r\n"}};
     return f;
 }
 
@@ -68,6 +71,9 @@ TEST(SupportReport, TheProfileAndTheUserNameAreTakenOutEverywhere) {
 
 TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
     std::string text = support_text(made_up_facts());
+    EXPECT_EQ(text.rfind("Zarvel Brimlet launcher support file\r\nWritten: 2026-12-17 22:31:05 (UTC+01:00)\r\n", 0),
+              0u)
+        << "the time it was written comes first";
     const char* in_order[] = {"== Launcher\r\n", "Version: 1.4.0\r\n", "Mode: PC launcher\r\n", "Game built: no\r\n",
                               "Disc in baserom: yes\r\n", "== System\r\n", "Windows: 10.0.19045\r\n",
                               "Wine: 8.0\r\n", "STEAM_COMPAT_DATA_PATH=%USERPROFILE%\\compat\r\n",
@@ -77,7 +83,11 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
                               "Chosen: %USERPROFILE%/Downloads/game.rvz (4096 bytes, ID RVZ?AB): Not a GameCube "
                               "disc image\r\n",
                               "In baserom: D:\\baserom\\game.iso (1459978240 bytes, ID K4WM2T, SHA-1 "
-                              "0123456789abcdef0123456789abcdef01234567): A good dump of Zarvel Brimlet (USA).\r\n", "== Controllers\r\nXbox 360 Controller\r\n",
+                              "0123456789abcdef0123456789abcdef01234567): A good dump of Zarvel Brimlet (USA).\r\n",
+                              "== Crash reports in support\\\r\n"
+                              "crash-20261216-080910.txt: 2026-12-16 08:09:10, 0xC00000FD (a stack overflow)\r\n"
+                              "crash-20261217-220000.txt: 2026-12-17 22:00:00, 0xC0000005\r\n",
+                              "== Controllers\r\nXbox 360 Controller\r\n",
                               "== Launcher log (last 500 lines)\r\nlog 100\r\n", "log 599\r\n",
                               "== setup.log (last 200 lines)\r\nsetup 100\r\n", "setup 299\r\n",
                               "== saves\\settings.ini\r\nfov=90\r\n", "== saves\\controls.ini\r\nkey.A=J\r\n",
@@ -95,6 +105,24 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n')
             ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i;
+}
+
+TEST(SupportReport, CrashReportSummaries) {
+    const struct {
+        CrashReportFile report;
+        const char* line;
+    } cases[] = {
+        {{"crash-20261217-223105.txt", "x\r\nException code: 0xE06D7363 (an uncaught C++ exception: boom)\r\n"},
+         "crash-20261217-223105.txt: 2026-12-17 22:31:05, 0xE06D7363 (an uncaught C++ exception: boom)"},
+        {{"crash-2026121-223105.txt", "Exception code: 0xC0000005"},
+         "crash-2026121-223105.txt: time unknown, 0xC0000005"},
+        {{"crash-20261217-223105.txt", ""}, "crash-20261217-223105.txt: 2026-12-17 22:31:05, no exception code in it"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crash_report_summary(c.report), c.line);
+    SupportFacts none;
+    EXPECT_NE(support_text(none).find("== Crash reports in support\\\r\nnone\r\n"), std::string::npos);
+    EXPECT_NE(support_text(none).find("Written: time unknown\r\n"), std::string::npos);
 }
 
 TEST(SupportReport, TheProblemAddressIsEncodedAndCutAtAWholeCharacter) {
