@@ -23,6 +23,12 @@ bool write_stream(WriteStream* stream, const char* bytes, size_t count);
 bool close_write_stream(WriteStream* stream);
 bool file_size(const std::wstring& path, uint64_t* size);
 bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::string* bytes);
+// The whole file mapped read-only for the rest of the process (never
+// unmapped): only the pages read count against memory. False when it
+// cannot be opened or is empty.
+bool map_file_for_good(const std::wstring& path, const void** data, size_t* size);
+// Whether this runs under Wine (or Proton).
+bool running_under_wine();
 // Size and last-write time (the finest the system keeps, any fixed epoch:
 // only compared, so a file rewritten within the same second still differs).
 bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified);

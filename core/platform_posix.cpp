@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,24 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
     fclose(file);
     return ok;
 }
+bool map_file_for_good(const std::wstring& path, const void** data, size_t* size) {
+    int file = open(native(path).c_str(), O_RDONLY);
+    if (file < 0)
+        return false;
+    struct stat facts;
+    void* view = MAP_FAILED;
+    if (fstat(file, &facts) == 0 && facts.st_size > 0)
+        view = mmap(nullptr, (size_t)facts.st_size, PROT_READ, MAP_PRIVATE, file, 0);
+    close(file);
+    if (view == MAP_FAILED)
+        return false;
+    *data = view;
+    *size = (size_t)facts.st_size;
+    return true;
+}
+
+bool running_under_wine() { return false; }
+
 bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified) {
     struct stat facts;
     if (stat(native(path).c_str(), &facts) != 0)

@@ -122,6 +122,31 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
     return ok;
 }
 
+bool map_file_for_good(const std::wstring& path, const void** data, size_t* size) {
+    HANDLE file = CreateFileW(long_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER length = {};
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(file, &length) && length.QuadPart > 0 && (uint64_t)length.QuadPart < SIZE_MAX)
+        mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);  // the mapping keeps the file open
+    if (!mapping)
+        return false;
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);  // and the view keeps the mapping
+    if (!view)
+        return false;
+    *data = view;
+    *size = (size_t)length.QuadPart;
+    return true;
+}
+
+bool running_under_wine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(long_path(path).c_str(), GetFileExInfoStandard, &data))
@@ -263,7 +288,7 @@ UserPlaces user_places() {
     places.desktop = known_folder(FOLDERID_Desktop);
     places.documents = known_folder(FOLDERID_Documents);
     // Wine's ntdll exports its version; Windows' does not.
-    places.under_wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    places.under_wine = running_under_wine();
     if (places.under_wine) {
         std::wstring home, user;
         if (get_env_wide(L"HOME", &home) && !home.empty() && home[0] == L'/')

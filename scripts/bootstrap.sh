@@ -18,7 +18,7 @@ packages=(cmake ninja-build make g++ clang libclang-rt-14-dev
           mingw-w64 g++-mingw-w64-x86-64-posix zlib1g-dev libz-mingw-w64-dev
           wine wine64 xvfb xdotool x11-utils imagemagick
           googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl
-          libarchive-tools zip unzip)
+          libarchive-tools zip unzip fonts-droid-fallback)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

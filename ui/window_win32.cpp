@@ -219,7 +219,9 @@ void set_up_ui_library() {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
     enable_navigation();
-    load_launcher_fonts(utf16_to_utf8(windows_folder()) + "\\Fonts\\", g_state.ui_scale, embedded_fallback_fonts());
+    std::string fonts_folder = utf16_to_utf8(windows_folder()) + "\\Fonts\\";
+    load_launcher_fonts(fonts_folder, g_state.ui_scale, embedded_fallback_fonts(),
+                        map_cjk_fonts(cjk_font_candidates(fonts_folder, running_under_wine())));
     apply_theme(ImGui::GetStyle(), g_state.ui_scale);
     ImGui_ImplWin32_Init(launcher_window);
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);

@@ -202,6 +202,13 @@ def pixel(png, x, y):
     return tuple(numbers[:4])
 
 
+def region_pixels(png, region):
+    """The RGB bytes of region (x0, y0, x1, y1) of the picture."""
+    x0, y0, x1, y1 = region
+    return subprocess.check_output(["convert", png, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0),
+                                    "-depth", "8", "rgb:-"], timeout=30)
+
+
 def colour_runs(png, colour, region, tolerance=6, min_run=20):
     """(start, end, y) of every horizontal run of at least `min_run` pixels of
     `colour` inside region (x0, y0, x1, y1): fills, not text of that colour."""

@@ -12,7 +12,7 @@ from test_pages import grey_png
 from test_sd_cards import PREFIX, TestDrives
 from disc_image import gamecube_image, good_dumps_list, write_image
 from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
-    install_built_game, pixel, windows_path
+    install_built_game, pixel, region_pixels, windows_path
 
 BUTTON = (38, 46, 71)        # buttons, check boxes, selectors
 PAGE = (240, 280, 1280, 725)  # right of the sidebar, above the footer
@@ -169,6 +169,24 @@ class DiscChoice(PortTestCase):
         launcher.choose_disc(select_disc, windows_path(self.port.path(folder + "/Zarvel Brimlet.iso")))
         self.wait_for(lambda: not self.red_pixels(launcher, "disc-right.png"), "the red line's end", 15)
         self.assertTrue(self.green_pixels(launcher, "disc-right-green.png"), "the good disc's green line")
+
+    def test_japanese_and_chinese_names_are_told_apart(self):
+        # Replacement glyphs would draw both names alike: the same pixels.
+        image, _ = gamecube_image()
+        names = ["discs/\u65e5\u672c\u8a9e.iso", "discs/\u4e2d\u6587\u5b57.iso"]  # Japanese, Chinese
+        for name in names:
+            write_image(self.port.path(name), image)
+        launcher = VisibleLauncher(self.port)
+        self.addCleanup(launcher.kill)
+        select_disc = launcher.wait_for_box(BUTTON, LEFT_COLUMN, timeout=30)
+        # The path's line, right of the button.
+        row = (select_disc[0] + 70, select_disc[1] - 12, LEFT_COLUMN[2], select_disc[1] + 12)
+        rows = []
+        for n, name in enumerate(names):
+            launcher.choose_disc(select_disc, windows_path(self.port.path(name)))
+            self.wait_for(lambda: self.green_pixels(launcher, "cjk-%d-checked.png" % n), "the disc's green line", 15)
+            rows.append(region_pixels(self.keep(launcher, "cjk-%d.png" % n), row))
+        self.assertTrue(rows[0] != rows[1], "the two names drew alike (replacement glyphs)")
 
     @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
     def test_a_cut_short_image_from_the_finder_starts_nothing_until_build_anyway(self):

@@ -83,3 +83,67 @@ TEST(Fonts, BuiltInFontWhenNothingIsThere) {
     EXPECT_EQ(ImGui::GetIO().Fonts->Sources.Size, 1);
     EXPECT_EQ(load_font(utf16_to_utf8(empty.path) + "\\", "segoeui.ttf", true, 1.0f), nullptr);
 }
+
+namespace {
+const char* const droid_fallback = "Z:\\usr\\share\\fonts\\truetype\\droid\\DroidSansFallbackFull.ttf";
+
+// The glyph the font draws for `c` at the UI size, made on first use as in a
+// frame; null when only the replacement glyph would be drawn.
+const ImFontGlyph* drawn_glyph(ImFont* font, ImWchar c) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    ImGui::NewFrame();
+    const ImFontGlyph* glyph = font->GetFontBaked(20.0f)->FindGlyphNoFallback(c);
+    ImGui::EndFrame();
+    return glyph;
+}
+}  // namespace
+
+// Japanese, Chinese and Korean names in the finder and the disc path: a CJK
+// font of the system is merged into every face, read from its mapping.
+TEST(Fonts, ACjkFontFillsInJapaneseChineseAndKorean) {
+    // Only the host's font through Z: is there (the prefix has none of Windows' CJK faces).
+    std::vector<FontFileName> candidates = cjk_font_candidates("C:\\nowhere\\", true);
+    bool listed = false;
+    for (const FontFileName& name : candidates)
+        listed |= name.path == droid_fallback;
+    ASSERT_TRUE(listed) << "the host's Droid Sans Fallback is a candidate under Wine";
+    std::vector<MappedFont> cjk = map_cjk_fonts(candidates);
+    if (cjk.empty())
+        GTEST_FAIL() << "fonts-droid-fallback is needed (scripts/bootstrap.sh installs it)";
+    ASSERT_EQ(cjk.size(), 1u) << "one font a group";
+    TempFolder empty;
+    FontContext context;
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;  // glyphs made as first drawn
+    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f, embedded_fallback_fonts(), cjk);
+    // Regular and bold DejaVu, each with the CJK font merged: no copy of its bytes.
+    ImGuiIO& io = ImGui::GetIO();
+    ASSERT_EQ(io.Fonts->Sources.Size, 4);
+    EXPECT_TRUE(io.Fonts->Sources[1].MergeMode);
+    EXPECT_EQ(io.Fonts->Sources[1].FontData, cjk[0].bytes.data) << "read from the mapping, not copied";
+    EXPECT_FALSE(io.Fonts->Sources[1].FontDataOwnedByAtlas);
+    // 日本 (Japanese), 中文 (Chinese), kana, and 가 (Droid Sans Fallback's one
+    // Hangul syllable: Korean names need Malgun Gothic or the host's Noto Sans
+    // CJK); Latin still from DejaVu.
+    for (ImWchar c : {0x65E5, 0x672C, 0x4E2D, 0x6587, 0x30B2, 0x3042, 0xAC00}) {
+        const ImFontGlyph* glyph = drawn_glyph(g_state.font_regular, c);
+        ASSERT_NE(glyph, nullptr) << std::hex << c;
+        EXPECT_EQ(glyph->SourceIdx, 1) << std::hex << c;
+        EXPECT_TRUE(glyph->Visible) << std::hex << c;
+        EXPECT_NE(drawn_glyph(g_state.font_bold, c), nullptr) << std::hex << c;
+    }
+    const ImFontGlyph* latin = drawn_glyph(g_state.font_regular, 'A');
+    ASSERT_NE(latin, nullptr);
+    EXPECT_EQ(latin->SourceIdx, 0);
+}
+
+TEST(Fonts, WithoutACjkFontNothingFails) {
+    EXPECT_TRUE(map_cjk_fonts({{"C:\\nowhere\\YuGothR.ttc", 1, 0}, {"Z:\\nowhere\\x.ttc", 0, 3}}).empty());
+    TempFolder empty;
+    FontContext context;
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    load_launcher_fonts(utf16_to_utf8(empty.path) + "\\", 1.0f, embedded_fallback_fonts(), {});
+    EXPECT_EQ(ImGui::GetIO().Fonts->Sources.Size, 2);
+    EXPECT_EQ(drawn_glyph(g_state.font_regular, 0x65E5), nullptr);  // the replacement glyph, as before
+    EXPECT_NE(drawn_glyph(g_state.font_regular, 'A'), nullptr);
+}
