@@ -120,6 +120,8 @@ struct LauncherState {
 
     // Help: the log copied (for "Copied"), the last crash's notice
     double log_copied_at = -100.0;
+    std::string problem_address;            // "Report a problem"'s address, shown once it was pressed
+    double problem_address_copied_at = -100.0;
     bool crash_notice = false;  // a crash report waits in the support folder
 
     // Automation

@@ -31,11 +31,11 @@ void draw_about_page(float) {
     if (ImGui::Button("Project page"))
         open_in_shell(utf8_to_utf16(project_page_url()));
     ImGui::SameLine();
-    if (ImGui::Button("Report a problem"))
-        open_in_shell(utf8_to_utf16(problem_report_url()));
+    report_problem_button();
     ImGui::SameLine();
     if (ImGui::Button("Open the game folder"))
         open_in_shell(g_state.root_dir);
+    problem_address_line();
     SupportFileOutcome support = support_file_outcome();
     ImGui::BeginDisabled(support.busy);
     if (ImGui::Button("Save a support file"))

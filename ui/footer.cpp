@@ -127,21 +127,7 @@ static void draw_status_line(const StatusLine& line, float right) {
     const ImVec4& colour = line.colour == LineColour::ok      ? colours::ok
                            : line.colour == LineColour::error ? colours::error
                                                               : colours::muted;
-    ImVec2 at = ImGui::GetCursorScreenPos();
-    ImVec2 size = ImGui::CalcTextSize(line.text.c_str());
-    float room = right - ImGui::GetWindowPos().x - ImGui::GetCursorPosX();
-    if (size.x <= room) {
-        ImGui::TextColored(colour, "%s", line.text.c_str());
-        return;
-    }
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImVec2 end(at.x + (room > 0 ? room : 0), at.y + size.y);
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, line.text.c_str(), nullptr, &size);
-    ImGui::PopStyleColor();
-    ImGui::Dummy(ImVec2(end.x - at.x, size.y));
-    ImGui::LogText("%s", line.text.c_str());
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", line.text.c_str());
+    text_in_width(line.text, right - ImGui::GetWindowPos().x - ImGui::GetCursorPosX(), colour);
 }
 
 void draw_footer(float x0, float width, float height) {

@@ -103,6 +103,49 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     return changed;
 }
 
+bool text_in_width(const std::string& text, float room, const ImVec4& colour) {
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+    if (size.x <= room) {
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+        ImGui::PopStyleColor();
+        return false;
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImVec2 end(at.x + (room > 0 ? room : 0), at.y + size.y);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, text.c_str(), text.c_str() + text.size(),
+                              &size);
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(end.x - at.x, size.y));
+    ImGui::LogText("%s", text.c_str());  // the tests read what is shown
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", text.c_str());
+    return true;
+}
+
+void report_problem_button() {
+    if (ImGui::Button("Report a problem")) {
+        g_state.problem_address = problem_report_url();
+        open_in_shell(utf8_to_utf16(g_state.problem_address));
+    }
+}
+
+void problem_address_line() {
+    if (g_state.problem_address.empty())
+        return;
+    double now = ImGui::GetTime();
+    bool copied = now - g_state.problem_address_copied_at < 2.0;
+    if (ImGui::Button(copied ? "Copied###copy_address" : "Copy address###copy_address")) {
+        ImGui::SetClipboardText(g_state.problem_address.c_str());
+        g_state.problem_address_copied_at = now;
+    }
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    // The whole address is long (the summary is in it): as much as fits, and all of it on hover.
+    text_in_width(g_state.problem_address, ImGui::GetContentRegionAvail().x, colours::muted);
+}
+
 void crash_notice_line() {
     if (!g_state.crash_notice)
         return;
@@ -111,6 +154,9 @@ void crash_notice_line() {
         open_in_shell(support_folder());
         end_crash_notice();
     }
+    ImGui::SameLine();
+    report_problem_button();
+    problem_address_line();
     ImGui::Spacing();
 }
 

@@ -39,8 +39,18 @@ void progress_panel(float width, const char* title, void (*beside_copy_log)() = 
 // After a crash of the launcher: its line and "Open the support folder",
 // at the top of the Play and install pages, until opened or something starts.
 void crash_notice_line();
+// "Report a problem": the new-issue address with the title and summary filled
+// in, opened in the browser; then shown with "Copy address" beside it (a
+// Proton prefix often has no browser).
+void report_problem_button();
+void problem_address_line();
 // The panel's "Copy log" button (reads "Copied" for 2 s after a press).
 void copy_log_button();
+
+// One line of text in `colour`, cut with "..." where it would pass `room`
+// pixels from the cursor; the whole text shows in a tooltip then. True when
+// it was cut.
+bool text_in_width(const std::string& text, float room, const ImVec4& colour);
 
 // The path in UTF-8, cut to `limit` bytes as first 14 bytes + "..." + tail.
 std::string shorten_path(const std::wstring& path, size_t limit);

@@ -42,6 +42,8 @@ void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
 const char* ImGuiTestEngine_FindItemDebugLabel(ImGuiContext*, ImGuiID) { return nullptr; }
 
 void reset_ui_state() {
+    g_state.problem_address.clear();
+    g_state.problem_address_copied_at = -100.0;
     close_finder();
     wait_for_support_file();  // another test's writer, joined as the launcher's exit joins it
     stop_disc_checks();

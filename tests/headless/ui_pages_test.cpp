@@ -226,6 +226,13 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
     EXPECT_NE(report.find(L"&body=Launcher%20"), std::wstring::npos);
     EXPECT_NE(report.find(L"Please%20attach%20the%20support%20file"), std::wstring::npos);
     EXPECT_EQ(shell_stand_in().opened[2], g_state.root_dir);
+    // The address stays in sight with "Copy address" (a Proton prefix often has no browser).
+    ui.frame();
+    EXPECT_TRUE(ui.shows("https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?title=")) << ui.text;
+    ASSERT_TRUE(ui.click("Copy address"));
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), utf16_to_utf8(report));
+    ui.frame();
+    EXPECT_TRUE(ui.visible("Copied"));
     g_state.disc_in_baserom = true;
     port.make_marker();
     ui.frame();
@@ -276,6 +283,12 @@ TEST_F(Pages, TheCrashNoticeEndsWhenTheSupportFolderIsOpened) {
     crash_notice_frame();
     ui.frame();
     EXPECT_TRUE(ui.shows("The launcher closed unexpectedly last time. A report is in support\\."));
+    // Beside the folder: the report page, its address then shown to copy.
+    ASSERT_TRUE(ui.click("Report a problem"));
+    ASSERT_EQ(shell_stand_in().opened.size(), 1u);
+    EXPECT_EQ(shell_stand_in().opened[0].rfind(L"https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?", 0), 0u);
+    ui.frame();
+    EXPECT_TRUE(ui.visible("Copy address"));
     ASSERT_TRUE(ui.click("Open the support folder"));
     EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
     EXPECT_FALSE(std::filesystem::exists(port.root / "support" / "crash_unseen"));
