@@ -34,6 +34,9 @@ struct Finder {
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
+    std::vector<FoundItem> folder_marks;  // each item's mark and check, as found ones have
+    bool focus_first_listed = false;      // a list just opened: its first entry takes the focus
+    std::string focused_whole;            // the focused entry's whole name and details, when cut
     std::vector<std::pair<std::string, std::wstring>> places;  // looked up when the places are shown
     std::string warning;
     // Focus on the first good entry as soon as there is one, unless the player has moved.
@@ -139,7 +142,9 @@ void note_player_moves(Finder& f) {
 }
 
 // One entry: a selectable the height of two lines, with the name and its check
-// on the first and the folder, size and check text on the second.
+// on the first and the folder, size and check text on the second. What does
+// not fit ends in "..." and shows whole in a tooltip and, for the focused
+// entry, on the line below the list (a pad has no hover).
 bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::string& name,
            const std::string& details, float width, ImGuiID* id = nullptr) {
     // The two text lines after it end where the next entry starts: 2 lines high in all.
@@ -149,22 +154,57 @@ bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::st
     bool chosen = ImGui::Selectable("##entry", false,
                                     ImGuiSelectableFlags_NoAutoClosePopups | ImGuiSelectableFlags_AllowOverlap,
                                     ImVec2(width, 2 * line - ImGui::GetStyle().ItemSpacing.y));
+    bool hovered = ImGui::IsItemHovered();
+    bool focused = ImGui::IsItemFocused();
     if (id)
         *id = ImGui::GetItemID();
     ImGui::PopID();
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y));
+    float room = width - 8;
     if (*mark) {
         ImGui::PushStyleColor(ImGuiCol_Text, mark_colour);
         ImGui::TextUnformatted(mark);
         ImGui::PopStyleColor();
         ImGui::SameLine();
+        room -= ImGui::GetCursorPosX() - start.x - 4;
     }
-    ImGui::TextUnformatted(name.c_str(), name.c_str() + name.size());
+    bool cut = text_in_width(name, room, ImGui::GetStyle().Colors[ImGuiCol_Text], false);
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
-    ImGui::PushStyleColor(ImGuiCol_Text, colours::muted);
-    ImGui::TextUnformatted(details.c_str(), details.c_str() + details.size());
-    ImGui::PopStyleColor();
+    cut |= text_in_width(details, width - 8, colours::muted, false);
+    if (cut && hovered)
+        ImGui::SetTooltip("%s\n%s", name.c_str(), details.c_str());
+    if (cut && focused)
+        finder().focused_whole = name + "\n" + details;
     return chosen;
+}
+
+// Room after the list for the focused entry's whole text, so that the last
+// entry can scroll above it.
+void room_for_the_whole_line() { ImGui::Dummy(ImVec2(1, 2 * ImGui::GetTextLineHeightWithSpacing())); }
+
+// The focused entry's whole name and details over the panel's bottom, when
+// they were cut in the list.
+void whole_line_of_the_focused(const Finder& f) {
+    if (f.focused_whole.empty())
+        return;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    ImRect inner = window->InnerRect;
+    ImVec2 top(inner.Min.x, inner.Max.y - 2 * line);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(top, inner.Max, ImGui::GetColorU32(ImGuiCol_PopupBg));
+    draw->AddLine(top, ImVec2(inner.Max.x, top.y), ImGui::GetColorU32(colours::muted));
+    size_t newline = f.focused_whole.find('\n');
+    std::string name = f.focused_whole.substr(0, newline), details = f.focused_whole.substr(newline + 1);
+    float padding = ImGui::GetStyle().WindowPadding.x;
+    ImVec2 at(top.x + padding, top.y + 2);
+    ImVec2 end(inner.Max.x - padding, at.y + line);
+    ImGui::RenderTextEllipsis(draw, at, end, end.x, name.c_str(), nullptr, nullptr);
+    ImGui::PushStyleColor(ImGuiCol_Text, colours::muted);
+    ImGui::RenderTextEllipsis(draw, ImVec2(at.x, at.y + line), ImVec2(end.x, end.y + line), end.x, details.c_str(),
+                              nullptr, nullptr);
+    ImGui::PopStyleColor();
+    ImGui::LogText("%s", f.focused_whole.c_str());  // the tests read what is shown
 }
 
 void found_list(Finder& f, float width, float height) {
@@ -205,6 +245,7 @@ void found_list(Finder& f, float width, float height) {
             }
         }
     }
+    room_for_the_whole_line();
 }
 
 // The places that exist, with the name each is shown by.
@@ -225,6 +266,7 @@ std::vector<std::pair<std::string, std::wstring>> existing_places() {
 // Lists a folder (or the places, for an empty one) once, as it is opened.
 void open_folder(Finder& f, const std::wstring& folder) {
     f.folder = folder;
+    f.focus_first_listed = true;
     f.folder_items.clear();
     f.places.clear();
     if (folder.empty()) {
@@ -241,29 +283,59 @@ void open_folder(Finder& f, const std::wstring& folder) {
             return a.is_folder;
         return a.name < b.name;
     });
+    // The same marks as found ones: a disc image's quick check, an SD card's top folder.
+    f.folder_marks.clear();
+    for (const ListedEntry& item : f.folder_items) {
+        std::wstring path = joined(folder, item.name);
+        FoundItem marked;
+        if (f.kind == FinderKind::disc && !item.is_folder) {
+            marked = checked_disc(path, item.size, item.modified);
+        } else if (f.kind == FinderKind::sd_folder && item.is_folder && is_sd_card_folder(path)) {
+            marked.good = true;
+            marked.check = "Switch SD card";
+        }
+        f.folder_marks.push_back(marked);
+    }
+}
+
+// Up one folder from the one browsed; from a drive's root, the places.
+void go_up(Finder& f) {
+    std::wstring up = folder_of(f.folder);
+    bool at_root = f.folder.size() <= 3 || up.empty();
+    open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up));
 }
 
 void browse_list(Finder& f, float width, float height) {
     (void)height;
     int index = 0;
+    ImGuiID first = 0;
     if (f.folder.empty()) {
         for (const auto& spot : f.places) {
-            if (entry(index++, "", colours::muted, spot.first, shorten_path(spot.second, 70), width - 20)) {
+            ImGuiID id = 0;
+            bool chosen = entry(index++, "", colours::muted, spot.first, shorten_path(spot.second, 70), width - 20, &id);
+            first = first ? first : id;
+            if (chosen) {
                 std::wstring folder = spot.second;
                 open_folder(f, folder);
                 break;
             }
         }
     } else {
-        if (entry(index++, "", colours::muted, "..", "Up one folder", width - 20)) {
-            std::wstring up = folder_of(f.folder);
-            bool at_root = f.folder.size() <= 3 || up.empty();
-            open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up));
+        if (entry(index++, "", colours::muted, "..", "Up one folder", width - 20, &first)) {
+            go_up(f);
         } else {
             std::vector<ListedEntry> items = f.folder_items;  // a choice may reopen the list
-            for (const ListedEntry& item : items) {
+            std::vector<FoundItem> marks = f.folder_marks;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const ListedEntry& item = items[i];
+                const FoundItem& marked = marks[i];
                 std::string details = item.is_folder ? "Folder" : size_text(item.size);
-                if (entry(index++, "", colours::muted, utf16_to_utf8(item.name), details, width - 20)) {
+                if (!marked.check.empty())
+                    details += "  \xC2\xB7  " + marked.check;
+                bool has_mark = (f.kind == FinderKind::disc && !item.is_folder) || marked.good;
+                const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
+                if (entry(index++, mark, marked.good ? colours::ok : colours::error, utf16_to_utf8(item.name), details,
+                          width - 20)) {
                     std::wstring path = joined(f.folder, item.name);
                     if (item.is_folder)
                         open_folder(f, path);
@@ -274,6 +346,14 @@ void browse_list(Finder& f, float width, float height) {
             }
         }
     }
+    // The focus frame on a list's first entry from its first frame.
+    if (f.focus_first_listed && first != 0) {
+        ImGui::SetFocusID(first, ImGui::GetCurrentWindow());
+        ImGui::SetNavCursorVisible(true);
+        ImGui::SetScrollY(0);
+        f.focus_first_listed = false;
+    }
+    room_for_the_whole_line();
 }
 
 bool cancel_pressed() {
@@ -343,6 +423,9 @@ void close_finder() {
     f.browsing = false;
     f.folder.clear();
     f.folder_items.clear();
+    f.folder_marks.clear();
+    f.focus_first_listed = false;
+    f.focused_whole.clear();
     f.places.clear();
     f.warning.clear();
     f.player_moved = false;
@@ -361,7 +444,8 @@ void draw_finder(float width, float height) {
         f.popup_opened = true;
     }
     ImGui::SetNextWindowPos(ImVec2(width * 0.5f, height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(width - 40 * s, 1000 * s), height - 60 * s), ImGuiCond_Always);
+    // The window's width up to a readable limit: long names and reasons fit.
+    ImGui::SetNextWindowSize(ImVec2(std::min(width - 40 * s, 1500 * s), height - 60 * s), ImGuiCond_Always);
     bool keep_open = true;
     if (!ImGui::BeginPopupModal("##finder", &keep_open,
                                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -401,7 +485,11 @@ void draw_finder(float width, float height) {
     }
     ImGui::SameLine();
     bool close = ImGui::Button("Close");
+    if (f.browsing)
+        text_in_width(f.folder.empty() ? std::string("Places and drives") : "In " + utf16_to_utf8(f.folder),
+                      ImGui::GetContentRegionAvail().x, colours::muted);
     ImGui::Spacing();
+    f.focused_whole.clear();
     if (f.open) {
         ImVec2 left = ImGui::GetContentRegionAvail();
         if (f.browsing)
@@ -409,7 +497,15 @@ void draw_finder(float width, float height) {
         else
             found_list(f, left.x, left.y);
     }
-    if (f.open && (close || cancel_pressed() || !keep_open)) {
+    if (f.open)
+        whole_line_of_the_focused(f);
+    // B or Escape inside a folder goes up one; at the places it leaves.
+    bool cancel = cancel_pressed();
+    if (f.open && cancel && f.browsing && !f.folder.empty()) {
+        go_up(f);
+        cancel = false;
+    }
+    if (f.open && (close || cancel || !keep_open)) {
         close_finder();
         ImGui::CloseCurrentPopup();
     } else if (f.open && use_dialog) {

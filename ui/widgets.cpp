@@ -103,7 +103,7 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     return changed;
 }
 
-bool text_in_width(const std::string& text, float room, const ImVec4& colour) {
+bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip) {
     ImVec2 at = ImGui::GetCursorScreenPos();
     ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
     if (size.x <= room) {
@@ -119,7 +119,7 @@ bool text_in_width(const std::string& text, float room, const ImVec4& colour) {
     ImGui::PopStyleColor();
     ImGui::Dummy(ImVec2(end.x - at.x, size.y));
     ImGui::LogText("%s", text.c_str());  // the tests read what is shown
-    if (ImGui::IsItemHovered())
+    if (tooltip && ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", text.c_str());
     return true;
 }

@@ -50,7 +50,7 @@ void copy_log_button();
 // One line of text in `colour`, cut with "..." where it would pass `room`
 // pixels from the cursor; the whole text shows in a tooltip then. True when
 // it was cut.
-bool text_in_width(const std::string& text, float room, const ImVec4& colour);
+bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip = true);
 
 // The path in UTF-8, cut to `limit` bytes as first 14 bytes + "..." + tail.
 std::string shorten_path(const std::wstring& path, size_t limit);

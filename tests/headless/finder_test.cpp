@@ -282,3 +282,75 @@ TEST_F(Finder, BrowseFoldersReachesWhatTheSearchDidNot) {
     EXPECT_FALSE(finder_open());
     EXPECT_EQ(g_state.disc_image_path, wide(home) + L"\\a\\b\\c\\d\\deep.iso");
 }
+
+// Browsing: B or Escape goes up one folder (only at the places do they leave
+// the finder), the folder's path shows, the first entry has the focus frame
+// from the list's first frame, and images carry the marks found ones do.
+TEST_F(Finder, BrowsingGoesUpWithBAndEscapeAndMarksWhatItLists) {
+    write_disc(home / "discs \xC3\xA9t\xC3\xA9" / "good.iso", "K4WM2T");
+    std::ofstream(home / "discs \xC3\xA9t\xC3\xA9" / "packed.rvz") << "RVZ\x01" << std::string(4092, '\0');
+    open_finder(FinderKind::disc);
+    until_searched();
+    ASSERT_TRUE(ui.click("Browse folders"));
+    EXPECT_TRUE(ui.shows("Places and drives"));
+    std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+    ASSERT_FALSE(entries.empty());
+    ui.click_at(entries[0]->rect.GetCenter());  // Your folder
+    ui.frame();
+    entries = ui.find_all_raw("##entry");
+    ASSERT_GE(entries.size(), 2u);
+    ui.click_at(entries[1]->rect.GetCenter());  // the discs folder
+    ui.frame();
+    EXPECT_TRUE(ui.shows("In " + home.string() + "\\discs \xC3\xA9t\xC3\xA9")) << ui.text;
+    EXPECT_TRUE(GImGui->NavCursorVisible) << "the focus frame from the first frame";
+    EXPECT_EQ(focused(), "##entry");
+    // The marks and checks a found image has.
+    EXPECT_TRUE(ui.shows("\xE2\x9C\x93")) << ui.text;
+    EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T")) << ui.text;
+    EXPECT_TRUE(ui.shows("\xE2\x9C\x97")) << ui.text;
+    EXPECT_TRUE(ui.shows("RVZ image")) << ui.text;
+    // Escape: up to the profile folder; B: up again, to the places; B: the finder closes.
+    ui.press_key(ImGuiKey_Escape);
+    ui.frame();
+    ASSERT_TRUE(finder_open());
+    EXPECT_TRUE(ui.shows("In " + home.string())) << ui.text;
+    std::string above = home.parent_path().string();
+    press_b();
+    ASSERT_TRUE(finder_open());
+    EXPECT_TRUE(ui.shows("In " + above)) << ui.text;
+    for (int up = 0; up < 20 && !ui.shows("Places and drives"); ++up)
+        press_b();
+    ASSERT_TRUE(ui.shows("Places and drives")) << ui.text;
+    ASSERT_TRUE(finder_open());
+    press_b();
+    EXPECT_FALSE(finder_open());
+}
+
+// A name or reason that does not fit ends in "...": whole in a tooltip, and
+// for the focused entry on the line below the list. The panel takes the
+// window's width up to a readable limit.
+TEST_F(Finder, LongNamesEndInAnEllipsisAndShowWholeWhenFocused) {
+    std::string long_name = "Zarvel Brimlet " + std::string(150, 'x') + " (USA).iso";
+    write_disc(home / "Downloads" / long_name, "K4WM2T");
+    ui.width = 1920;
+    ui.height = 1080;
+    open_finder(FinderKind::disc);
+    until_searched();
+    std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_GT(entries[0]->rect.GetWidth(), 1300.0f) << "wider than the old 1000 px at 1920 x 1080";
+    EXPECT_EQ(focused(), "##entry");  // the first good image has the focus
+    // Whole on the line below the list too (the list's own line is cut).
+    size_t first = ui.text.find(long_name);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(ui.text.find(long_name, first + 1), std::string::npos) << "the whole name below the list";
+    // The mouse over the entry: a tooltip with the whole name.
+    ImGui::GetIO().AddMousePosEvent(entries[0]->rect.GetCenter().x, entries[0]->rect.GetCenter().y);
+    ui.frame();
+    ui.frame();
+    ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_NE(tooltip, nullptr) << "no tooltip";
+    EXPECT_TRUE(tooltip->Active || tooltip->WasActive);
+    ui.width = 1280;
+    ui.height = 800;
+}
