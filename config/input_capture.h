@@ -14,6 +14,7 @@ struct PadReading {
     uint32_t word = 0;
     int16_t stick_x = 0;
     int16_t stick_y = 0;
+    int16_t right_stick_y = 0;  // up is positive, like stick_y
 };
 
 // Reads pad `index` (0..3); false when the pad is absent.

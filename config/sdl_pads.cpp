@@ -193,6 +193,7 @@ bool sdl_read_pad(int slot, PadReading* reading) {
     reading->word = word;
     reading->stick_x = SDL_GetGamepadAxis(gamepad, SDL_GAMEPAD_AXIS_LEFTX);
     reading->stick_y = upwards(SDL_GetGamepadAxis(gamepad, SDL_GAMEPAD_AXIS_LEFTY));
+    reading->right_stick_y = upwards(SDL_GetGamepadAxis(gamepad, SDL_GAMEPAD_AXIS_RIGHTY));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "imgui.h"
 #include "ui/page_shell.h"
 #include "ui/finder.h"
+#include "ui/page_scroll.h"
 #include "ui/focus_road.h"
 #include "ui/footer.h"
 #include "ui/pad_navigation.h"
@@ -177,10 +178,13 @@ void draw_ui(float W, float H) {
     ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
     // Flattened: the D-pad and arrows move between the page, the sidebar
     // and the footer as if they were one window.
+    page_scroll_before(g_state.page);
     ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
     // Under the finder the page could not be used anyway: it is not drawn.
-    if (!finder_open())
+    if (!finder_open()) {
         draw_page(ImGui::GetContentRegionAvail().x);
+        page_scroll_after();
+    }
     ImGui::EndChild();
 
     draw_footer(x0, W, H);

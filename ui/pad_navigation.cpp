@@ -1,5 +1,8 @@
 #include "ui/pad_navigation.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "imgui.h"
 #include "imgui_internal.h"
 
@@ -119,6 +122,15 @@ void feed_pad_navigation(double now, bool window_active) {
     io.AddKeyEvent(ImGuiKey_GamepadDpadDown, held.down);
     io.AddKeyEvent(ImGuiKey_GamepadDpadLeft, held.left);
     io.AddKeyEvent(ImGuiKey_GamepadDpadRight, held.right);
+    // The right stick scrolls a page (0..1 each way past a small dead zone).
+    float right = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (connected[i] && window_active && std::abs(readings[i].right_stick_y) > std::abs(right * 32767))
+            right = readings[i].right_stick_y / 32767.0f;
+    const float dead_zone = 0.25f;
+    float amount = std::abs(right) <= dead_zone ? 0.0f : (std::abs(right) - dead_zone) / (1.0f - dead_zone);
+    io.AddKeyAnalogEvent(ImGuiKey_GamepadRStickDown, right < 0 && amount > 0, right < 0 ? amount : 0.0f);
+    io.AddKeyAnalogEvent(ImGuiKey_GamepadRStickUp, right > 0 && amount > 0, right > 0 ? amount : 0.0f);
 }
 
 void show_focus_on_first_press() {

@@ -20,6 +20,8 @@
 
 #include "core/launcher_state.h"
 #include "ui/shell_actions.h"
+#include "config/input_capture.h"
+#include "ui/pad_navigation.h"
 #include "ui_driver.h"
 
 namespace {
@@ -65,6 +67,75 @@ std::string whole_file(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+// The page's own window (the child that scrolls).
+ImGuiWindow* page_window() {
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string(window->Name).find("/page_") != std::string::npos)
+            return window;
+    return nullptr;
+}
+
+PadReading right_stick;
+bool right_stick_pad(int index, PadReading* reading) {
+    if (index != 0)
+        return false;
+    *reading = right_stick;
+    return true;
+}
+
+// A keyboard or controller reaches the text below a page's last control:
+// Down on the last control scrolls on (the focus stays) until the end, and
+// only then goes on to the footer; each page opens at its top; Page Down
+// and the right stick scroll.
+TEST_F(Pages, KeyboardAndPadReachTheTextBelowTheLastControl) {
+    ui.width = 1280;
+    ui.height = 800;
+    g_state.page = 4;  // Controls: the ALWAYS section under the last row
+    ui.frame();
+    ui.frame();
+    ImGuiWindow* page = page_window();
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->ScrollMax.y, 0.0f) << "the Controls page is taller than its window";
+    bool reached_bottom_in_the_page = false;
+    for (int i = 0; i < 300 && GImGui->NavWindow != nullptr; ++i) {
+        ImGuiWindow* before = GImGui->NavWindow;
+        ui.press_key(ImGuiKey_DownArrow);
+        if (before == page && GImGui->NavWindow != page) {
+            // The focus left the page: only once the page was at its end.
+            EXPECT_EQ(page->Scroll.y, page->ScrollMax.y);
+            reached_bottom_in_the_page = page->Scroll.y > 0;
+            break;
+        }
+    }
+    EXPECT_TRUE(reached_bottom_in_the_page) << "scroll " << page->Scroll.y << " of " << page->ScrollMax.y;
+    // Another page opens at its top.
+    g_state.page = 5;
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(page_window()->Scroll.y, 0.0f);
+    // Page Down scrolls the About page; the right stick too.
+    ui.press_key(ImGuiKey_PageDown);
+    ui.frame();
+    float after_page_down = page_window()->Scroll.y;
+    EXPECT_GT(after_page_down, 0.0f);
+    ui.press_key(ImGuiKey_PageUp);
+    ui.frame();
+    EXPECT_LT(page_window()->Scroll.y, after_page_down);
+    g_state.page = 4;
+    ui.frame();
+    ui.frame();
+    PadReader saved = set_pad_reader(right_stick_pad);
+    reset_pad_navigation();  // the slot was found empty a moment ago
+    right_stick = PadReading();
+    right_stick.right_stick_y = -32767;  // pushed down
+    for (int i = 0; i < 10; ++i)
+        ui.frame();
+    EXPECT_GT(page_window()->Scroll.y, 0.0f) << "the right stick scrolls";
+    right_stick = PadReading();
+    ui.frame();
+    set_pad_reader(saved);
+}
 
 // The quick settings stay where they are whatever the disc path's length:
 // a long name with no place to wrap (no spaces, wide letters) once pushed
