@@ -142,8 +142,11 @@ void problem_address_line() {
     }
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    // The whole address is long (the summary is in it): as much as fits, and all of it on hover.
-    text_in_width(g_state.problem_address, ImGui::GetContentRegionAvail().x, colours::muted);
+    // The whole address is long (the summary is in it): as much as fits, and
+    // all of it on hover. Inside a page's column, up to the column's wrap position.
+    float wrap = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+    float room = wrap > 0 ? wrap - ImGui::GetCursorPosX() : ImGui::GetContentRegionAvail().x;
+    text_in_width(g_state.problem_address, room, colours::muted);
 }
 
 void crash_notice_line() {

@@ -6,10 +6,12 @@ import tempfile
 import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, find_colour_box, find_colour_boxes, \
+from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
     install_built_game, windows_path
 
 ACCENT = (242, 190, 60)  # the bar of the current sidebar entry
+SCROLL_GRAB = (79, 79, 79)  # the page's scrollbar grab
+PAGE_SCROLLBAR = (1228, 280, 1242, 728)  # its track, right of the page at 96 DPI
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
 BUTTON = (38, 46, 71)                 # an ordinary button's fill
 FOOTER = (700, 735, 1280, 800)
@@ -55,6 +57,20 @@ class ControllerByScript(PadScriptLauncher, PortTestCase):
     def test_rb_moves_from_play_to_graphics(self):
         launcher = self.launcher(presses("rightshoulder"))
         launcher.wait_for_pixel(2, SIDEBAR_ENTRY_TOP + ENTRY_HEIGHT + 20, ACCENT, timeout=30)
+
+    def test_down_past_the_last_control_scrolls_on_to_the_always_section(self):
+        # RB four times to Controls, then D-pad down far past its last row:
+        # the page scrolls to its end (the ALWAYS section) before the focus
+        # goes on to the footer. The scrollbar's grab shows how far.
+        install_built_game(self.port)
+        launcher = self.launcher(presses(*(["rightshoulder"] * 4 + ["dpdown"] * 45)))
+
+        def grab_bottom():
+            runs = colour_runs(self.keep(launcher, "controls-scrolled.png"), SCROLL_GRAB, PAGE_SCROLLBAR,
+                               tolerance=4, min_run=3)
+            return max([y for _, _, y in runs], default=0)
+
+        self.wait_for(lambda: grab_bottom() >= PAGE_SCROLLBAR[3] - 20, "the Controls page scrolled to its end", 40)
 
     def test_a_on_a_controller_box_captures_dpdown_into_controls_ini(self):
         # From a start with the game built (a first-time page would rest the

@@ -10,11 +10,13 @@ import unittest
 import uuid
 
 from disc_image import gamecube_image, write_image
-from harness import BUILD_WIN, PortTestCase, find_colour_box, find_colour_boxes, picture_size, windows_path
+from harness import BUILD_WIN, PortTestCase, centre, colour_runs, find_colour_box, find_colour_boxes, \
+    picture_size, windows_path
 from test_controllers import PadScriptLauncher, cycle
 from test_sd_cards import PREFIX, TestDrives
 
 PANEL = (23, 28, 43)  # the finder's fill
+NAME_TEXT = (235, 238, 245)  # a name in the list
 BUTTON = (38, 46, 71)
 MAIN_BUTTON_ENABLED = (235, 184, 61)
 ERROR_BAR = (242, 115, 102)  # a failed build's progress bar
@@ -155,6 +157,46 @@ class QuitWithTheFinderOpen(PadScriptLauncher, PortTestCase):
         launcher.key("alt+F4")
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertFalse(glob.glob(self.port.path("support/crash-*")), "no crash report")
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class FinderNamesAndFolders(PadScriptLauncher, PortTestCase):
+    def setUp(self):
+        super().setUp()
+        downloads, _ = user_folder("Downloads")
+        # Longer than the panel is wide: its list line ends in "...".
+        self.image = os.path.join(downloads, "zb Zarvel Brimlet %s %s (USA).iso" % ("x" * 150, uuid.uuid4().hex[:8]))
+        write_image(self.image, gamecube_image()[0])
+        self.addCleanup(os.remove, self.image)
+
+    def finder_panel(self, launcher, name):
+        return find_colour_box(self.keep(launcher, name), PANEL, (0, 0, 1280, 800), min_run=400)
+
+    def test_the_focused_long_name_shows_whole_below_the_list(self):
+        launcher = self.launcher("150 a\n154\n")  # A on "Select disc...": the finder opens
+        self.wait_for(lambda: self.finder_panel(launcher, "long-name.png"), "the finder", 60)
+        # The image is the first good one, so it has the focus; its whole
+        # name and details fill the panel's bottom lines (nothing else is there).
+        left, top, right, bottom = self.finder_panel(launcher, "long-name.png")
+        self.wait_for(lambda: colour_runs(self.keep(launcher, "long-name.png"), NAME_TEXT,
+                                          (left + 10, bottom - 60, right - 10, bottom - 4), tolerance=40, min_run=1),
+                      "the focused name's whole line at the panel's bottom", 30)
+
+    def test_escape_in_a_folder_goes_up_and_leaves_only_from_the_places(self):
+        launcher = self.launcher("150 a\n154\n")
+        self.wait_for(lambda: self.finder_panel(launcher, "browse-0.png"), "the finder", 60)
+        left, top, right, bottom = self.finder_panel(launcher, "browse-0.png")
+        buttons = find_colour_boxes(self.keep(launcher, "browse-0.png"), BUTTON, (left, top, right, top + 150),
+                                    min_run=4)
+        launcher.click(*centre(min(buttons)))  # Browse folders: the places, the first one focused
+        launcher.key("Return")                 # into the first place
+        launcher.key("Escape")                 # up one folder: still in the finder
+        self.assertTrue(self.finder_panel(launcher, "browse-up.png"), "Escape in a folder left the finder")
+        for _ in range(12):                    # up and up to the places, then out
+            launcher.key("Escape")
+            if not self.finder_panel(launcher, "browse-out.png"):
+                break
+        self.assertFalse(self.finder_panel(launcher, "browse-out.png"), "Escape at the places leaves the finder")
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

@@ -112,8 +112,18 @@ class CrashReport(PortTestCase):
         # The next start: the line with its button until something starts.
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "1000"})
         self.addCleanup(launcher.kill)
+        # Open the support folder and, beside it, Report a problem.
         self.wait_for(lambda: len(find_colour_boxes(self.keep(launcher, "after-crash.png"), BUTTON, LEFT_COLUMN,
-                                                    min_run=4)) == 1, "the crash line's button", 15)
+                                                    min_run=4)) == 2, "the crash line's two buttons", 15)
+        report = sorted(find_colour_boxes(self.keep(launcher, "after-crash.png"), BUTTON, LEFT_COLUMN, min_run=4))[1]
+        launcher.click(*centre(report))
+        # Its address stays in sight with Copy address (no browser needed).
+        self.wait_for(lambda: len(find_colour_boxes(self.keep(launcher, "address.png"), BUTTON, LEFT_COLUMN,
+                                                    min_run=4)) == 3, "Copy address", 15)
+        buttons = find_colour_boxes(self.keep(launcher, "address.png"), BUTTON, LEFT_COLUMN, min_run=4)
+        launcher.click(*centre(max(buttons, key=lambda box: box[1])))  # the lowest: Copy address
+        self.wait_for(lambda: wine_output(WINDOW_TOOL, "clipboard", "-").startswith(
+            "https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?title="), "the address on the clipboard", 15)
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY
         self.wait_for(lambda: not self.port.exists("support/crash_unseen"), "the notice's end", 15)
         self.assertEqual(find_colour_boxes(self.keep(launcher, "after-play.png"), BUTTON, LEFT_COLUMN, min_run=4), [])
