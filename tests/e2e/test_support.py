@@ -127,6 +127,18 @@ class CrashReport(PortTestCase):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY
         self.wait_for(lambda: not self.port.exists("support/crash_unseen"), "the notice's end", 15)
         self.assertEqual(find_colour_boxes(self.keep(launcher, "after-play.png"), BUTTON, LEFT_COLUMN, min_run=4), [])
+        # A support file lists the crash report with its time and code. About:
+        # Project page, Report a problem, Open the game folder; Copy address
+        # (pressed above); then Save a support file.
+        launcher.click(*ABOUT_ENTRY)
+        buttons = find_colour_boxes(self.keep(launcher, "about-after-crash.png"), BUTTON, PAGE, min_run=4)
+        self.assertGreaterEqual(len(buttons), 5, buttons)
+        launcher.click(*centre(buttons[4]))
+        self.wait_for(lambda: glob.glob(self.port.path("support/support-*.txt")), "the support file")
+        with open(glob.glob(self.port.path("support/support-*.txt"))[0], encoding="utf-8", newline="") as f:
+            text = f.read()
+        self.assertRegex(text, r"== Crash reports in support\\\r\ncrash-\d{8}-\d{6}\.txt: \d{4}-\d\d-\d\d "
+                               r"\d\d:\d\d:\d\d, 0xC0000005 \(an access violation\)\r\n")
 
 
 class CrashKinds(PortTestCase):
