@@ -7,11 +7,10 @@ import time
 import unittest
 
 from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_box, find_colour_boxes, \
-    install_built_game, windows_path
+    install_built_game, picture_size, windows_path
 
 ACCENT = (242, 190, 60)  # the bar of the current sidebar entry
 SCROLL_GRAB = (79, 79, 79)  # the page's scrollbar grab
-PAGE_SCROLLBAR = (1228, 280, 1242, 728)  # its track, right of the page at 96 DPI
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
 BUTTON = (38, 46, 71)                 # an ordinary button's fill
 FOOTER = (700, 735, 1280, 800)
@@ -65,12 +64,15 @@ class ControllerByScript(PadScriptLauncher, PortTestCase):
         install_built_game(self.port)
         launcher = self.launcher(presses(*(["rightshoulder"] * 4 + ["dpdown"] * 45)))
 
-        def grab_bottom():
-            runs = colour_runs(self.keep(launcher, "controls-scrolled.png"), SCROLL_GRAB, PAGE_SCROLLBAR,
-                               tolerance=4, min_run=3)
-            return max([y for _, _, y in runs], default=0)
+        def at_the_end():
+            picture = self.keep(launcher, "controls-scrolled.png")
+            # The page's window ends 74 px above the client's bottom (the
+            # client's height differs between Wines).
+            page_bottom = picture_size(picture)[1] - 74
+            runs = colour_runs(picture, SCROLL_GRAB, (1220, 280, 1250, page_bottom), tolerance=4, min_run=3)
+            return max([y for _, _, y in runs], default=0) >= page_bottom - 15
 
-        self.wait_for(lambda: grab_bottom() >= PAGE_SCROLLBAR[3] - 20, "the Controls page scrolled to its end", 40)
+        self.wait_for(at_the_end, "the Controls page scrolled to its end", 40)
 
     def test_a_on_a_controller_box_captures_dpdown_into_controls_ini(self):
         # From a start with the game built (a first-time page would rest the

@@ -209,7 +209,7 @@ class DiscChoice(PortTestCase):
         launcher.key("Return")
         self.wait_for(lambda: find_colour_box(self.keep(launcher, "finder.png"), POPUP, PAGE, tolerance=1, min_run=200),
                       "the finder", 15)
-        self.wait_for(lambda: colour_runs(self.keep(launcher, "finder-marks.png"), ERROR_TEXT, (140, 140, 1136, 760),
+        self.wait_for(lambda: colour_runs(self.keep(launcher, "finder-marks.png"), ERROR_TEXT, (20, 30, 1260, 770),
                                           tolerance=25, min_run=1), "the cut-short image's mark", 30)
         launcher.key("Down")
         launcher.key("Return")
