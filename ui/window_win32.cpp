@@ -220,8 +220,12 @@ void set_up_ui_library() {
     ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
     enable_navigation();
     std::string fonts_folder = utf16_to_utf8(windows_folder()) + "\\Fonts\\";
-    load_launcher_fonts(fonts_folder, g_state.ui_scale, embedded_fallback_fonts(),
-                        map_cjk_fonts(cjk_font_candidates(fonts_folder, running_under_wine())));
+    // ZB_BENCH_NO_CJK_FONT: the benchmark's start without the CJK fallback, to show its cost.
+    std::string no_cjk;
+    std::vector<MappedFont> cjk;
+    if (!get_env("ZB_BENCH_NO_CJK_FONT", &no_cjk))
+        cjk = map_cjk_fonts(cjk_font_candidates(fonts_folder, running_under_wine()));
+    load_launcher_fonts(fonts_folder, g_state.ui_scale, embedded_fallback_fonts(), cjk);
     apply_theme(ImGui::GetStyle(), g_state.ui_scale);
     ImGui_ImplWin32_Init(launcher_window);
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);

@@ -62,6 +62,18 @@ def start_and_memory():
         print("  bare Dear ImGui window (baseline)    %8.1f MB" % (bare_peak / 1e6))
         print("  launcher, Play page, 2600-line log   %8.1f MB" % (full_log_peak / 1e6))
         print("  ratio                                %8.2f   (target: at most 1.5)" % (full_log_peak / bare_peak))
+        # What the CJK fallback font costs: the same starts without it.
+        no_cjk = {"ZB_BENCH_NO_CJK_FONT": "1"}
+        without = [start_figures([windows_path(port.exe)], no_cjk) for _ in range(RUNS)]
+        _, without_peak = start_figures([windows_path(port.exe)], dict(no_cjk, **{
+            "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"}))
+        without_ms = statistics.median(ms for ms, _ in without)
+        print("the CJK fallback font (mapped, glyphs made as drawn):")
+        print("  first frame without it (baseline)    %8.0f ms" % without_ms)
+        print("  first frame with it                  %8.0f ms   ratio %.2f" % (launcher_ms, launcher_ms / without_ms))
+        print("  peak working set without it          %8.1f MB" % (without_peak / 1e6))
+        print("  peak working set with it             %8.1f MB   ratio %.2f" % (full_log_peak / 1e6,
+                                                                                 full_log_peak / without_peak))
     finally:
         port.remove()
 
