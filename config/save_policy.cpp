@@ -23,8 +23,11 @@ void auto_save_pass(double now) {
     bool any_dirty = g_state.settings_dirty || g_state.mods_dirty || g_state.controls_dirty;
     if (!auto_save_due(any_dirty, now, g_state.last_save_time))
         return;
-    // The game may rewrite settings.ini while it runs; it is reloaded when it ends.
-    save_flagged_files(!game_is_running());
+    // The game may rewrite settings.ini while it runs; it is read back when
+    // the status check takes its end in. A game that ended since that check
+    // (game_was_running still set) waits for it too: a save now would put
+    // the edits made while it ran over what it wrote.
+    save_flagged_files(!game_is_running() && !g_state.game_was_running);
     g_state.last_save_time = now;
 }
 
