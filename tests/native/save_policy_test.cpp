@@ -33,7 +33,7 @@ std::string whole(const std::filesystem::path& path) {
 TEST(SavePolicy, AGameThatJustEndedHasItsSettingsReadBackBeforeAnySave) {
     std::filesystem::path root = fresh_test_folder("zb save policy");
     std::filesystem::create_directories(root / "saves");
-    std::ofstream(root / "saves" / "settings.ini") << "screen=0\nfov=90\n";  // what the game wrote at its end
+    std::ofstream(root / "saves" / "settings.ini", std::ios::binary) << "screen=0\nfov=90\n";  // what the game wrote at its end
     std::wstring saved_root = g_state.root_dir;
     g_state.root_dir = root.wstring();
     GameSettings saved_settings = g_state.game_settings;
