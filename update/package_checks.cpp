@@ -273,6 +273,19 @@ bool local_header_agrees(const ZipEntry& entry, const ReadAt& read_at, EntryRang
 // is one whole deflate stream, or stored, that gives exactly the directory's
 // size and CRC. .NET writes whatever the stream gives, so a size or CRC
 // that lies would go unseen otherwise.
+// One call of inflate into `output`, what came out counted into `produced`
+// and `crc`; Z_DATA_ERROR once more came out than `limit`.
+int inflate_counted(z_stream* stream, std::vector<unsigned char>* output, uint64_t limit, uint64_t* produced,
+                    uint32_t* crc, size_t* made) {
+    stream->next_out = output->data();
+    stream->avail_out = (uInt)output->size();
+    int result = inflate(stream, Z_NO_FLUSH);
+    *made = output->size() - stream->avail_out;
+    *produced += *made;
+    *crc = (uint32_t)crc32(*crc, output->data(), (uInt)*made);
+    return *produced > limit ? Z_DATA_ERROR : result;  // more than the directory says: stop at once
+}
+
 bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, const ReadAt& read_at) {
     const size_t chunk = 1 << 20;
     uint32_t crc = (uint32_t)crc32(0L, Z_NULL, 0);
@@ -284,6 +297,7 @@ bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, cons
     std::vector<unsigned char> output(entry.method == 8 ? chunk : 0);
     bool stream_ended = entry.method != 8;
     bool ok = true;
+    size_t made = 0;
     for (uint64_t read = 0; ok && read < entry.packed;) {
         size_t count = (size_t)std::min<uint64_t>(chunk, entry.packed - read);
         if (!read_at(range.data + read, count, &input) || input.size() != count) {
@@ -303,39 +317,21 @@ bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, cons
         stream.next_in = (Bytef*)input.data();
         stream.avail_in = (uInt)count;
         while (ok && stream.avail_in > 0 && !stream_ended) {
-            stream.next_out = output.data();
-            stream.avail_out = (uInt)output.size();
-            int result = inflate(&stream, Z_NO_FLUSH);
-            size_t made = output.size() - stream.avail_out;
-            produced += made;
-            crc = (uint32_t)crc32(crc, output.data(), (uInt)made);
-            if (produced > entry.unpacked)
-                ok = false;  // more than the directory says: stop at once
-            else if (result == Z_STREAM_END)
-                stream_ended = true;
-            else if (result != Z_OK && !(result == Z_BUF_ERROR && made > 0))
-                ok = false;
+            int result = inflate_counted(&stream, &output, entry.unpacked, &produced, &crc, &made);
+            stream_ended = result == Z_STREAM_END;
+            ok = stream_ended || result == Z_OK || (result == Z_BUF_ERROR && made > 0);
         }
         if (stream_ended && stream.avail_in > 0)
             ok = false;  // bytes after the end of the stream inside the entry
     }
     if (entry.method == 8) {
         // Input used up: anything still inside the inflater comes out now.
+        stream.next_in = nullptr;
+        stream.avail_in = 0;
         while (ok && !stream_ended) {
-            stream.next_in = nullptr;
-            stream.avail_in = 0;
-            stream.next_out = output.data();
-            stream.avail_out = (uInt)output.size();
-            int result = inflate(&stream, Z_NO_FLUSH);
-            size_t made = output.size() - stream.avail_out;
-            produced += made;
-            crc = (uint32_t)crc32(crc, output.data(), (uInt)made);
-            if (produced > entry.unpacked)
-                ok = false;
-            else if (result == Z_STREAM_END)
-                stream_ended = true;
-            else if (made == 0)
-                ok = false;  // a stream cut short
+            int result = inflate_counted(&stream, &output, entry.unpacked, &produced, &crc, &made);
+            stream_ended = result == Z_STREAM_END;
+            ok = stream_ended || ((result == Z_OK || result == Z_BUF_ERROR) && made > 0);  // else cut short
         }
         inflateEnd(&stream);
     }

@@ -136,6 +136,17 @@ def run_windows_program(program, arguments, env, output, timeout):
     return read_exit_code(report, unix_code)
 
 
+def run_windows_unit_tests(gtest_filter, env):
+    """Runs the Windows unit tests matching the filter under Wine with `env`;
+    returns (exit code, their output)."""
+    # Output through a file: Wine's helper processes may keep a pipe open.
+    with tempfile.TemporaryFile(mode="w+") as out:
+        code = run_windows_program(os.path.join(BUILD_WIN, "launcher_tests.exe"),
+                                   ["--gtest_filter=" + gtest_filter, "--gtest_brief=1"], env, out, timeout=120)
+        out.seek(0)
+        return code, out.read()
+
+
 class LauncherProcess:
     """The launcher started through the exit-code runner, so its exit code is
     the one it returned even when Wine kills its slow Unix side with SIGKILL.

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_WIN, STANDINS, restart_wine, run_windows_program, windows_path
+from harness import BUILD_WIN, STANDINS, restart_wine, run_windows_unit_tests, windows_path
 
 PREFIX = os.environ.get("WINEPREFIX", "")
 DRIVES_KEY = r"HKLM\Software\Wine\Drives"
@@ -64,13 +64,8 @@ class SdCardDiscovery(unittest.TestCase):
             ("r", "cdrom", ["atmosphere"]),     # optical: skipped
         ])
         self.addCleanup(drives.remove)
-        env = dict(os.environ, ZB_TEST_SD_EXPECT="N:\\,P:\\", WINEPATH=windows_path(STANDINS))
-        # Output through a file: Wine's helper processes may keep a pipe open.
-        with tempfile.TemporaryFile(mode="w+") as out:
-            code = run_windows_program(os.path.join(BUILD_WIN, "launcher_tests.exe"),
-                                       ["--gtest_filter=SdCardDrives.*", "--gtest_brief=1"], env, out, timeout=120)
-            out.seek(0)
-            text = out.read()
+        code, text = run_windows_unit_tests(
+            "SdCardDrives.*", dict(os.environ, ZB_TEST_SD_EXPECT="N:\\,P:\\", WINEPATH=windows_path(STANDINS)))
         self.assertEqual(code, 0, text)
         self.assertIn("1 test", text)
         self.assertNotIn("SKIPPED", text)

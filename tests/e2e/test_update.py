@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    launcher_pids, run_windows_program, windows_of
+    launcher_pids, run_windows_unit_tests, windows_of
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -281,13 +281,7 @@ class BoundedWaits(UpdateRunner):
         # The Windows unit test HttpsAbort.* against this host's stalling path.
         servers.reset()
         servers.https.routes["/stall"] = Route(b"s" * 70000, kind="stall")  # 64 KiB, then silence
-        env = dict(os.environ, ZB_TEST_HTTPS_HOST=servers.https.host)
-        # Output through a file: Wine's helper processes may keep a pipe open.
-        with tempfile.TemporaryFile(mode="w+") as out:
-            code = run_windows_program(os.path.join(BUILD_WIN, "launcher_tests.exe"),
-                                       ["--gtest_filter=HttpsAbort.*", "--gtest_brief=1"], env, out, timeout=120)
-            out.seek(0)
-            text = out.read()
+        code, text = run_windows_unit_tests("HttpsAbort.*", dict(os.environ, ZB_TEST_HTTPS_HOST=servers.https.host))
         self.assertEqual(code, 0, text)
         self.assertIn("1 test", text)
         self.assertNotIn("SKIPPED", text)
