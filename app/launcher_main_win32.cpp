@@ -61,9 +61,13 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // retries. Packages left by an earlier run go too.
     delete_file_with_retries(old_exe_path(exe), 10000);
     remove_left_over_packages();
-    // 10-11. Window, Direct3D, adapter name.
-    if (!open_window(instance))
+    // 10-11. Window, Direct3D, adapter name; the banner is decoded meanwhile.
+    if (!bench_leaves_out("banner"))
+        start_banner_decode(root_path(L"launcher\\banner.jpg"));
+    if (!open_window(instance)) {
+        finish_banner_decode();
         return 1;
+    }
     // 12. Automation variables and the start page, then the window.
     read_path_request(L"ZB_LAUNCHER_SHOT", &g_state.shot_request);
     read_request("ZB_LAUNCHER_TEST", &g_state.test_request);
@@ -82,7 +86,7 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // 17. What the folder holds.
     check_game_folder();
     // 18. The banner.
-    load_banner(root_path(L"launcher\\banner.jpg"));
+    finish_banner_decode();
     // 19. The frame loop, then the exit code.
     FrameHooks hooks;
     hooks.before_frame = before_frame;

@@ -12,6 +12,7 @@
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/startup_rules.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void start_controllers() {
         return;  // called after every frame: the knob is read once
     c.started = true;
     std::string off;
-    if (get_env("ZB_TEST_NO_CONTROLLERS", &off))  // the benchmark's baseline
+    if (get_env("ZB_TEST_NO_CONTROLLERS", &off) || bench_leaves_out("controllers"))
         return;
     c.stop = false;
     c.thread = std::thread(controllers_thread);

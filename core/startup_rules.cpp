@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/platform.h"
+
 static size_t last_separator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
 std::wstring find_root_dir(const std::wstring& exe_path, const std::function<bool(const std::wstring&)>& exists) {
@@ -46,3 +48,21 @@ int32_t page_from_text(const std::string& text) {
 }
 
 std::wstring old_exe_path(const std::wstring& exe_path) { return exe_path + L".old"; }
+
+bool bench_leaves_out(const std::string& list, const std::string& part) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        if (list.compare(start, comma - start, part) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+bool bench_leaves_out(const std::string& part) {
+    std::string list;
+    return get_env("ZB_BENCH_LEAVE_OUT", &list) && bench_leaves_out(list, part);
+}

@@ -25,3 +25,10 @@ int32_t page_from_text(const std::string& text);
 
 // x.exe -> x.exe.old, the name the self-update leaves the replaced exe under.
 std::wstring old_exe_path(const std::wstring& exe_path);
+
+// ZB_BENCH_LEAVE_OUT (scripts/bench.sh): a comma-separated list of the parts
+// a measured start goes without ("banner", "cjk_font", "controllers"), to
+// show what each one costs. True when `part` is one of them.
+bool bench_leaves_out(const std::string& list, const std::string& part);
+// The same for this run's ZB_BENCH_LEAVE_OUT.
+bool bench_leaves_out(const std::string& part);

@@ -4,6 +4,7 @@
 #include <wincodec.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/launcher_state.h"
@@ -35,17 +36,16 @@ IWICImagingFactory* create_wic_factory() {
 
 }  // namespace
 
-void load_banner(const std::wstring& path) {
+BannerPicture decode_banner(const std::wstring& path) {
+    BannerPicture picture;
     if (!path_exists(path))
-        return;
+        return picture;
     IWICImagingFactory* factory = create_wic_factory();
     if (!factory)
-        return;
+        return picture;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
     IWICFormatConverter* converter = nullptr;
-    ID3D11Texture2D* texture = nullptr;
-    ID3D11ShaderResourceView* view = nullptr;
     UINT width = 0, height = 0;
     bool ok = SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                            WICDecodeMetadataCacheOnLoad, &decoder)) &&
@@ -53,37 +53,68 @@ void load_banner(const std::wstring& path) {
               SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr,
                                               0.0, WICBitmapPaletteTypeCustom)) &&
               SUCCEEDED(converter->GetSize(&width, &height)) && banner_size_acceptable(width, height);
-    std::vector<unsigned char> pixels;
     if (ok) {
-        pixels.assign((size_t)width * height * 4, 0);
-        ok = SUCCEEDED(converter->CopyPixels(nullptr, width * 4, (UINT)pixels.size(), pixels.data()));
+        picture.pixels.assign((size_t)width * height * 4, 0);
+        if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, (UINT)picture.pixels.size(), picture.pixels.data()))) {
+            picture.width = width;
+            picture.height = height;
+        } else {
+            picture.pixels.clear();
+        }
     }
-    if (ok) {
-        D3D11_TEXTURE2D_DESC description = {};
-        description.Width = width;
-        description.Height = height;
-        description.MipLevels = 1;
-        description.ArraySize = 1;
-        description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        description.SampleDesc.Count = 1;
-        description.Usage = D3D11_USAGE_DEFAULT;
-        description.BindFlags = D3D11_BIND_SHADER_RESOURCE;
-        D3D11_SUBRESOURCE_DATA initial = {pixels.data(), width * 4, 0};
-        ok = SUCCEEDED(g_state.d3d_device->CreateTexture2D(&description, &initial, &texture)) &&
-             SUCCEEDED(g_state.d3d_device->CreateShaderResourceView(texture, nullptr, &view));
-    }
-    if (ok) {
-        g_state.banner_texture = view;
-        g_state.banner_width = (int32_t)width;
-        g_state.banner_height = (int32_t)height;
-    } else {
-        release(view);
-    }
-    release(texture);
     release(converter);
     release(frame);
     release(decoder);
     release(factory);
+    return picture;
+}
+
+void upload_banner(const BannerPicture& picture) {
+    if (picture.pixels.empty() || !g_state.d3d_device)
+        return;
+    D3D11_TEXTURE2D_DESC description = {};
+    description.Width = picture.width;
+    description.Height = picture.height;
+    description.MipLevels = 1;
+    description.ArraySize = 1;
+    description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    description.SampleDesc.Count = 1;
+    description.Usage = D3D11_USAGE_DEFAULT;
+    description.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+    D3D11_SUBRESOURCE_DATA initial = {picture.pixels.data(), picture.width * 4, 0};
+    ID3D11Texture2D* texture = nullptr;
+    ID3D11ShaderResourceView* view = nullptr;
+    if (SUCCEEDED(g_state.d3d_device->CreateTexture2D(&description, &initial, &texture)) &&
+        SUCCEEDED(g_state.d3d_device->CreateShaderResourceView(texture, nullptr, &view))) {
+        g_state.banner_texture = view;
+        g_state.banner_width = (int32_t)picture.width;
+        g_state.banner_height = (int32_t)picture.height;
+    }
+    release(texture);
+}
+
+void load_banner(const std::wstring& path) { upload_banner(decode_banner(path)); }
+
+namespace {
+std::thread banner_decoder;
+BannerPicture decoded_banner;
+}  // namespace
+
+void start_banner_decode(const std::wstring& path) {
+    banner_decoder = std::thread([path] {
+        // WIC is free-threaded: this thread joins the process's multithreaded apartment.
+        bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        decoded_banner = decode_banner(path);
+        if (com)
+            CoUninitialize();
+    });
+}
+
+void finish_banner_decode() {
+    if (banner_decoder.joinable())
+        banner_decoder.join();
+    upload_banner(decoded_banner);
+    decoded_banner = BannerPicture();  // the texture holds the pixels now
 }
 
 bool save_back_buffer_png(const std::wstring& file_name) {

@@ -50,18 +50,20 @@ void release_render_target() {
     }
 }
 
+// The device's own adapter: a DXGI factory of its own would enumerate every
+// adapter again, which under Wine costs a tenth of a second of start-up.
 std::string read_adapter_name() {
     std::string name;
-    IDXGIFactory1* factory = nullptr;
-    if (FAILED(CreateDXGIFactory1(IID_PPV_ARGS(&factory))))
+    IDXGIDevice* dxgi_device = nullptr;
+    if (!g_state.d3d_device || FAILED(g_state.d3d_device->QueryInterface(IID_PPV_ARGS(&dxgi_device))))
         return name;
-    IDXGIAdapter1* adapter = nullptr;
-    if (SUCCEEDED(factory->EnumAdapters1(0, &adapter))) {
-        DXGI_ADAPTER_DESC1 description;
-        if (SUCCEEDED(adapter->GetDesc1(&description)))
+    IDXGIAdapter* adapter = nullptr;
+    if (SUCCEEDED(dxgi_device->GetAdapter(&adapter))) {
+        DXGI_ADAPTER_DESC description;
+        if (SUCCEEDED(adapter->GetDesc(&description)))
             name = utf16_to_utf8(description.Description);
         adapter->Release();
     }
-    factory->Release();
+    dxgi_device->Release();
     return name;
 }

@@ -15,6 +15,7 @@
 #include "config/controllers.h"
 #include "core/launcher_state.h"
 #include "core/platform.h"
+#include "core/startup_rules.h"
 #include "imgui.h"
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
@@ -220,10 +221,8 @@ void set_up_ui_library() {
     ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
     enable_navigation();
     std::string fonts_folder = utf16_to_utf8(windows_folder()) + "\\Fonts\\";
-    // ZB_BENCH_NO_CJK_FONT: the benchmark's start without the CJK fallback, to show its cost.
-    std::string no_cjk;
     std::vector<MappedFont> cjk;
-    if (!get_env("ZB_BENCH_NO_CJK_FONT", &no_cjk))
+    if (!bench_leaves_out("cjk_font"))
         cjk = map_cjk_fonts(cjk_font_candidates(fonts_folder, running_under_wine()));
     load_launcher_fonts(fonts_folder, g_state.ui_scale, embedded_fallback_fonts(), cjk);
     apply_theme(ImGui::GetStyle(), g_state.ui_scale);

@@ -1,14 +1,17 @@
 """The launcher's window under Wine, each figure next to a baseline of the
 same run:
-- start to the first presented frame, against a bare Dear ImGui window;
-- peak working set on the Play page after a 2600-line setup log, against
-  the same bare window;
+- start to the first presented frame, against a bare Dear ImGui window, and
+  what each part of the launcher adds to it (ZB_BENCH_LEAVE_OUT);
+- peak working set on the Play page after a 2600-line setup log and with
+  the finder open on 10,000 images, against the same bare window, and what
+  each part adds to it;
 - CPU time in 10 s minimised against the same 10 s visible;
 - the longest gap between two presented frames in the first 3 s, with the
   controllers started (and a 2000-line gamecontrollerdb.txt) against the
   same with them off.
 Run by scripts/bench.sh (Wine, Xvfb and the Windows build ready)."""
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -23,7 +26,9 @@ WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 START_BENCH = os.path.join(BUILD_WIN, "tools", "start_bench.exe")
 MINIMAL_WINDOW = os.path.join(BUILD_WIN, "tools", "minimal_window.exe")
 SECONDS = 10
-RUNS = 5
+RUNS = 11
+MEMORY_RUNS = 3
+FINDER_SECONDS = 20
 
 
 def start_figures(command, env=None, with_gap=False):
@@ -42,39 +47,104 @@ def start_figures(command, env=None, with_gap=False):
     return float(fields[0]), int(fields[1])
 
 
-def start_and_memory():
-    port = Port()
+def median_of(runs, index):
+    return statistics.median(run[index] for run in runs)
+
+
+def part_rows(with_all, without, index, unit, scale, what):
+    """One row a part: what leaving it out takes away from the run with everything."""
+    for part, runs in without.items():
+        added = with_all - median_of(runs, index)
+        print("    %-36s %+9.1f %s" % (what[part], added * scale, unit))
+
+
+LEFT_OUT = {"banner": "of which the banner", "cjk_font": "of which the CJK fallback font",
+            "controllers": "of which the controllers (SDL)"}
+
+
+def first_frame_table(port):
+    """Starts that end at the first frame: the bare window and the launcher,
+    then the launcher without each part in turn, interleaved so that a change
+    of the machine's load falls on all of them alike."""
+    bare, launcher = [], []
+    without = {part: [] for part in LEFT_OUT}
+    for _ in range(RUNS):
+        bare.append(start_figures([windows_path(MINIMAL_WINDOW)]))
+        launcher.append(start_figures([windows_path(port.exe)]))
+        for part in LEFT_OUT:
+            without[part].append(start_figures([windows_path(port.exe)], {"ZB_BENCH_LEAVE_OUT": part}))
+    bare_ms, launcher_ms = median_of(bare, 0), median_of(launcher, 0)
+    bare_peak, launcher_peak = median_of(bare, 1), median_of(launcher, 1)
+    print("start to the first presented frame, median of %d starts each:" % RUNS)
+    print("  bare Dear ImGui window (baseline)    %9.0f ms" % bare_ms)
+    print("  launcher, with its banner            %9.0f ms" % launcher_ms)
+    part_rows(launcher_ms, without, 0, "ms", 1, LEFT_OUT)
+    print("  ratio                                %9.2f   (target: at most 1.1)" % (launcher_ms / bare_ms))
+    print("  (each start: bare %s; launcher %s)" % (" ".join("%.0f" % r[0] for r in bare),
+                                                    " ".join("%.0f" % r[0] for r in launcher)))
+    print("peak working set at the first frame, same starts:")
+    print("  bare Dear ImGui window (baseline)    %9.1f MB" % (bare_peak / 1e6))
+    print("  launcher                             %9.1f MB   ratio %.2f" % (launcher_peak / 1e6,
+                                                                          launcher_peak / bare_peak))
+    part_rows(launcher_peak, without, 1, "MB", 1e-6, LEFT_OUT)
+    return bare_peak
+
+
+def memory_table(port, bare_peak, title, env, extra_parts):
+    """Peak working set of a longer run, and what each part adds to it
+    (median of MEMORY_RUNS runs each)."""
+    def peak(extra):
+        return [start_figures([windows_path(port.exe)], dict(env, **extra))
+                for _ in range(MEMORY_RUNS)]
+    with_all = median_of(peak({}), 1)
+    without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}) for part in LEFT_OUT}
+    labels = dict(LEFT_OUT)
+    for part, (label, change) in extra_parts.items():
+        without[part] = peak(change)
+        labels[part] = label
+    print("peak working set, %s (median of %d runs each):" % (title, MEMORY_RUNS))
+    print("  launcher                             %9.1f MB" % (with_all / 1e6))
+    part_rows(with_all, without, 1, "MB", 1e-6, labels)
+    print("  ratio to the bare window             %9.2f   (target: at most 1.3)" % (with_all / bare_peak))
+
+
+def image_folder_for_finder(count):
+    """`count` small disc images in a new folder of the Wine user's Downloads,
+    where the finder looks first. Returns the folder (removed by the caller)."""
+    from disc_image import gamecube_image  # noqa: E402
+    from test_finder_road import user_folder  # noqa: E402
+    downloads, _ = user_folder("Downloads")
+    folder = os.path.join(downloads, "zb bench images %d" % os.getpid())
+    os.makedirs(folder)
+    header = gamecube_image()[0][:0x440]  # the boot header: enough for the finder's marks
+    for i in range(count):
+        with open(os.path.join(folder, "Zarvel Brimlet %05d.iso" % i), "wb") as f:
+            f.write(header)
+    return folder
+
+
+def start_and_memory(first_frame_only=False):
+    port = Port(banner=True)
     port.write("saves/settings.ini", "update_check=0\n")  # no network in a measured start
     port.write_disc("disc.iso")  # an image the disc check lets the install run build from
+    port.write("finder.pad", "150 a\n154\n")  # A on "Select disc...": the finder opens
+    port.write("none.pad", "150\n")  # the same pad, nothing pressed
+    images = None
     try:
-        bare = [start_figures([windows_path(MINIMAL_WINDOW)]) for _ in range(RUNS)]
-        launcher = [start_figures([windows_path(port.exe)]) for _ in range(RUNS)]
-        print("start to the first presented frame, median of %d starts each:" % RUNS)
-        bare_ms = statistics.median(ms for ms, _ in bare)
-        launcher_ms = statistics.median(ms for ms, _ in launcher)
-        print("  bare Dear ImGui window (baseline)    %8.0f ms" % bare_ms)
-        print("  launcher                             %8.0f ms" % launcher_ms)
-        print("  ratio                                %8.2f   (target: at most 1.5)" % (launcher_ms / bare_ms))
-        _, full_log_peak = start_figures([windows_path(port.exe)], {
-            "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"})
-        bare_peak = statistics.median(peak for _, peak in bare)
-        print("peak working set:")
-        print("  bare Dear ImGui window (baseline)    %8.1f MB" % (bare_peak / 1e6))
-        print("  launcher, Play page, 2600-line log   %8.1f MB" % (full_log_peak / 1e6))
-        print("  ratio                                %8.2f   (target: at most 1.5)" % (full_log_peak / bare_peak))
-        # What the CJK fallback font costs: the same starts without it.
-        no_cjk = {"ZB_BENCH_NO_CJK_FONT": "1"}
-        without = [start_figures([windows_path(port.exe)], no_cjk) for _ in range(RUNS)]
-        _, without_peak = start_figures([windows_path(port.exe)], dict(no_cjk, **{
-            "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"}))
-        without_ms = statistics.median(ms for ms, _ in without)
-        print("the CJK fallback font (mapped, glyphs made as drawn):")
-        print("  first frame without it (baseline)    %8.0f ms" % without_ms)
-        print("  first frame with it                  %8.0f ms   ratio %.2f" % (launcher_ms, launcher_ms / without_ms))
-        print("  peak working set without it          %8.1f MB" % (without_peak / 1e6))
-        print("  peak working set with it             %8.1f MB   ratio %.2f" % (full_log_peak / 1e6,
-                                                                                 full_log_peak / without_peak))
+        bare_peak = first_frame_table(port)
+        if first_frame_only:
+            return
+        memory_table(port, bare_peak, "Play page after an install run with a 2,600-line log", {
+            "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"},
+            {"log": ("of which the 2,600 lines", {"ZB_STANDIN_EXTRA_LINES": "0"})})
+        images = image_folder_for_finder(10000)
+        finder_run = {"ZB_TEST_PAD_SCRIPT": windows_path(port.path("finder.pad")),
+                      "ZB_BENCH_SECONDS": str(FINDER_SECONDS)}
+        memory_table(port, bare_peak, "the finder open on 10,000 images for %d s" % FINDER_SECONDS, finder_run,
+                     {"finder": ("of which the finder", {"ZB_TEST_PAD_SCRIPT": windows_path(port.path("none.pad"))})})
     finally:
+        if images:
+            shutil.rmtree(images, ignore_errors=True)
         port.remove()
 
 
@@ -149,9 +219,10 @@ def frame_gaps():
 
 
 def main():
-    start_and_memory()
-    idle_cpu()
-    frame_gaps()
+    start_and_memory(sys.argv[1:] == ["first_frame"])
+    if sys.argv[1:] != ["first_frame"]:
+        idle_cpu()
+        frame_gaps()
 
 
 if __name__ == "__main__":

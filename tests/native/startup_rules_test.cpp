@@ -83,3 +83,23 @@ TEST(ExtendedLengthPath, OnlyLongAbsolutePathsGetThePrefix) {
         EXPECT_EQ(extended_length_path(c.path), c.expected) << c.path.size();
     EXPECT_EQ(extended_length_path(L"C:\\" + std::wstring(245, L'g'), 248), L"\\\\?\\C:\\" + std::wstring(245, L'g'));
 }
+
+TEST(BenchLeavesOut, WholeNamesOfTheListOnly) {
+    const struct {
+        const char* list;
+        const char* part;
+        bool left_out;
+    } cases[] = {
+        {"banner", "banner", true},
+        {"cjk_font,banner", "banner", true},
+        {"banner,cjk_font", "cjk_font", true},
+        {"banner,,controllers", "controllers", true},
+        {"", "banner", false},
+        {"banners", "banner", false},
+        {"ban", "banner", false},
+        {"cjk_font,", "", true},  // an empty item is an empty name, never another part
+        {"cjk_font", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bench_leaves_out(c.list, c.part), c.left_out) << c.list << " / " << c.part;
+}
