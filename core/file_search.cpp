@@ -204,12 +204,12 @@ void stop_file_search(FileSearch* search) {
         search->worker.join();
 }
 
-void sort_found(std::vector<FoundItem>* items) {
-    std::stable_sort(items->begin(), items->end(), [](const FoundItem& a, const FoundItem& b) {
-        if (a.good != b.good)
-            return a.good;
-        if (a.modified != b.modified)
-            return a.modified > b.modified;
-        return a.path < b.path;
-    });
+bool listed_before(const FoundItem& a, const FoundItem& b) {
+    if (a.good != b.good)
+        return a.good;
+    if (a.modified != b.modified)
+        return a.modified > b.modified;
+    return a.path < b.path;
 }
+
+void sort_found(std::vector<FoundItem>* items) { std::stable_sort(items->begin(), items->end(), listed_before); }

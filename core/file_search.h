@@ -5,6 +5,7 @@
 // at a number of entries or a time, saying so.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -66,7 +67,7 @@ struct SearchLimits {
 // Shared between the search's thread and the UI thread.
 struct FileSearch {
     std::mutex lock;
-    std::vector<FoundItem> found;  // under lock, in the order found
+    std::vector<FoundItem> found;  // under lock, in the order found; the finder takes them out as it lists them
     std::string stopped_why;       // under lock: empty, or why the search stopped early
     std::atomic<size_t> entries{0};
     std::atomic<bool> done{false};
@@ -79,8 +80,20 @@ void start_file_search(FileSearch* search, FinderKind kind, std::vector<SearchRo
 // Asks the search to end and waits for it (it ends between two folders).
 void stop_file_search(FileSearch* search);
 
-// Good ones first, then the newest, then by path.
+// The list's order: the good ones first, then the newest first, then by path.
+bool listed_before(const FoundItem& a, const FoundItem& b);
 void sort_found(std::vector<FoundItem>* items);
+// Adds a batch of finds to a list kept in that order: the batch is sorted
+// and merged in, so a long search costs what its new finds cost in each
+// frame. `find_of(entry)` gives an entry's FoundItem.
+template <typename Entry, typename FindOf>
+void merge_listed(std::vector<Entry>* list, std::vector<Entry>&& batch, FindOf find_of) {
+    auto before = [&](const Entry& a, const Entry& b) { return listed_before(find_of(a), find_of(b)); };
+    std::stable_sort(batch.begin(), batch.end(), before);
+    size_t sorted = list->size();
+    list->insert(list->end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(list->begin(), list->begin() + (std::ptrdiff_t)sorted, list->end(), before);
+}
 
 // The searched walk itself, on the caller's thread (the worker's body; tests).
 void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchRoot>& roots,

@@ -40,7 +40,7 @@ if [ "$what" = run ]; then  # a command of one's own in the prepared prefix, for
 fi
 
 if [ "$what" = bench ]; then
-    python3 tests/bench/window_bench.py
+    python3 tests/bench/window_bench.py "$@"
     echo "DXVK's log: $(dxvk_version)"
     dxvk_ran || { echo "the figures above are not DXVK's: $not_dxvk"; exit 1; }
     exit 0

@@ -22,15 +22,20 @@ const char* const cross_mark = "\xE2\x9C\x97";  // U+2717
 const char* const not_a_card =
     "That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.";
 
+// A find as listed: its name and details are made once, when it comes in.
+struct ShownItem {
+    FoundItem item;
+    std::string name;
+    std::string details;
+};
+
 struct Finder {
     bool open = false;
     bool popup_opened = false;
     FinderKind kind = FinderKind::disc;
     std::wstring* target = nullptr;
     FileSearch search;
-    std::vector<FoundItem> shown;  // sorted copy of the search's finds
-    std::vector<std::pair<std::string, std::string>> shown_lines;  // each one's name and details, made once
-    size_t shown_from = 0;         // how many finds the copy holds
+    std::vector<ShownItem> shown;  // the search's finds, sorted, each with its lines
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
@@ -112,17 +117,27 @@ std::string found_item_details(const FoundItem& item);
 
 namespace {
 
-// The found ones, sorted again only when the search has found more.
+// What the search found since the last frame is taken out of it (under the
+// search's lock, which the search thread waits on) and merged into the
+// sorted list, so each find is held once. Copying and sorting the whole list
+// in every frame of a long search made its cost grow with the square of the
+// finds, and its memory with it.
 void refresh_shown(Finder& f) {
-    std::lock_guard<std::mutex> hold(f.search.lock);
-    if (f.search.found.size() == f.shown_from)
+    std::vector<FoundItem> fresh;
+    {
+        std::lock_guard<std::mutex> hold(f.search.lock);
+        fresh.swap(f.search.found);  // the search goes on filling an empty one
+    }
+    if (fresh.empty())
         return;
-    f.shown = f.search.found;
-    f.shown_from = f.shown.size();
-    sort_found(&f.shown);
-    f.shown_lines.clear();
-    for (const FoundItem& item : f.shown)
-        f.shown_lines.push_back({utf16_to_utf8(name_of(item.path)), found_item_details(item)});
+    std::vector<ShownItem> batch;
+    batch.reserve(fresh.size());
+    for (FoundItem& item : fresh) {
+        std::string name = utf16_to_utf8(name_of(item.path));
+        std::string details = found_item_details(item);
+        batch.push_back({std::move(item), std::move(name), std::move(details)});
+    }
+    merge_listed(&f.shown, std::move(batch), [](const ShownItem& shown) -> const FoundItem& { return shown.item; });
 }
 
 void choose(Finder& f, const std::wstring& path) {
@@ -218,20 +233,20 @@ void found_list(Finder& f, float width, float height) {
     // popup appears: asked again until it holds.
     if (f.first_entry != 0 && GImGui->NavId == f.first_entry)
         f.first_focused = true;
-    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].good;
+    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].item.good;
     if (focus_first)
         clipper.IncludeItemByIndex(0);
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-            const FoundItem& item = f.shown[i];
+            const FoundItem& item = f.shown[i].item;
             const char* mark = f.kind == FinderKind::disc || f.kind == FinderKind::sd_folder
                                    ? (item.good ? check_mark : cross_mark)
                                    : "";
             if (f.kind == FinderKind::sd_folder && !item.good)
                 mark = "";
             ImGuiID id = 0;
-            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error, f.shown_lines[i].first,
-                                f.shown_lines[i].second, width - 20, &id);
+            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error, f.shown[i].name,
+                                f.shown[i].details, width - 20, &id);
             if (i == 0 && focus_first) {
                 f.first_entry = id;
                 ImGui::SetFocusID(f.first_entry, ImGui::GetCurrentWindow());
@@ -418,8 +433,6 @@ void close_finder() {
     f.open = false;
     f.popup_opened = false;
     f.shown.clear();
-    f.shown_lines.clear();
-    f.shown_from = 0;
     f.browsing = false;
     f.folder.clear();
     f.folder_items.clear();

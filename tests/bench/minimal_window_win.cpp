@@ -1,7 +1,8 @@
 // The baseline of the start-up and memory figures: a bare Dear ImGui window on
 // Win32 and Direct3D 11 (the library's own example, cut to one frame). It
-// presents one frame with a little text, then writes the report to the file
-// ZB_BENCH_REPORT names (start_bench sets it) and exits.
+// presents one frame with a little text (or frames for ZB_BENCH_SECONDS),
+// then writes the report to the file ZB_BENCH_REPORT names (start_bench
+// sets it) and exits.
 #include <d3d11.h>
 #include <windows.h>
 
@@ -48,26 +49,37 @@ int wmain() {
     ImGui::StyleColorsDark();
     ImGui_ImplWin32_Init(window);
     ImGui_ImplDX11_Init(device, context);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    // ZB_BENCH_SECONDS=<n>: frames for n seconds after the first, as the
+    // launcher's longer bench runs do; one frame without it.
+    wchar_t seconds_text[32] = {};
+    double seconds = GetEnvironmentVariableW(L"ZB_BENCH_SECONDS", seconds_text, 32) ? _wtof(seconds_text) : 0;
+    LARGE_INTEGER frequency, first = {}, now;
+    QueryPerformanceFrequency(&frequency);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        ImGui_ImplDX11_NewFrame();
+        ImGui_ImplWin32_NewFrame();
+        ImGui::NewFrame();
+        ImGui::Begin("Hello");
+        ImGui::Text("One frame of a bare Dear ImGui window.");
+        ImGui::End();
+        ImGui::Render();
+        const float clear[4] = {0.08f, 0.09f, 0.14f, 1.0f};
+        context->OMSetRenderTargets(1, &target, nullptr);
+        context->ClearRenderTargetView(target, clear);
+        ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
+        swap_chain->Present(1, 0);
+        QueryPerformanceCounter(&now);
+        if (first.QuadPart == 0)
+            first = now;
+        if ((double)(now.QuadPart - first.QuadPart) >= seconds * (double)frequency.QuadPart)
+            break;
     }
-    ImGui_ImplDX11_NewFrame();
-    ImGui_ImplWin32_NewFrame();
-    ImGui::NewFrame();
-    ImGui::Begin("Hello");
-    ImGui::Text("One frame of a bare Dear ImGui window.");
-    ImGui::End();
-    ImGui::Render();
-    const float clear[4] = {0.08f, 0.09f, 0.14f, 1.0f};
-    context->OMSetRenderTargets(1, &target, nullptr);
-    context->ClearRenderTargetView(target, clear);
-    ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
-    swap_chain->Present(1, 0);
-    LARGE_INTEGER presented;
-    QueryPerformanceCounter(&presented);
-    write_bench_report(report, presented.QuadPart);
+    write_bench_report(report, first.QuadPart);
     ImGui_ImplDX11_Shutdown();
     ImGui_ImplWin32_Shutdown();
     ImGui::DestroyContext();

@@ -90,22 +90,22 @@ def first_frame_table(port):
     return bare_peak
 
 
-def memory_table(port, bare_peak, title, env, extra_parts):
-    """Peak working set of a longer run, and what each part adds to it
-    (median of MEMORY_RUNS runs each)."""
-    def peak(extra):
-        return [start_figures([windows_path(port.exe)], dict(env, **extra))
-                for _ in range(MEMORY_RUNS)]
-    with_all = median_of(peak({}), 1)
-    without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}) for part in LEFT_OUT}
+def memory_table(port, bare_peak, bare_drawing, title, env, extra_parts):
+    """Peak working set of a longer run (median of MEMORY_RUNS runs), and what
+    each part adds to it (one run without it each)."""
+    def peak(extra, runs):
+        return [start_figures([windows_path(port.exe)], dict(env, **extra)) for _ in range(runs)]
+    with_all = median_of(peak({}, MEMORY_RUNS), 1)
+    without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}, 1) for part in LEFT_OUT}
     labels = dict(LEFT_OUT)
     for part, (label, change) in extra_parts.items():
-        without[part] = peak(change)
+        without[part] = peak(change, 1)
         labels[part] = label
-    print("peak working set, %s (median of %d runs each):" % (title, MEMORY_RUNS))
+    print("peak working set, %s (median of %d runs; each part: one run without it):" % (title, MEMORY_RUNS))
     print("  launcher                             %9.1f MB" % (with_all / 1e6))
     part_rows(with_all, without, 1, "MB", 1e-6, labels)
-    print("  ratio to the bare window             %9.2f   (target: at most 1.3)" % (with_all / bare_peak))
+    print("  ratio to the bare window drawing     %9.2f   (target: at most 1.3)" % (with_all / bare_drawing))
+    print("  ratio to the bare window's 1st frame %9.2f" % (with_all / bare_peak))
 
 
 def image_folder_for_finder(count):
@@ -127,21 +127,35 @@ def start_and_memory(first_frame_only=False):
     port = Port(banner=True)
     port.write("saves/settings.ini", "update_check=0\n")  # no network in a measured start
     port.write_disc("disc.iso")  # an image the disc check lets the install run build from
-    port.write("finder.pad", "150 a\n154\n")  # A on "Select disc...": the finder opens
-    port.write("none.pad", "150\n")  # the same pad, nothing pressed
     images = None
     try:
         bare_peak = first_frame_table(port)
         if first_frame_only:
             return
-        memory_table(port, bare_peak, "Play page after an install run with a 2,600-line log", {
+        # The bare window's memory grows too as it keeps drawing (the driver's
+        # buffers, DXVK's threads): the longer runs below are set against
+        # the bare window after as many seconds of frames.
+        bare_drawing = median_of([start_figures([windows_path(MINIMAL_WINDOW)], {"ZB_BENCH_SECONDS": str(
+            FINDER_SECONDS)}) for _ in range(MEMORY_RUNS)], 1)
+        print("peak working set of the bare window drawing for %d s (baseline of the runs below): %.1f MB"
+              % (FINDER_SECONDS, bare_drawing / 1e6))
+        memory_table(port, bare_peak, bare_drawing, "Play page after an install run with a 2,600-line log", {
             "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"},
             {"log": ("of which the 2,600 lines", {"ZB_STANDIN_EXTRA_LINES": "0"})})
-        images = image_folder_for_finder(10000)
-        finder_run = {"ZB_TEST_PAD_SCRIPT": windows_path(port.path("finder.pad")),
-                      "ZB_BENCH_SECONDS": str(FINDER_SECONDS)}
-        memory_table(port, bare_peak, "the finder open on 10,000 images for %d s" % FINDER_SECONDS, finder_run,
-                     {"finder": ("of which the finder", {"ZB_TEST_PAD_SCRIPT": windows_path(port.path("none.pad"))})})
+        # A port folder with no disc image: A at its start opens the finder.
+        finder_port = Port(banner=True)
+        finder_port.write("saves/settings.ini", "update_check=0\n")
+        finder_port.write("finder.pad", "150 a\n154\n")  # A on "Select disc...": the finder opens
+        finder_port.write("none.pad", "150\n")  # the same pad, nothing pressed
+        try:
+            images = image_folder_for_finder(10000)
+            finder_run = {"ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("finder.pad")),
+                          "ZB_BENCH_SECONDS": str(FINDER_SECONDS)}
+            title = "the finder open on 10,000 images for %d s" % FINDER_SECONDS
+            memory_table(finder_port, bare_peak, bare_drawing, title, finder_run, {"finder": ("of which the finder", {
+                             "ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("none.pad"))})})
+        finally:
+            finder_port.remove()
     finally:
         if images:
             shutil.rmtree(images, ignore_errors=True)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include <filesystem>
 #include <fstream>
@@ -228,4 +229,31 @@ TEST(SearchNames, WhatEachKindLists) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(name_wanted(c.kind, c.name), c.wanted) << utf16_to_utf8(c.name);
+}
+
+// The finder merges each frame's finds into its sorted list: whatever the
+// batches, the list ends as one sort of everything would leave it.
+TEST(MergeListed, BatchesEndInTheOrderOfOneSort) {
+    std::mt19937 random(7);
+    std::vector<FoundItem> all;
+    for (int i = 0; i < 500; ++i) {
+        FoundItem item;
+        item.path = L"C:\\d\\" + std::to_wstring(random() % 1000) + L" \x00E9t\x00E9 " + std::to_wstring(i) + L".iso";
+        item.good = random() % 3 != 0;
+        item.modified = (int64_t)(random() % 20);  // many alike: the path decides
+        all.push_back(item);
+    }
+    for (size_t batch_size : {1u, 7u, 64u, 500u}) {
+        std::vector<FoundItem> list;
+        for (size_t at = 0; at < all.size(); at += batch_size) {
+            std::vector<FoundItem> batch(all.begin() + (std::ptrdiff_t)at,
+                                         all.begin() + (std::ptrdiff_t)std::min(all.size(), at + batch_size));
+            merge_listed(&list, std::move(batch), [](const FoundItem& item) -> const FoundItem& { return item; });
+        }
+        std::vector<FoundItem> expected = all;
+        sort_found(&expected);
+        ASSERT_EQ(list.size(), expected.size()) << batch_size;
+        for (size_t i = 0; i < list.size(); ++i)
+            ASSERT_EQ(list[i].path, expected[i].path) << "batch of " << batch_size << ", entry " << i;
+    }
 }
