@@ -7,8 +7,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/bootstrap.sh"
+source "$here/scripts/compiler_cache.sh"
 [ -f "$here/build/bench/build.ninja" ] || cmake -S "$here" -B "$here/build/bench" -G Ninja \
-    -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release "${compiler_cache[@]}" >/dev/null
 ninja -C "$here/build/bench" draw_ui_bench finder_bench >/dev/null
 "$here/build/bench/draw_ui_bench" "${1:-2000}"
 echo

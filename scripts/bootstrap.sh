@@ -13,12 +13,13 @@ as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages: the cross compiler, Wine, Xvfb, test tools and fonts.
+# Debian packages: the cross compiler, Wine, Xvfb, test tools, fonts, and
+# ccache (the builds use it; its cache outlives the clone).
 packages=(cmake ninja-build make g++ clang libclang-rt-14-dev
           mingw-w64 g++-mingw-w64-x86-64-posix zlib1g-dev libz-mingw-w64-dev
           wine wine64 xvfb xdotool x11-utils imagemagick
           googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl
-          libarchive-tools zip unzip fonts-droid-fallback)
+          libarchive-tools zip unzip fonts-droid-fallback ccache)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

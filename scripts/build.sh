@@ -4,14 +4,16 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 what="${1:-all}"
+source "$here/scripts/compiler_cache.sh"
 if [ "$what" = all ] || [ "$what" = native ]; then
     "$here/scripts/build_sdl.sh" native
-    [ -f "$here/build/native/build.ninja" ] || cmake -S "$here" -B "$here/build/native" -G Ninja >/dev/null
+    [ -f "$here/build/native/build.ninja" ] || cmake -S "$here" -B "$here/build/native" -G Ninja \
+        "${compiler_cache[@]}" >/dev/null
     ninja -C "$here/build/native"
 fi
 if [ "$what" = all ] || [ "$what" = win ]; then
     "$here/scripts/build_sdl.sh" win
     [ -f "$here/build/win/build.ninja" ] || cmake -S "$here" -B "$here/build/win" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release "${compiler_cache[@]}" >/dev/null
     ninja -C "$here/build/win"
 fi

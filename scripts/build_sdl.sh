@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the fetched SDL3 (third_party/sdl3) as a static library with only
 # what the controllers need, for one tree: `win` (MinGW-w64) or `native`.
-# Installs into build/sdl-<tree>; quick when that is already there.
+# Quick when the machine's build cache has it already (see below).
 #
 # Built for size: SDL's dynamic API is switched off (its jump table would
 # keep every SDL function linked, the video, render, GPU and audio code
@@ -11,16 +11,27 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 tree="${1:?usage: build_sdl.sh win|native}"
 fetched="$here/third_party/sdl3"
-out="$here/build/sdl-$tree"
 [ -f "$fetched/CMakeLists.txt" ] || { echo "build_sdl: SDL3 is missing in $fetched: run scripts/bootstrap.sh" >&2; exit 1; }
-stamp="$out/install/built-from"
-want="$(cat "$fetched/DEBIAN_VERSION" 2>/dev/null) $(md5sum "$0" | cut -d' ' -f1)"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+
+# Built once per machine for each tree: the build lives in a cache outside
+# the clone (ZB_BUILD_CACHE, else ~/.cache/zarvel-launcher), keyed by SDL's
+# version, this script (its options) and the compiler, and build/sdl-<tree>
+# points at it. A clean clone finds it there.
+if [ "$tree" = win ]; then compiler=x86_64-w64-mingw32-gcc-posix; else compiler=cc; fi
+key="$( { cat "$fetched/DEBIAN_VERSION" 2>/dev/null; md5sum < "$0"; md5sum < "$here/cmake/mingw-w64-x86_64.cmake";
+          "$compiler" --version | head -1; cmake --version | head -1; } | md5sum | cut -c1-16)"
+cache="${ZB_BUILD_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zarvel-launcher}"
+built="$cache/sdl-$tree-$key"
+link="$here/build/sdl-$tree"
+mkdir -p "$here/build"
+if [ -f "$built/install/built-from" ]; then
+    [ "$(readlink "$link" 2>/dev/null)" = "$built" ] || { rm -rf "$link"; ln -s "$built" "$link"; }
     exit 0
 fi
-echo "build_sdl: building SDL3 for $tree (a few minutes, once)"
-rm -rf "$out"
-mkdir -p "$out"
+echo "build_sdl: building SDL3 for $tree (a few minutes, once a machine) into $built"
+mkdir -p "$cache"
+out="$(mktemp -d "$cache/.sdl-$tree-XXXXXX")"
+trap 'rm -rf "$out"' EXIT
 
 # The dynamic API can only be switched off in its header: a copy of the
 # source is patched, the fetched tree stays as it came.
@@ -56,6 +67,9 @@ if [ "$tree" = win ]; then
 fi
 ninja -C "$out/build" install >"$out/build.log" 2>&1 \
     || { tail -30 "$out/build.log" >&2; echo "build_sdl: building SDL3 for $tree failed" >&2; exit 1; }
-rm -rf "$src"
-echo "$want" > "$stamp"
-echo "build_sdl: SDL3 for $tree is in $out/install"
+rm -rf "$src" "$out/build"
+echo "$key" > "$out/install/built-from"
+# Into its place in one step: another build that got there first wins.
+mv -T "$out" "$built" 2>/dev/null || true
+rm -rf "$link"; ln -s "$built" "$link"
+echo "build_sdl: SDL3 for $tree is in $built"

@@ -4,10 +4,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-20}"
+source "$here/scripts/compiler_cache.sh"
 targets=(fuzz_settings fuzz_bindings fuzz_mods fuzz_release)
 "$here/scripts/build_sdl.sh" native
 [ -f "$here/build/fuzz/build.ninja" ] || CC=clang CXX=clang++ cmake -S "$here" -B "$here/build/fuzz" -G Ninja \
-    -DZB_FUZZ=ON -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DZB_FUZZ=ON -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler_cache[@]}" >/dev/null
 ninja -C "$here/build/fuzz" "${targets[@]}" >/dev/null
 for target in "${targets[@]}"; do
     corpus="$here/build/fuzz/corpus/$target"
