@@ -6,5 +6,8 @@
 compiler_cache=()
 if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    # The trees built with -g (native, fuzz) would otherwise be keyed by the
+    # folder too; their debug info may name another clone's folder then.
+    export CCACHE_NOHASHDIR=1
     compiler_cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi

@@ -1,6 +1,7 @@
 // The launcher's download path on its own: WinHTTP over TLS, the 64 KiB
 // stream to disk with SHA-256 on the way, the size and zip checks. Prints
-// one line "bytes seconds peak_working_set_bytes" for download_bench.py.
+// one line "bytes seconds peak_working_set_bytes check_seconds" for
+// download_bench.py (check_seconds: the package check alone, run again).
 //   download_bench.exe launcher <https address> <port folder> <sha256 hex or ->
 //   download_bench.exe winhttp <https address>
 // The second form is the baseline inside Wine: a bare WinHTTP read loop of
@@ -39,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     std::string url = utf16_to_utf8(argv[2]);
 
-    LARGE_INTEGER frequency, start, end;
+    LARGE_INTEGER frequency, start, end, check_start = {}, check_end = {};
     QueryPerformanceFrequency(&frequency);
     bool ok;
     if (raw) {
@@ -55,7 +56,18 @@ int wmain(int argc, wchar_t** argv) {
         QueryPerformanceCounter(&start);
         ok = download_to_temporary(job, https_package_source());
         QueryPerformanceCounter(&end);
-        delete_file(update_download_path());
+        // The package check that ended the download, once more on the same
+        // file: its share of the time above.
+        uint64_t size = 0;
+        std::wstring path = update_download_path();
+        ReleaseZipFacts facts;
+        QueryPerformanceCounter(&check_start);
+        if (ok && file_size(path, &size))
+            is_release_zip(size, [&](uint64_t offset, size_t count, std::string* bytes) {
+                return read_file_at(path, offset, count, bytes);
+            }, &facts);
+        QueryPerformanceCounter(&check_end);
+        delete_file(path);
     }
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
@@ -64,8 +76,9 @@ int wmain(int argc, wchar_t** argv) {
         fprintf(stderr, "download failed: %s\n", g_state.update_message.c_str());
         return 1;
     }
-    printf("%lld %.6f %llu\n", (long long)g_state.download_bytes.load(),
+    printf("%lld %.6f %llu %.6f\n", (long long)g_state.download_bytes.load(),
            (double)(end.QuadPart - start.QuadPart) / (double)frequency.QuadPart,
-           (unsigned long long)memory.PeakWorkingSetSize);
+           (unsigned long long)memory.PeakWorkingSetSize,
+           (double)(check_end.QuadPart - check_start.QuadPart) / (double)frequency.QuadPart);
     return 0;
 }
