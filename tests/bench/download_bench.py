@@ -1,6 +1,7 @@
 """Download throughput of the launcher's download path (WinHTTP under Wine,
-streamed to disk with SHA-256 and the package checks) against curl fetching
-the same package from the same local HTTPS server in the same run; and the
+streamed to disk with SHA-256 and the package checks) against a bare WinHTTP
+read loop (and curl) fetching the same package from the same local HTTPS
+server in the same run, taking turns; and the
 download's peak working set for a 20 MB and a 200 MB package (it must stay
 flat: the package is streamed, never held). Prints figures and ratios.
 Run by scripts/bench.sh, which sets up Wine and the build."""
@@ -18,7 +19,7 @@ from harness import BUILD_WIN, windows_path  # noqa: E402
 from release_server import Route, TrustedServers, sha256_digest  # noqa: E402
 
 BENCH = os.path.join(BUILD_WIN, "tools", "download_bench.exe")
-RUNS = 3
+RUNS = 5
 
 
 def package_of(megabytes):
@@ -55,14 +56,18 @@ def main():
             servers.https.routes[path] = Route(package)
             url = servers.https.url(path)
             digest = sha256_digest(package)
-            launcher = [windows_download(["launcher", url, windows_path(folder), digest.split(":")[1]])
-                        for _ in range(RUNS)]
+            launcher, winhttp = [], []
+            # For 200 MB the launcher and the bare loop take turns, so that a
+            # change of the machine's load falls on both alike.
+            for _ in range(RUNS if megabytes == 200 else 1):
+                launcher.append(windows_download(["launcher", url, windows_path(folder), digest.split(":")[1]]))
+                if megabytes == 200:
+                    winhttp.append(windows_download(["winhttp", url]))
             assert all(size == len(package) for size, _, _, _ in launcher)
             peaks[megabytes] = max(peak for _, _, peak, _ in launcher)
             if megabytes != 200:
                 continue
             curl = [curl_download(url, os.path.join(servers.folder, "ca.pem")) for _ in range(RUNS)]
-            winhttp = [windows_download(["winhttp", url]) for _ in range(RUNS)]
             assert all(size == len(package) for size, _ in curl)
             assert all(size == len(package) for size, _, _, _ in winhttp)
             mb = len(package) / 1e6
@@ -82,6 +87,9 @@ def main():
             print("  ratio launcher download/bare WinHTTP %8.2f   (target: at least 0.9)" % (transfer_rate / winhttp_rate))
             print("  ratio with the check/bare WinHTTP    %8.2f" % (launcher_rate / winhttp_rate))
             print("  ratio launcher download/curl         %8.2f" % (transfer_rate / curl_rate))
+            print("  (each run, s: launcher %s; bare loop %s)" % (
+                " ".join("%.2f" % seconds for _, seconds, _, _ in launcher),
+                " ".join("%.2f" % seconds for _, seconds, _, _ in winhttp)))
         print("peak working set of the download:")
         print("  20 MB package                        %8.1f MB" % (peaks[20] / 1e6))
         print("  200 MB package                       %8.1f MB" % (peaks[200] / 1e6))
