@@ -90,13 +90,13 @@ def first_frame_table(port):
     return bare_peak
 
 
-def memory_table(port, bare_peak, bare_drawing, title, env, extra_parts):
+def memory_table(port, bare_peak, bare_drawing, title, env, extra_parts, parts=tuple(LEFT_OUT)):
     """Peak working set of a longer run (median of MEMORY_RUNS runs), and what
     each part adds to it (one run without it each)."""
     def peak(extra, runs):
         return [start_figures([windows_path(port.exe)], dict(env, **extra)) for _ in range(runs)]
     with_all = median_of(peak({}, MEMORY_RUNS), 1)
-    without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}, 1) for part in LEFT_OUT}
+    without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}, 1) for part in parts}
     labels = dict(LEFT_OUT)
     for part, (label, change) in extra_parts.items():
         without[part] = peak(change, 1)
@@ -152,8 +152,9 @@ def start_and_memory(first_frame_only=False):
             finder_run = {"ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("finder.pad")),
                           "ZB_BENCH_SECONDS": str(FINDER_SECONDS)}
             title = "the finder open on 10,000 images for %d s" % FINDER_SECONDS
+            # (Without the controllers no pad opens the finder: no row for them here.)
             memory_table(finder_port, bare_peak, bare_drawing, title, finder_run, {"finder": ("of which the finder", {
-                             "ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("none.pad"))})})
+                "ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("none.pad"))})}, parts=("banner", "cjk_font"))
         finally:
             finder_port.remove()
     finally:
@@ -233,8 +234,10 @@ def frame_gaps():
 
 
 def main():
-    start_and_memory(sys.argv[1:] == ["first_frame"])
-    if sys.argv[1:] != ["first_frame"]:
+    """All the figures; `first_frame` or `windows` (start-up and memory) for a part of them."""
+    part = sys.argv[1] if len(sys.argv) > 1 else "all"
+    start_and_memory(part == "first_frame")
+    if part == "all":
         idle_cpu()
         frame_gaps()
 
