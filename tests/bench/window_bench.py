@@ -234,8 +234,11 @@ def frame_gaps():
 
 
 def main():
-    """All the figures; `first_frame` or `windows` (start-up and memory) for a part of them."""
+    """All the figures; `first_frame`, `windows` (start-up and memory) or `gaps` for a part of them."""
     part = sys.argv[1] if len(sys.argv) > 1 else "all"
+    if part == "gaps":
+        frame_gaps()
+        return
     start_and_memory(part == "first_frame")
     if part == "all":
         idle_cpu()
