@@ -16,6 +16,7 @@ import tempfile
 import time
 import unittest
 
+import crash_reports
 from disc_image import gamecube_image, write_image
 
 TOOL_TIME_LIMIT = 120
@@ -87,9 +88,12 @@ class Port:
         """The end of Wine's messages of this port's launcher runs."""
         try:
             with open(self.wine_log_path, errors="replace") as log:
-                return log.read()[-3000:]
+                messages = log.read()[-3000:]
         except OSError:
-            return ""
+            messages = ""
+        # A crash leaves its report in support\: where it was is the best clue.
+        crashes = crash_reports.describe(self.root, LAUNCHER_EXE)
+        return messages + ("\nThe launcher's crash reports:\n" + crashes if crashes else "")
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)

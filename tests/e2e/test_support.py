@@ -108,6 +108,8 @@ class CrashReport(PortTestCase):
             report = f.read()
         self.assertIn("Exception code: 0xC0000005", report)
         self.assertIn("Module: ZarvelBrimletLauncher.exe + 0x", report)
+        # A failing test's message names the function, found in the build's link map.
+        self.assertIn("In the code: crash_notice_frame() + 0x", self.port.wine_log())
 
         # The next start: the line with its button until something starts.
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "1000"})
