@@ -26,6 +26,7 @@ struct HashJob {
     std::atomic<int> permille{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
+    bool waiting = false;  // ready, its worker not started yet
     bool read_failed = false;
     std::wstring path;
     uint64_t size = 0;
@@ -45,6 +46,11 @@ HashJob& job(int slot) {
 DiscCheck& check_of(int slot) { return slot == 0 ? g_state.disc_check : g_state.baserom_check; }
 
 const size_t piece_size = 4 * 1024 * 1024;
+
+// The window's first frames are its slowest (the driver builds its shaders
+// then); a hash asked for at start waits until they are out, as on a
+// two-core machine it would stretch them.
+const int32_t hash_start_frame = 10;
 
 // Feeds `count` bytes from `offset` to `hash`; false when reading failed or
 // the job was cancelled.
@@ -132,8 +138,17 @@ void finish_job(int slot) {
     write_file_replacing(cache_path(), disc_cache_text(kept));
 }
 
+void start_worker(HashJob& j) {
+    j.waiting = false;
+    j.worker = std::thread([&j] {
+        hash_image(j);
+        j.done = true;
+    });
+}
+
 void stop_job(int slot) {
     HashJob& j = job(slot);
+    j.waiting = false;
     j.cancel = true;
     if (j.worker.joinable())
         j.worker.join();
@@ -189,10 +204,16 @@ void start_check(int slot, const std::wstring& path) {
         return;
     }
     j.done = false;
-    j.worker = std::thread([&j] {
-        hash_image(j);
-        j.done = true;
-    });
+    j.waiting = true;
+    if (g_state.frame_count >= hash_start_frame)
+        start_worker(j);
+}
+
+// Starts a waiting job's worker once the first frames are out, or at once.
+void start_waiting(int slot, bool at_once) {
+    HashJob& j = job(slot);
+    if (j.waiting && (at_once || g_state.frame_count >= hash_start_frame))
+        start_worker(j);
 }
 
 }  // namespace
@@ -256,6 +277,7 @@ void poll_disc_checks() {
         DiscCheck& check = check_of(slot);
         if (check.status != DiscStatus::checking)
             continue;
+        start_waiting(slot, false);
         HashJob& j = job(slot);
         if (j.done) {
             finish_job(slot);
@@ -270,6 +292,7 @@ void poll_disc_checks() {
 void cancel_disc_check() {
     if (g_state.disc_check.status != DiscStatus::checking)
         return;
+    job(0).waiting = false;
     job(0).cancel = true;
     finish_job(0);
     job(0).cancel = false;
@@ -283,6 +306,8 @@ void stop_disc_checks() {
 
 bool wait_for_disc_checks(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int slot = 0; slot < 2; ++slot)
+        start_waiting(slot, true);
     for (;;) {
         poll_disc_checks();
         if (g_state.disc_check.status != DiscStatus::checking && g_state.baserom_check.status != DiscStatus::checking)

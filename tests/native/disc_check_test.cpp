@@ -7,9 +7,11 @@
 #include "test_folder.h"
 #include "zip_fixture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "core/disc_check.h"
 #include "core/disc_container.h"
@@ -343,6 +345,7 @@ struct ChosenDisc : ::testing::Test {
     }
     void TearDown() override {
         stop_disc_checks();
+        g_state.frame_count = 0;
         g_state.root_dir = saved_root;
         g_state.disc_image_path.clear();
         g_state.disc_check = DiscCheck();
@@ -394,6 +397,32 @@ TEST_F(ChosenDisc, HashedOnceThenKeptUntilTheFileChanges) {
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::differs);
     EXPECT_TRUE(blocks_build(g_state.disc_check));
     EXPECT_NE(g_state.disc_check.line.find("stage/\xC3\xA9t\xC3\xA9.arc"), std::string::npos);
+}
+
+// baserom\'s image is looked at right after the first frame; its hash waits
+// until the window's first, slowest frames are out.
+TEST_F(ChosenDisc, AHashAskedForInTheFirstFramesStartsOnceTheyAreOut) {
+    const std::string image = gamecube_image();
+    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, image.size());
+    std::filesystem::path disc = root / "baserom \xC3\xA9" / "game.iso";
+    write_image(disc, image, 0);
+    g_state.frame_count = 1;
+    choose_disc_image(utf8_to_utf16(disc.string()));
+    ASSERT_EQ(g_state.disc_check.status, DiscStatus::checking);
+    for (int poll = 0; poll < 20; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        poll_disc_checks();
+    }
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::checking) << "nothing hashed during the first frames";
+    EXPECT_FALSE(std::filesystem::exists(root / "saves" / "disc_checks.txt"));
+
+    g_state.frame_count = 10;
+    for (int poll = 0; poll < 6000 && g_state.disc_check.status == DiscStatus::checking; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        poll_disc_checks();
+    }
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::good_dump) << g_state.disc_check.line;
+    EXPECT_TRUE(std::filesystem::exists(root / "saves" / "disc_checks.txt"));
 }
 
 TEST_F(ChosenDisc, WithoutAListNothingIsHashedAndCancelLeavesItUnverified) {
