@@ -26,7 +26,10 @@ WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 START_BENCH = os.path.join(BUILD_WIN, "tools", "start_bench.exe")
 MINIMAL_WINDOW = os.path.join(BUILD_WIN, "tools", "minimal_window.exe")
 SECONDS = 10
-RUNS = 11
+# Wine's own start (before main) moves by 30-150 ms from one start to the
+# next, for both programs alike; the launcher's own share is about 20 ms: 21
+# interleaved starts keep the median's noise below the 1.1 it is held to.
+RUNS = 21
 MEMORY_RUNS = 3
 FINDER_SECONDS = 20
 
