@@ -215,8 +215,7 @@ void start_controllers() {
     if (c.started)
         return;  // called after every frame: the knob is read once
     c.started = true;
-    std::string off;
-    if (get_env("ZB_TEST_NO_CONTROLLERS", &off) || bench_leaves_out("controllers"))
+    if (bench_leaves_out("controllers"))
         return;
     c.stop = false;
     c.thread = std::thread(controllers_thread);

@@ -34,8 +34,14 @@ IWICImagingFactory* create_wic_factory() {
     return factory;
 }
 
-}  // namespace
+// The banner JPEG as RGBA pixels; empty when it is missing or cannot be read.
+struct BannerPicture {
+    std::vector<unsigned char> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
 
+// WIC decoding: any thread with COM started.
 BannerPicture decode_banner(const std::wstring& path) {
     BannerPicture picture;
     if (!path_exists(path))
@@ -69,6 +75,7 @@ BannerPicture decode_banner(const std::wstring& path) {
     return picture;
 }
 
+// Makes banner_texture from the pixels (the device's thread); nothing for an empty picture.
 void upload_banner(const BannerPicture& picture) {
     if (picture.pixels.empty() || !g_state.d3d_device)
         return;
@@ -93,12 +100,12 @@ void upload_banner(const BannerPicture& picture) {
     release(texture);
 }
 
-void load_banner(const std::wstring& path) { upload_banner(decode_banner(path)); }
-
-namespace {
 std::thread banner_decoder;
 BannerPicture decoded_banner;
+
 }  // namespace
+
+void load_banner(const std::wstring& path) { upload_banner(decode_banner(path)); }
 
 void start_banner_decode(const std::wstring& path) {
     banner_decoder = std::thread([path] {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // HARDWARE first, then WARP. False when neither gives a device.
 bool create_device(HWND window);
@@ -16,16 +15,6 @@ void release_render_target();
 std::string read_adapter_name();
 // Saves back buffer 0 as a PNG with opaque alpha; false when any step fails.
 bool save_back_buffer_png(const std::wstring& file_name);
-// The banner JPEG as RGBA pixels; empty when it is missing or cannot be read.
-struct BannerPicture {
-    std::vector<unsigned char> pixels;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
-// WIC decoding: any thread with COM started.
-BannerPicture decode_banner(const std::wstring& path);
-// Makes banner_texture from the pixels (the device's thread); nothing for an empty picture.
-void upload_banner(const BannerPicture& picture);
 // Decodes launcher\banner.jpg into banner_texture; leaves it null on failure.
 void load_banner(const std::wstring& path);
 // At start-up the JPEG is decoded on a thread of its own while the window

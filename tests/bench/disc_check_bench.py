@@ -110,7 +110,7 @@ def main():
                 elif os.path.exists(port.path("launcher/discs.txt")):
                     os.remove(port.path("launcher/discs.txt"))
                 gaps[which].append(start_figures([windows_path(port.exe)], {"ZB_BENCH_SECONDS": "3",
-                                                                             "ZB_TEST_NO_CONTROLLERS": "1"}, True)[2])
+                                                                             "ZB_BENCH_LEAVE_OUT": "controllers"}, True)[2])
             # The hash starts after the first frame and takes a second or more: it
             # runs through the measured 3 s, finished (and kept) or cancelled at the exit.
             finished += os.path.exists(port.path("saves/disc_checks.txt"))

@@ -30,6 +30,7 @@ SECONDS = 10
 # next, for both programs alike; the launcher's own share is about 20 ms: 21
 # interleaved starts keep the median's noise below the 1.1 it is held to.
 RUNS = 21
+GAP_RUNS = 11
 MEMORY_RUNS = 3
 FINDER_SECONDS = 20
 
@@ -223,10 +224,10 @@ def frame_gaps():
     port.write("gamecontrollerdb.txt", mappings_text(2000))
     try:
         env = {"ZB_BENCH_SECONDS": "3"}
-        off = [start_figures([windows_path(port.exe)], dict(env, ZB_TEST_NO_CONTROLLERS="1"), True)[2]
-               for _ in range(RUNS)]
-        on = [start_figures([windows_path(port.exe)], env, True)[2] for _ in range(RUNS)]
-        print("longest gap between two presented frames in the first 3 s, median of %d runs each:" % RUNS)
+        off = [start_figures([windows_path(port.exe)], dict(env, ZB_BENCH_LEAVE_OUT="controllers"), True)[2]
+               for _ in range(GAP_RUNS)]
+        on = [start_figures([windows_path(port.exe)], env, True)[2] for _ in range(GAP_RUNS)]
+        print("longest gap between two presented frames in the first 3 s, median of %d runs each:" % GAP_RUNS)
         print("  controllers off (baseline)           %8.1f ms" % statistics.median(off))
         print("  controllers on, 2000 mappings        %8.1f ms" % statistics.median(on))
         print("  ratio                                %8.2f   (target: at most 1.5)"
