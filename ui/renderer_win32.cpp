@@ -3,6 +3,8 @@
 #include <d3d11.h>
 #include <dxgi1_2.h>
 
+#include <cstdio>
+
 #include "core/launcher_state.h"
 #include "core/platform.h"
 
@@ -19,6 +21,7 @@ bool create_device(HWND window) {
     D3D_FEATURE_LEVEL obtained;
     const D3D_DRIVER_TYPE drivers[] = {D3D_DRIVER_TYPE_HARDWARE, D3D_DRIVER_TYPE_WARP};
     bool created = false;
+    std::string refusals;
     for (D3D_DRIVER_TYPE driver : drivers) {
         HRESULT result = D3D11CreateDeviceAndSwapChain(nullptr, driver, nullptr, 0, levels, 2, D3D11_SDK_VERSION,
                                                        &description, &g_state.swap_chain, &g_state.d3d_device,
@@ -27,9 +30,15 @@ bool create_device(HWND window) {
             created = true;
             break;
         }
+        char code[16];
+        snprintf(code, sizeof(code), " 0x%08lX", (unsigned long)result);
+        refusals += code;
     }
-    if (!created)
+    if (!created) {
+        // For whoever reads the output of a run that ends here (the box says no more).
+        write_standard_error("Direct3D 11 refused a device (hardware, WARP):" + refusals + "\n");
         return false;
+    }
     g_state.feature_level = obtained == D3D_FEATURE_LEVEL_11_0 ? "11_0" : "10_0";
     create_render_target();
     return true;
