@@ -146,6 +146,13 @@ void start_worker(HashJob& j) {
     });
 }
 
+// Starts a waiting job's worker once the first frames are out, or at once.
+void start_waiting(int slot, bool at_once) {
+    HashJob& j = job(slot);
+    if (j.waiting && (at_once || g_state.frame_count >= hash_start_frame))
+        start_worker(j);
+}
+
 void stop_job(int slot) {
     HashJob& j = job(slot);
     j.waiting = false;
@@ -205,15 +212,7 @@ void start_check(int slot, const std::wstring& path) {
     }
     j.done = false;
     j.waiting = true;
-    if (g_state.frame_count >= hash_start_frame)
-        start_worker(j);
-}
-
-// Starts a waiting job's worker once the first frames are out, or at once.
-void start_waiting(int slot, bool at_once) {
-    HashJob& j = job(slot);
-    if (j.waiting && (at_once || g_state.frame_count >= hash_start_frame))
-        start_worker(j);
+    start_waiting(slot, false);
 }
 
 }  // namespace
