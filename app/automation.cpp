@@ -13,8 +13,8 @@
 #include "process/setup_commands.h"
 #include "update/download_apply.h"
 
-bool screenshot_due(int32_t frame_count, bool release_check_done) {
-    return frame_count >= 20 && (release_check_done || frame_count >= 600);
+bool screenshot_due(int32_t frame_count, bool release_check_done, bool banner_settled) {
+    return frame_count >= 20 && ((release_check_done && banner_settled) || frame_count >= 600);
 }
 
 bool automation_requested() {

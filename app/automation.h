@@ -12,8 +12,8 @@
 #include "core/launcher_state.h"
 
 // From frame 20 on, the first frame on which the release check is not
-// running; frame 600 at the latest.
-bool screenshot_due(int32_t frame_count, bool release_check_done);
+// running and the banner has faded in; frame 600 at the latest.
+bool screenshot_due(int32_t frame_count, bool release_check_done, bool banner_settled);
 
 // True when any of the four automation variables was set at start.
 bool automation_requested();

@@ -10,6 +10,7 @@
 #include "update/download_apply.h"
 #include "imgui.h"
 #include "ui/finder.h"
+#include "ui/page_shell.h"
 
 void before_frame() {
     refresh_status();
@@ -45,5 +46,8 @@ void at_exit_before_shutdown() {
 }
 
 bool screenshot_run_due() {
-    return g_state.shot_request.set && screenshot_due(g_state.frame_count, g_state.release_check_done.load());
+    bool banner_settled =
+        banner_alpha(g_state.banner_pending, g_state.banner_arrived_at, ImGui::GetTime()) >= 1.0f;
+    return g_state.shot_request.set &&
+           screenshot_due(g_state.frame_count, g_state.release_check_done.load(), banner_settled);
 }

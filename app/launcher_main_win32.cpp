@@ -61,11 +61,11 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // retries. Packages left by an earlier run go too.
     delete_file_with_retries(old_exe_path(exe), 10000);
     remove_left_over_packages();
-    // 10-11. Window, Direct3D, adapter name; the banner is decoded meanwhile.
+    // 10-11. Window, Direct3D, adapter name; the banner is asked for (it comes after the first frame).
     if (!bench_leaves_out("banner"))
-        start_banner_decode(root_path(L"launcher\\banner.jpg"));
+        ask_for_banner(root_path(L"launcher\\banner.jpg"));
     if (!open_window(instance)) {
-        finish_banner_decode();
+        drop_banner_decode();
         return 1;
     }
     // 12. Automation variables and the start page, then the window.
@@ -85,8 +85,7 @@ int launcher_main(HINSTANCE instance, int show_command) {
     load_bindings();
     // 17. What the folder holds.
     check_game_folder();
-    // 18. The banner.
-    finish_banner_decode();
+    // 18. The banner comes in a frame of the loop once decoded (it fades in).
     // 19. The frame loop, then the exit code.
     FrameHooks hooks;
     hooks.before_frame = before_frame;
@@ -96,7 +95,9 @@ int launcher_main(HINSTANCE instance, int show_command) {
     hooks.after_present = after_present;
     hooks.at_exit = at_exit_before_shutdown;
     hooks.automation_requested = automation_requested();
-    if (!run_frame_loop(hooks))
+    bool direct3d_ok = run_frame_loop(hooks);
+    drop_banner_decode();  // a run that ended before the banner came
+    if (!direct3d_ok)
         return 1;
     if (g_state.install_request.set || g_state.update_test_request.set)
         return g_state.result_code;

@@ -61,6 +61,11 @@ struct LauncherState {
     ID3D11ShaderResourceView* banner_texture = nullptr;
     int32_t banner_width = 0;
     int32_t banner_height = 0;
+    // The banner is decoded while the first frame goes out: until then its
+    // place is empty, then the picture (or the gradient in its place) fades
+    // in from banner_arrived_at (ImGui's time; long ago: no fade).
+    bool banner_pending = false;
+    double banner_arrived_at = -1e9;
 
     // Folder facts
     bool game_built = false;

@@ -38,6 +38,18 @@ bool banner_size_acceptable(uint32_t width, uint32_t height) {
     return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
+float banner_alpha(bool pending, double arrived_at, double now) {
+    if (pending)
+        return 0.0f;
+    double part = (now - arrived_at) / banner_fade_seconds;
+    return part >= 1 ? 1.0f : part <= 0 ? 0.0f : (float)part;
+}
+
+static ImU32 faded(ImU32 colour, float alpha) {
+    ImU32 a = (ImU32)(((colour >> IM_COL32_A_SHIFT) & 0xFF) * alpha + 0.5f);
+    return (colour & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
+}
+
 const char* mode_line(LauncherMode mode) {
     return mode == SwitchInstaller ? "Switch installer" : mode == AndroidInstaller ? "Android installer" : "PC recompilation";
 }
@@ -115,13 +127,17 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
 void draw_banner(ImDrawList* draw, float s, float x0, float W) {
     float bw = W - x0;
     float bottom = 260 * s;
-    if (!g_state.banner_texture) {
-        draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(W, bottom), IM_COL32(24, 58, 140, 255),
-                                      IM_COL32(40, 120, 220, 255), IM_COL32(20, 40, 100, 255), IM_COL32(12, 22, 60, 255));
+    float alpha = banner_alpha(g_state.banner_pending, g_state.banner_arrived_at, ImGui::GetTime());
+    if (alpha <= 0.0f) {
+        // Still being decoded: the window's own colour, the title on it as always.
+    } else if (!g_state.banner_texture) {
+        draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(W, bottom), faded(IM_COL32(24, 58, 140, 255), alpha),
+                                      faded(IM_COL32(40, 120, 220, 255), alpha),
+                                      faded(IM_COL32(20, 40, 100, 255), alpha), faded(IM_COL32(12, 22, 60, 255), alpha));
     } else {
         BannerUv uv = banner_uv(bw, bottom, g_state.banner_width, g_state.banner_height);
         draw->AddImage(ImTextureRef((ImTextureID)(intptr_t)g_state.banner_texture), ImVec2(x0, 0), ImVec2(W, bottom),
-                       ImVec2(0, uv.v0), ImVec2(1, uv.v1), IM_COL32_WHITE);
+                       ImVec2(0, uv.v0), ImVec2(1, uv.v1), faded(IM_COL32_WHITE, alpha));
     }
     draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(x0 + 0.62f * bw, bottom), IM_COL32(10, 12, 20, 235),
                                   IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 235));

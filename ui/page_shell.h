@@ -24,5 +24,12 @@ BannerUv banner_uv(float strip_width, float strip_height, int picture_width, int
 // Direct3D 11 texture), so a huge file never gets its pixel buffer.
 bool banner_size_acceptable(uint32_t width, uint32_t height);
 
+// How much of the banner (the picture, or the gradient in its place) is
+// drawn: none while its file is being decoded, then rising to all of it
+// over banner_fade_seconds from its arrival. Its place keeps its size all
+// along: the page below never moves.
+constexpr double banner_fade_seconds = 0.25;
+float banner_alpha(bool pending, double arrived_at, double now);
+
 const char* mode_line(LauncherMode mode);
 const char* banner_subtitle(LauncherMode mode);

@@ -3,6 +3,7 @@
 #include <d3d11.h>
 #include <wincodec.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -100,28 +101,54 @@ void upload_banner(const BannerPicture& picture) {
     release(texture);
 }
 
+std::wstring banner_path;
 std::thread banner_decoder;
-BannerPicture decoded_banner;
+std::atomic<bool> banner_decoded{false};
+BannerPicture decoded_banner;  // the decoder's until banner_decoded, then the UI thread's
+
+void arrive(double now) {
+    g_state.banner_pending = false;
+    g_state.banner_arrived_at = now;
+}
 
 }  // namespace
 
 void load_banner(const std::wstring& path) { upload_banner(decode_banner(path)); }
 
-void start_banner_decode(const std::wstring& path) {
-    banner_decoder = std::thread([path] {
-        // WIC is free-threaded: this thread joins the process's multithreaded apartment.
-        bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-        decoded_banner = decode_banner(path);
-        if (com)
-            CoUninitialize();
-    });
+void ask_for_banner(const std::wstring& path) {
+    g_state.banner_pending = true;
+    banner_path = path;
 }
 
-void finish_banner_decode() {
-    if (banner_decoder.joinable())
-        banner_decoder.join();
+bool take_decoded_banner(double now) {
+    if (!g_state.banner_pending)
+        return false;
+    if (!banner_decoder.joinable()) {
+        banner_decoded = false;
+        banner_decoder = std::thread([] {
+            // WIC is free-threaded: this thread joins the process's multithreaded apartment.
+            bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+            decoded_banner = decode_banner(banner_path);
+            if (com)
+                CoUninitialize();
+            banner_decoded = true;
+        });
+        return false;
+    }
+    if (!banner_decoded)
+        return false;
+    banner_decoder.join();
     upload_banner(decoded_banner);
     decoded_banner = BannerPicture();  // the texture holds the pixels now
+    arrive(now);
+    return true;
+}
+
+void drop_banner_decode() {
+    if (banner_decoder.joinable())
+        banner_decoder.join();
+    decoded_banner = BannerPicture();
+    arrive(-1e9);
 }
 
 bool save_back_buffer_png(const std::wstring& file_name) {

@@ -17,7 +17,13 @@ std::string read_adapter_name();
 bool save_back_buffer_png(const std::wstring& file_name);
 // Decodes launcher\banner.jpg into banner_texture; leaves it null on failure.
 void load_banner(const std::wstring& path);
-// At start-up the JPEG is decoded on a thread of its own while the window
-// and the device are made; the texture follows once the device is there.
-void start_banner_decode(const std::wstring& path);
-void finish_banner_decode();
+// At start-up the banner is only asked for: nothing of it (WIC's DLLs, the
+// JPEG, the texture) comes before the first frame. Each later frame calls
+// take_decoded_banner, which starts the decode on a thread of its own, then
+// makes the texture once the pixels are there and starts the banner's
+// fade-in at `now` (ImGui's time); true in the frame it did.
+void ask_for_banner(const std::wstring& path);
+bool take_decoded_banner(double now);
+// Waits for a decode still running and drops its pixels (a run that ends
+// before the banner was taken).
+void drop_banner_decode();

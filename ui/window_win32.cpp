@@ -129,7 +129,8 @@ bool recreate_device() {
     if (device_refused_for_test(true) || !create_device(launcher_window))
         return false;
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
-    load_banner(root_path(L"launcher\\banner.jpg"));
+    if (!g_state.banner_pending)  // else the decode still running brings it
+        load_banner(root_path(L"launcher\\banner.jpg"));
     device_lost = false;
     return true;
 }
@@ -267,6 +268,9 @@ bool run_frame_loop(const FrameHooks& hooks) {
             continue;
         }
         hooks.before_frame();
+        // The banner is decoded and its texture made once the first frame is out.
+        if (g_state.frame_count >= 1)
+            take_decoded_banner(ImGui::GetTime());
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();

@@ -5,6 +5,7 @@
 #include "../native/disc_fixture.h"
 
 #include <chrono>
+#include <map>
 #include <fstream>
 #include <thread>
 
@@ -154,6 +155,33 @@ TEST_F(Pages, TheQuickSettingsColumnStaysPutWhateverThePath) {
     }
     EXPECT_EQ(lefts[0], lefts[1]);
     EXPECT_EQ(lefts[0], lefts[2]);
+}
+
+TEST_F(Pages, TheBannerFadingInMovesNothingOnThePage) {
+    auto rects = [&] {
+        ui.frame();
+        std::map<std::string, ImRect> seen;
+        for (const auto& [id, item] : ui.items)
+            if (item.frame == ui.frame_number)
+                seen[item.raw_label + "#" + std::to_string(id)] = item.rect;
+        return seen;
+    };
+    g_state.banner_pending = true;
+    std::map<std::string, ImRect> pending = rects();
+    g_state.banner_pending = false;
+    g_state.banner_arrived_at = ui.time;
+    std::map<std::string, ImRect> fading = rects();
+    g_state.banner_arrived_at = -1e9;
+    std::map<std::string, ImRect> shown = rects();
+    ASSERT_TRUE(ui.visible("Select disc..."));
+    ASSERT_EQ(pending.size(), shown.size());
+    ASSERT_EQ(fading.size(), shown.size());
+    for (const auto& [key, rect] : shown) {
+        ASSERT_TRUE(pending.count(key)) << key;
+        EXPECT_EQ(pending[key].Min.x, rect.Min.x) << key;
+        EXPECT_EQ(pending[key].Min.y, rect.Min.y) << key;
+        EXPECT_EQ(fading[key].Max.y, rect.Max.y) << key;
+    }
 }
 
 TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {

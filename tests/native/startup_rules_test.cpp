@@ -56,12 +56,17 @@ TEST(PageFromText, AtoiThenClamp) {
 
 TEST(OldExePath, AppendsToTheWholeName) { EXPECT_EQ(old_exe_path(L"C:\\p\\x.exe"), L"C:\\p\\x.exe.old"); }
 
-TEST(ScreenshotDue, FromFrame20WhenTheCheckIsDoneOrAtFrame600) {
-    EXPECT_FALSE(screenshot_due(19, true));
-    EXPECT_TRUE(screenshot_due(20, true));
-    EXPECT_FALSE(screenshot_due(20, false));
-    EXPECT_FALSE(screenshot_due(599, false));
-    EXPECT_TRUE(screenshot_due(600, false));
+TEST(ScreenshotDue, FromFrame20WhenTheCheckIsDoneAndTheBannerInOrAtFrame600) {
+    const struct {
+        int32_t frame;
+        bool check_done, banner_settled, due;
+    } cases[] = {
+        {19, true, true, false}, {20, true, true, true},   {20, false, true, false},
+        {20, true, false, false}, {599, false, false, false}, {600, false, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screenshot_due(c.frame, c.check_done, c.banner_settled), c.due)
+            << c.frame << " " << c.check_done << " " << c.banner_settled;
 }
 
 TEST(ExtendedLengthPath, OnlyLongAbsolutePathsGetThePrefix) {

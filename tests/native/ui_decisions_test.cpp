@@ -225,6 +225,23 @@ TEST(PageShell, BannerTextureCoordinates) {
     EXPECT_NEAR(tall.v1, 1.15, 1e-4);
 }
 
+TEST(PageShell, TheBannerFadesInFromItsArrival) {
+    const struct {
+        bool pending;
+        double arrived_at, now;
+        float alpha;
+    } cases[] = {
+        {true, 0.0, 5.0, 0.0f},                        // still being decoded
+        {false, 2.0, 2.0, 0.0f},                       // arrives in this frame
+        {false, 2.0, 2.0 + banner_fade_seconds / 2, 0.5f},
+        {false, 2.0, 2.0 + banner_fade_seconds, 1.0f},
+        {false, 2.0, 1.0, 0.0f},                       // a clock behind the arrival draws nothing
+        {false, -1e9, 0.0, 1.0f},                      // there from the start: no fade
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(banner_alpha(c.pending, c.arrived_at, c.now), c.alpha) << c.pending << " " << c.now;
+}
+
 TEST(PresentPolicy, ResultDecidesTheNextFrame) {
     struct Case {
         uint32_t result;
