@@ -64,8 +64,10 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // 10-11. Window, Direct3D, adapter name; the banner is asked for (it comes after the first frame).
     if (!bench_leaves_out("banner"))
         ask_for_banner(root_path(L"launcher\\banner.jpg"));
+    start_ui_library_set_up();
     if (!open_window(instance)) {
         drop_banner_decode();
+        wait_for_ui_library_set_up();
         return 1;
     }
     // 12. Automation variables and the start page, then the window.
@@ -77,8 +79,8 @@ int launcher_main(HINSTANCE instance, int show_command) {
     if (get_env("ZB_LAUNCHER_PAGE", &page))
         g_state.page = page_from_text(page);
     show_window(show_command, automation_requested());
-    // 13. UI library, fonts, theme.
-    set_up_ui_library();
+    // 13. UI library, fonts, theme (made meanwhile), then its back-ends.
+    finish_ui_library_set_up();
     // 14-16. The game's configuration files, in this order.
     load_settings();
     scan_mods();

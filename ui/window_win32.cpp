@@ -9,6 +9,7 @@
 #include <dwmapi.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
@@ -31,6 +32,9 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM,
 namespace {
 
 HWND launcher_window = nullptr;
+// Until the library is set up (on its own thread, while the window is made),
+// the window's messages never reach it.
+bool ui_library_ready = false;
 bool device_lost = false;  // a resize found the device removed or reset
 const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
 const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
@@ -144,7 +148,7 @@ const wchar_t* window_title() {
 }
 
 LRESULT WINAPI window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam))
+    if (ui_library_ready && ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam))
         return 1;
     switch (message) {
     case WM_DESTROY:
@@ -185,7 +189,6 @@ bool open_window(HINSTANCE instance) {
     window_class.lpszClassName = window_class_name;
     RegisterClassExW(&window_class);
 
-    g_state.ui_scale = (float)GetDpiForSystem() / 96.0f;
     int width = (int)(1280 * g_state.ui_scale);
     int height = (int)(820 * g_state.ui_scale);
     RECT work_area;
@@ -216,7 +219,11 @@ void show_window(int show_command, bool off_screen) {
     }
 }
 
-void set_up_ui_library() {
+namespace {
+std::thread ui_library_set_up;
+
+// On the set-up thread: nothing here needs the window or the device.
+void make_ui_library() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no layout is ever saved
@@ -227,8 +234,24 @@ void set_up_ui_library() {
         cjk = map_cjk_fonts(cjk_font_candidates(fonts_folder, running_under_wine()));
     load_launcher_fonts(fonts_folder, g_state.ui_scale, embedded_fallback_fonts(), cjk);
     apply_theme(ImGui::GetStyle(), g_state.ui_scale);
+}
+}  // namespace
+
+void start_ui_library_set_up() {
+    g_state.ui_scale = (float)GetDpiForSystem() / 96.0f;
+    ui_library_set_up = std::thread(make_ui_library);
+}
+
+void wait_for_ui_library_set_up() {
+    if (ui_library_set_up.joinable())
+        ui_library_set_up.join();
+}
+
+void finish_ui_library_set_up() {
+    wait_for_ui_library_set_up();
     ImGui_ImplWin32_Init(launcher_window);
     ImGui_ImplDX11_Init(g_state.d3d_device, g_state.d3d_context);
+    ui_library_ready = true;
 }
 
 bool run_frame_loop(const FrameHooks& hooks) {
@@ -327,6 +350,7 @@ bool run_frame_loop(const FrameHooks& hooks) {
     stop_update_for_exit(1500);
     if (direct3d_ok)  // a failed recreation has shut the renderer back-end down already
         ImGui_ImplDX11_Shutdown();
+    ui_library_ready = false;
     ImGui_ImplWin32_Shutdown();
     ImGui::DestroyContext();
     detach_waiter(g_state.setup_process);
