@@ -120,11 +120,10 @@ void ask_for_banner(const std::wstring& path) {
     banner_path = path;
 }
 
-bool take_decoded_banner(double now) {
+void take_decoded_banner(double now) {
     if (!g_state.banner_pending)
-        return false;
+        return;
     if (!banner_decoder.joinable()) {
-        banner_decoded = false;
         banner_decoder = std::thread([] {
             // WIC is free-threaded: this thread joins the process's multithreaded apartment.
             bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
@@ -133,15 +132,14 @@ bool take_decoded_banner(double now) {
                 CoUninitialize();
             banner_decoded = true;
         });
-        return false;
+        return;
     }
     if (!banner_decoded)
-        return false;
+        return;
     banner_decoder.join();
     upload_banner(decoded_banner);
     decoded_banner = BannerPicture();  // the texture holds the pixels now
     arrive(now);
-    return true;
 }
 
 void drop_banner_decode() {

@@ -21,9 +21,9 @@ void load_banner(const std::wstring& path);
 // JPEG, the texture) comes before the first frame. Each later frame calls
 // take_decoded_banner, which starts the decode on a thread of its own, then
 // makes the texture once the pixels are there and starts the banner's
-// fade-in at `now` (ImGui's time); true in the frame it did.
+// fade-in at `now` (ImGui's time).
 void ask_for_banner(const std::wstring& path);
-bool take_decoded_banner(double now);
+void take_decoded_banner(double now);
 // Waits for a decode still running and drops its pixels (a run that ends
 // before the banner was taken).
 void drop_banner_decode();
