@@ -1,14 +1,10 @@
 #include "core/sha1.h"
 
-#include <cstring>
+#include "core/hash_blocks.h"
 
 namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t load_be32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
-}
 
 void run_blocks(Sha1& hash, const unsigned char* data, size_t blocks) {
     static const bool instructions = sha1_instructions_present();
@@ -46,41 +42,11 @@ void sha1_blocks_portable(uint32_t state[5], const unsigned char* data, size_t b
 }
 
 void sha1_update(Sha1& hash, const void* bytes, size_t count) {
-    const unsigned char* in = static_cast<const unsigned char*>(bytes);
-    hash.length += count;
-    if (hash.pending_size > 0) {
-        size_t take = 64 - hash.pending_size < count ? 64 - hash.pending_size : count;
-        memcpy(hash.pending + hash.pending_size, in, take);
-        hash.pending_size += take;
-        in += take;
-        count -= take;
-        if (hash.pending_size < 64)
-            return;
-        run_blocks(hash, hash.pending, 1);
-        hash.pending_size = 0;
-    }
-    size_t blocks = count / 64;
-    if (blocks > 0)
-        run_blocks(hash, in, blocks);
-    in += blocks * 64;
-    count -= blocks * 64;
-    memcpy(hash.pending, in, count);
-    hash.pending_size = count;
+    feed_hash_blocks(hash, bytes, count, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
 }
 
 std::string sha1_hex(Sha1& hash) {
-    uint64_t bits = hash.length * 8;
-    unsigned char tail[72] = {0x80};
-    size_t pad = (hash.pending_size < 56 ? 56 : 120) - hash.pending_size;
-    for (int i = 0; i < 8; ++i)
-        tail[pad + i] = (unsigned char)(bits >> (56 - 8 * i));
-    sha1_update(hash, tail, pad + 8);
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint32_t word : hash.state)
-        for (int shift = 28; shift >= 0; shift -= 4)
-            hex += digits[(word >> shift) & 15];
-    return hex;
+    return finish_hash_blocks(hash, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
 }
 
 std::string sha1_of(const std::string& bytes, bool portable) {

@@ -12,6 +12,7 @@
 #include "core/launcher_state.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/sha256.h"
 #include "process/setup_commands.h"
 #include "update/apply_script.h"
 #include "update/package_checks.h"
@@ -37,7 +38,7 @@ std::wstring apply_script_path() { return root_path(L"build\\update\\apply.ps1")
 
 namespace {
 
-const size_t chunk_size = 65536;
+const size_t chunk_size = 262144;
 // What the zip check counted in the package's top folder: the apply script
 // must find exactly that many files unpacked before it copies anything.
 std::atomic<uint32_t> checked_file_count{0};
@@ -167,18 +168,18 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         fail_transfer();
         return false;
     }
-    Sha256* hash = sha256_begin();
+    Sha256 hash;
     StreamEnd end = stream_body(
         source.read,
         [&](const char* bytes, size_t count) {
-            sha256_add(hash, bytes, count);
+            sha256_update(hash, bytes, count);
             return write_stream(file, bytes, count);
         },
         content_length, g_state.download_bytes, g_state.download_cancel, chunk_size, stream_limits(job));
     forget_abort();
     source.close();
     bool closed = close_write_stream(file);
-    std::string actual = sha256_finish(hash);
+    std::string actual = sha256_hex(hash);
     if (end != StreamEnd::complete || !closed) {
         remove_packages();
         fail_transfer();

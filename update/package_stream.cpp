@@ -10,6 +10,9 @@
 namespace {
 
 const int chunk_count = 4;
+// How long read bytes may wait in a chunk that is not yet full: the
+// progress shown is what was written.
+const double gather_seconds = 0.1;
 
 struct Chunk {
     std::vector<char> data;
@@ -90,12 +93,9 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
     std::thread writer(write_chunks, std::ref(pipe), std::cref(write), std::ref(bytes), std::cref(cancel));
 
     StreamEnd end = StreamEnd::complete;
+    bool ended = false;
     int64_t read_total = 0;
-    for (;;) {
-        if (cancel.load() != 0) {
-            end = StreamEnd::cancelled;
-            break;
-        }
+    while (!ended) {
         Chunk* chunk;
         {
             std::unique_lock<std::mutex> lock(pipe.mutex);
@@ -105,35 +105,55 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
             chunk = pipe.empty.front();
             pipe.empty.pop_front();
         }
-        bool ok = read(chunk->data.data(), chunk_size, &chunk->size);
-        double at = now();
+        // Reads gather in the chunk until it is nearly full or its first bytes
+        // have waited long enough: one hand-over per TLS record would cost the
+        // reads more than the hash and the write together.
+        chunk->size = 0;
+        double first_arrival = 0;
+        for (;;) {
+            if (cancel.load() != 0) {
+                end = StreamEnd::cancelled;
+                ended = true;
+                break;
+            }
+            size_t got = 0;
+            bool ok = read(chunk->data.data() + chunk->size, chunk_size - chunk->size, &got);
+            double at = now();
+            if (!ok || got == 0) {
+                // A read that gave up after a long silence: the silence was the stall.
+                end = ok ? StreamEnd::complete : stalled_before(at) ? StreamEnd::stalled : StreamEnd::read_failed;
+                ended = true;
+                break;
+            }
+            // The window just before this read: too little in it, whatever this one brings.
+            if (stalled_before(at)) {
+                end = StreamEnd::stalled;
+                ended = true;
+                break;
+            }
+            if (chunk->size == 0)
+                first_arrival = at;
+            chunk->size += got;
+            read_total += (int64_t)got;
+            // A body longer than announced is as wrong as a short one; stop early.
+            if (expected_total != 0 && read_total > expected_total) {
+                end = StreamEnd::short_body;
+                ended = true;
+                break;
+            }
+            if (limits.max_bytes >= 0 && read_total > limits.max_bytes) {
+                end = StreamEnd::too_long;
+                ended = true;
+                break;
+            }
+            arrivals.push_back({at, (int64_t)got});
+            window_bytes += (int64_t)got;
+            if (chunk_size - chunk->size < chunk_size / 4 || at - first_arrival >= gather_seconds)
+                break;
+        }
         std::lock_guard<std::mutex> lock(pipe.mutex);
-        if (!ok || chunk->size == 0) {
-            pipe.empty.push_back(chunk);
-            // A read that gave up after a long silence: the silence was the stall.
-            end = ok ? StreamEnd::complete : stalled_before(at) ? StreamEnd::stalled : StreamEnd::read_failed;
-            break;
-        }
-        // The window just before this chunk: too little in it, whatever this one brings.
-        if (stalled_before(at)) {
-            pipe.empty.push_back(chunk);
-            end = StreamEnd::stalled;
-            break;
-        }
-        pipe.full.push_back(chunk);
+        (chunk->size > 0 ? pipe.full : pipe.empty).push_back(chunk);
         pipe.changed.notify_all();
-        read_total += (int64_t)chunk->size;
-        // A body longer than announced is as wrong as a short one; stop early.
-        if (expected_total != 0 && read_total > expected_total) {
-            end = StreamEnd::short_body;
-            break;
-        }
-        if (limits.max_bytes >= 0 && read_total > limits.max_bytes) {
-            end = StreamEnd::too_long;
-            break;
-        }
-        arrivals.push_back({at, (int64_t)chunk->size});
-        window_bytes += (int64_t)chunk->size;
     }
     {
         std::lock_guard<std::mutex> lock(pipe.mutex);

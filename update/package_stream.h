@@ -28,15 +28,17 @@ struct StreamLimits {
     std::function<double()> clock;  // empty: the steady clock
 };
 
-// Reads chunks of up to `chunk_size` bytes until a read of 0 bytes; `bytes`
-// counts what was written. Cancel is looked at before each read and each
-// write: the chunk being written is finished, nothing after it. With a
-// non-zero total, the body must be exactly that long. Memory: four chunks.
 // Whether a response's Content-Length (0: none) may be read at all for an
 // asset of the stated size (-1: none): never longer than stated, nor past the
 // 2 GiB bound. A longer one fails at once, before a byte is read.
 bool content_length_acceptable(int64_t content_length, int64_t stated_size);
 
+// Reads until a read of 0 bytes, gathering reads into chunks of up to
+// `chunk_size` bytes (a chunk goes to the writer once it is three-quarters
+// full or its first bytes have waited a tenth of a second); `bytes` counts
+// what was written. Cancel is looked at before each read and each write: the
+// chunk being written is finished, nothing after it. With a non-zero total,
+// the body must be exactly that long. Memory: four chunks.
 StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t expected_total,
                       std::atomic<int64_t>& bytes, const std::atomic<int32_t>& cancel, size_t chunk_size,
                       const StreamLimits& limits = StreamLimits());

@@ -1,7 +1,6 @@
-// The operating-system half of the self-update: HTTPS requests (WinHTTP),
-// SHA-256 (BCrypt) and the new launcher's start. The build
-// picks update_os_win32.cpp, or update_os_posix.cpp for native test builds,
-// where no request ever succeeds.
+// The operating-system half of the self-update: HTTPS requests (WinHTTP)
+// and the new launcher's start. The build picks update_os_win32.cpp, or
+// update_os_posix.cpp for native test builds, where no request ever succeeds.
 #pragma once
 
 #include <atomic>
@@ -34,12 +33,6 @@ void https_close(HttpsResponse* response);
 void https_abort(HttpsResponse* response);
 // For the tests: whether the request's own handle is still open.
 bool https_request_open(const HttpsResponse* response);
-
-struct Sha256;
-Sha256* sha256_begin();
-void sha256_add(Sha256* hash, const char* bytes, size_t count);
-// Lower-case hex; frees the object. Empty when hashing is unavailable.
-std::string sha256_finish(Sha256* hash);
 
 // A program started with no handles inherited and the given working folder;
 // its handles are closed at once.

@@ -1,5 +1,5 @@
 // Native test builds: no HTTPS client (every request fails, as with no
-// network), no hashing, and no program starts.
+// network), and no program starts.
 #include "update/update_os.h"
 
 
@@ -8,9 +8,5 @@ bool https_read(HttpsResponse*, char*, size_t, size_t*) { return false; }
 void https_close(HttpsResponse*) {}
 void https_abort(HttpsResponse*) {}
 bool https_request_open(const HttpsResponse*) { return false; }
-
-Sha256* sha256_begin() { return nullptr; }
-void sha256_add(Sha256*, const char*, size_t) {}
-std::string sha256_finish(Sha256*) { return std::string(); }
 
 bool start_program(const std::wstring&, const std::wstring&) { return false; }

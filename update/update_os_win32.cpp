@@ -1,10 +1,9 @@
-// WinHTTP, BCrypt and file calls of the self-update.
+// WinHTTP and program-start calls of the self-update.
 #include "update/update_os.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <bcrypt.h>
 #include <wincrypt.h>
 #include <winhttp.h>
 
@@ -230,40 +229,6 @@ bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* 
     memcpy(buffer, response->completion->buffer, read);
     *got = read;
     return true;
-}
-
-struct Sha256 {
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
-};
-
-Sha256* sha256_begin() {
-    Sha256* h = new Sha256;
-    if (BCryptOpenAlgorithmProvider(&h->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0 ||
-        BCryptCreateHash(h->algorithm, &h->hash, nullptr, 0, nullptr, 0, 0) != 0)
-        h->hash = nullptr;
-    return h;
-}
-
-void sha256_add(Sha256* h, const char* bytes, size_t count) {
-    if (h->hash)
-        BCryptHashData(h->hash, (PUCHAR)bytes, (ULONG)count, 0);
-}
-
-std::string sha256_finish(Sha256* h) {
-    std::string hex;
-    unsigned char digest[32];
-    if (h->hash && BCryptFinishHash(h->hash, digest, sizeof(digest), 0) == 0)
-        for (unsigned char byte : digest) {
-            hex.push_back("0123456789abcdef"[byte >> 4]);
-            hex.push_back("0123456789abcdef"[byte & 15]);
-        }
-    if (h->hash)
-        BCryptDestroyHash(h->hash);
-    if (h->algorithm)
-        BCryptCloseAlgorithmProvider(h->algorithm, 0);
-    delete h;
-    return hex;
 }
 
 bool start_program(const std::wstring& command_line, const std::wstring& folder) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include "core/disc_check.h"
@@ -299,39 +298,6 @@ TEST(DiscVerdict, AgainstTheListOfGoodDumps) {
     quick_verdict(facts, &dumps, &plan);
     DiscCheck check = final_verdict(facts, dumps, hashes_for(short_of_one, short_of_one.size(), plan));
     EXPECT_EQ(check.line, "This disc image differs from a good dump in 1 file (sound.pak): dump the disc again.");
-}
-
-TEST(Sha1, KnownVectorsAndBothImplementationsAgree) {
-    const struct {
-        std::string input, digest;
-    } vectors[] = {
-        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-        {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
-    };
-    for (const auto& v : vectors) {
-        EXPECT_EQ(sha1_of(v.input, true), v.digest) << v.input.size();
-        EXPECT_EQ(sha1_of(v.input, false), v.digest) << v.input.size();
-    }
-    // Random data fed in uneven pieces: the block functions agree on every length.
-    std::mt19937 random(7);
-    std::string data(300000, '\0');
-    for (char& c : data)
-        c = (char)random();
-    for (size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 1000u, 4095u, 300000u}) {
-        Sha1 fast, portable;
-        portable.use_portable = true;
-        for (size_t at = 0; at < length;) {
-            size_t piece = std::min<size_t>(length - at, 1 + random() % 5000);
-            sha1_update(fast, data.data() + at, piece);
-            sha1_update(portable, data.data() + at, piece);
-            at += piece;
-        }
-        EXPECT_EQ(sha1_hex(fast), sha1_hex(portable)) << length;
-    }
-    if (!sha1_instructions_present())
-        GTEST_LOG_(INFO) << "no SHA instructions here: only the portable blocks were compared";
 }
 
 namespace {

@@ -97,7 +97,7 @@ TEST(SplitHostPort, TheApiHostSetting) {
 TEST(StreamBody, LengthRulesCancelAndFailures) {
     struct Case {
         const char* name;
-        std::vector<size_t> chunks;  // what each read returns; then 0
+        std::vector<size_t> chunks;  // what each read returns (at most the room left in the chunk); then 0
         int64_t total;
         int fail_read_at;   // -1: never
         int fail_write_at;  // -1: never
@@ -106,14 +106,18 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
         int64_t bytes;
         size_t written;
     };
+    // Chunks of 4,096 bytes: a chunk goes on once less than 1,024 bytes are left in it.
     const Case cases[] = {
-        {"no length: any length", {700, 300}, 0, -1, -1, -1, StreamEnd::complete, 1000, 2},
-        {"exact length", {700, 300}, 1000, -1, -1, -1, StreamEnd::complete, 1000, 2},
-        {"900 of 1000", {600, 300}, 1000, -1, -1, -1, StreamEnd::short_body, 900, 2},
-        {"longer than announced", {600, 600}, 1000, -1, -1, -1, StreamEnd::short_body, 1200, 2},
-        {"read fails", {500, 500}, 0, 1, -1, -1, StreamEnd::read_failed, 500, 1},
-        {"write fails", {500, 500}, 0, -1, 1, -1, StreamEnd::write_failed, 500, 2},
-        {"cancel: the chunk is written, then stop", {100, 100, 100}, 0, -1, -1, 1, StreamEnd::cancelled, 200, 2},
+        {"no length: any length, in one chunk", {700, 300}, 0, -1, -1, -1, StreamEnd::complete, 1000, 1},
+        {"reads gather until the chunk is nearly full", {1000, 1000, 1000, 1000, 96}, 0, -1, -1, -1,
+         StreamEnd::complete, 4096, 2},
+        {"exact length", {4096, 904}, 5000, -1, -1, -1, StreamEnd::complete, 5000, 2},
+        {"900 of 1000", {600, 300}, 1000, -1, -1, -1, StreamEnd::short_body, 900, 1},
+        {"longer than announced", {600, 600}, 1000, -1, -1, -1, StreamEnd::short_body, 1200, 1},
+        {"read fails", {4096, 500}, 0, 1, -1, -1, StreamEnd::read_failed, 4096, 1},
+        {"write fails", {4096, 4096}, 0, -1, 1, -1, StreamEnd::write_failed, 4096, 2},
+        {"cancel: the chunk is written, then stop", {4096, 4096, 4096}, 0, -1, -1, 1, StreamEnd::cancelled, 8192,
+         2},
         {"empty body", {}, 0, -1, -1, -1, StreamEnd::complete, 0, 0},
     };
     for (const Case& c : cases) {
@@ -193,6 +197,33 @@ TEST(StreamBody, StatedSizeAndTrickles) {
             [&](const char*, size_t) { return true; }, 0, bytes, cancel, 1 << 20, limits);
         EXPECT_EQ(end, c.end) << c.name;
     }
+}
+
+// A slow body still moves the progress on: read bytes wait at most a tenth
+// of a second in a chunk that is far from full.
+TEST(StreamBody, ASlowBodyIsHandedOnWithinATenthOfASecond) {
+    std::atomic<int64_t> bytes{0};
+    std::atomic<int32_t> cancel{0};
+    double clock = 0;
+    int reads = 0;
+    std::vector<size_t> writes;
+    StreamLimits limits;
+    limits.clock = [&] { return clock; };
+    StreamEnd end = stream_body(
+        [&](char*, size_t capacity, size_t* got) {
+            clock += 0.04;
+            *got = reads++ < 10 ? std::min<size_t>(capacity, 100) : 0;
+            return true;
+        },
+        [&](const char*, size_t count) {
+            writes.push_back(count);
+            return true;
+        },
+        1000, bytes, cancel, 1 << 20, limits);
+    EXPECT_EQ(end, StreamEnd::complete);
+    EXPECT_EQ(bytes.load(), 1000);
+    // Reads 0.04 s apart: a chunk goes on with the first read 0.1 s or more after its first bytes.
+    EXPECT_EQ(writes, std::vector<size_t>({400, 400, 200}));
 }
 
 TEST(StreamBody, AContentLengthPastTheStatedSizeIsNeverRead) {
