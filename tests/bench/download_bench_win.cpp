@@ -1,4 +1,4 @@
-// The launcher's download path on its own: WinHTTP over TLS, the 64 KiB
+// The launcher's download path on its own: WinHTTP over TLS, 256 KiB chunks
 // stream to disk with SHA-256 on the way, the size and zip checks. Prints
 // one line "bytes seconds peak_working_set_bytes check_seconds" for
 // download_bench.py (check_seconds: the package check alone, run again).
