@@ -93,9 +93,52 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
     std::thread writer(write_chunks, std::ref(pipe), std::cref(write), std::ref(bytes), std::cref(cancel));
 
     StreamEnd end = StreamEnd::complete;
-    bool ended = false;
     int64_t read_total = 0;
-    while (!ended) {
+    // Reads gather in a chunk until it is nearly full or its first bytes have
+    // waited long enough: one hand-over per TLS record would cost the reads
+    // more than the hash and the write together. False: the body has ended
+    // (`end` says how), with what was read before kept in the chunk.
+    auto fill = [&](Chunk& chunk) {
+        chunk.size = 0;
+        double first_arrival = 0;
+        for (;;) {
+            if (cancel.load() != 0) {
+                end = StreamEnd::cancelled;
+                return false;
+            }
+            size_t got = 0;
+            bool ok = read(chunk.data.data() + chunk.size, chunk_size - chunk.size, &got);
+            double at = now();
+            if (!ok || got == 0) {
+                // A read that gave up after a long silence: the silence was the stall.
+                end = ok ? StreamEnd::complete : stalled_before(at) ? StreamEnd::stalled : StreamEnd::read_failed;
+                return false;
+            }
+            // The window just before this read: too little in it, whatever this one brings.
+            if (stalled_before(at)) {
+                end = StreamEnd::stalled;
+                return false;
+            }
+            if (chunk.size == 0)
+                first_arrival = at;
+            chunk.size += got;
+            read_total += (int64_t)got;
+            // A body longer than announced is as wrong as a short one; stop early.
+            if (expected_total != 0 && read_total > expected_total) {
+                end = StreamEnd::short_body;
+                return false;
+            }
+            if (limits.max_bytes >= 0 && read_total > limits.max_bytes) {
+                end = StreamEnd::too_long;
+                return false;
+            }
+            arrivals.push_back({at, (int64_t)got});
+            window_bytes += (int64_t)got;
+            if (chunk_size - chunk.size < chunk_size / 4 || at - first_arrival >= gather_seconds)
+                return true;
+        }
+    };
+    for (bool more = true; more;) {
         Chunk* chunk;
         {
             std::unique_lock<std::mutex> lock(pipe.mutex);
@@ -105,52 +148,7 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
             chunk = pipe.empty.front();
             pipe.empty.pop_front();
         }
-        // Reads gather in the chunk until it is nearly full or its first bytes
-        // have waited long enough: one hand-over per TLS record would cost the
-        // reads more than the hash and the write together.
-        chunk->size = 0;
-        double first_arrival = 0;
-        for (;;) {
-            if (cancel.load() != 0) {
-                end = StreamEnd::cancelled;
-                ended = true;
-                break;
-            }
-            size_t got = 0;
-            bool ok = read(chunk->data.data() + chunk->size, chunk_size - chunk->size, &got);
-            double at = now();
-            if (!ok || got == 0) {
-                // A read that gave up after a long silence: the silence was the stall.
-                end = ok ? StreamEnd::complete : stalled_before(at) ? StreamEnd::stalled : StreamEnd::read_failed;
-                ended = true;
-                break;
-            }
-            // The window just before this read: too little in it, whatever this one brings.
-            if (stalled_before(at)) {
-                end = StreamEnd::stalled;
-                ended = true;
-                break;
-            }
-            if (chunk->size == 0)
-                first_arrival = at;
-            chunk->size += got;
-            read_total += (int64_t)got;
-            // A body longer than announced is as wrong as a short one; stop early.
-            if (expected_total != 0 && read_total > expected_total) {
-                end = StreamEnd::short_body;
-                ended = true;
-                break;
-            }
-            if (limits.max_bytes >= 0 && read_total > limits.max_bytes) {
-                end = StreamEnd::too_long;
-                ended = true;
-                break;
-            }
-            arrivals.push_back({at, (int64_t)got});
-            window_bytes += (int64_t)got;
-            if (chunk_size - chunk->size < chunk_size / 4 || at - first_arrival >= gather_seconds)
-                break;
-        }
+        more = fill(*chunk);
         std::lock_guard<std::mutex> lock(pipe.mutex);
         (chunk->size > 0 ? pipe.full : pipe.empty).push_back(chunk);
         pipe.changed.notify_all();
