@@ -15,7 +15,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from harness import BUILD_WIN, windows_path  # noqa: E402
+from harness import BUILD_WIN, restart_wine, windows_path  # noqa: E402
 from release_server import Route, TrustedServers, sha256_digest  # noqa: E402
 
 BENCH = os.path.join(BUILD_WIN, "tools", "download_bench.exe")
@@ -46,6 +46,10 @@ def curl_download(url, ca_pem):
 
 
 def main():
+    # A persistent server of its own: the window benchmark before this one may
+    # have killed Wine's, and a wine started just as a server that was not
+    # kept alive times out fails ("Connection reset by peer").
+    restart_wine()
     servers = TrustedServers()
     folder = tempfile.mkdtemp(prefix="zb_bench_")
     try:

@@ -192,7 +192,7 @@ class LauncherProcess:
             self.process.kill()
             self.process.wait()
             # The launcher is the runner's child; end it and anything it started.
-            restart_wineserver()
+            subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def run_launcher(port, env=None, timeout=60, with_standins=True, exe=None, cwd=None):
@@ -336,24 +336,15 @@ class PortTestCase(unittest.TestCase):
 DISC_DIALOG_TITLE = "Select your Zarvel Brimlet"
 
 
-def restart_wineserver():
-    """Ends every Wine program of the prefix and its server, waits until the
-    server is gone, and starts a persistent one again: a wine started while
-    the old server shuts down, or just as a non-persistent one times out,
-    fails with "Connection reset by peer". The new server gets no pipe of
-    ours (it outlives the call and would hold a reader's pipe open)."""
-    for flag in ("-k", "-w"):
-        subprocess.run(["wineserver", flag], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-
-
 def restart_wine():
     """Ends the prefix's Wine and starts it again: its helpers read the DPI
-    and the drive types when they start."""
-    restart_wineserver()
-    subprocess.run(["wine", "cmd", "/c", "exit"], timeout=120, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    and the drive types when they start. The new server and helpers get no
+    pipe of ours (they outlive the call and would hold a reader's pipe open)."""
+    for flag in ("-k", "-w"):
+        subprocess.run(["wineserver", flag], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+    subprocess.run(["wineserver", "-p"], **quiet)
+    subprocess.run(["wine", "cmd", "/c", "exit"], timeout=120, **quiet)
 
 
 def dialog_edit_texts(title_start):
