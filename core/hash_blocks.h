@@ -11,10 +11,13 @@ inline uint32_t load_be32(const unsigned char* p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
 
-// Feeds `count` bytes: whole blocks go to `run_blocks(data, blocks)`, the
-// rest waits in `pending`. `Hash` has length, pending and pending_size.
-template <typename Hash, typename RunBlocks>
-void feed_hash_blocks(Hash& hash, const void* bytes, size_t count, RunBlocks run_blocks) {
+// A hash's block function: `blocks` of 64 bytes each into `state`.
+using HashBlocks = void (*)(uint32_t* state, const unsigned char* data, size_t blocks);
+
+// Feeds `count` bytes: whole blocks go to `run_blocks`, the rest waits in
+// `pending`. `Hash` has state, length, pending and pending_size.
+template <typename Hash>
+void feed_hash_blocks(Hash& hash, const void* bytes, size_t count, HashBlocks run_blocks) {
     const unsigned char* in = static_cast<const unsigned char*>(bytes);
     hash.length += count;
     if (hash.pending_size > 0) {
@@ -25,12 +28,12 @@ void feed_hash_blocks(Hash& hash, const void* bytes, size_t count, RunBlocks run
         count -= take;
         if (hash.pending_size < 64)
             return;
-        run_blocks(hash.pending, 1);
+        run_blocks(hash.state, hash.pending, 1);
         hash.pending_size = 0;
     }
     size_t blocks = count / 64;
     if (blocks > 0)
-        run_blocks(in, blocks);
+        run_blocks(hash.state, in, blocks);
     in += blocks * 64;
     count -= blocks * 64;
     memcpy(hash.pending, in, count);
@@ -38,8 +41,8 @@ void feed_hash_blocks(Hash& hash, const void* bytes, size_t count, RunBlocks run
 }
 
 // Pads the message, then writes the state words as big-endian hex.
-template <typename Hash, typename RunBlocks>
-std::string finish_hash_blocks(Hash& hash, RunBlocks run_blocks) {
+template <typename Hash>
+std::string finish_hash_blocks(Hash& hash, HashBlocks run_blocks) {
     uint64_t bits = hash.length * 8;
     unsigned char tail[72] = {0x80};
     size_t pad = (hash.pending_size < 56 ? 56 : 120) - hash.pending_size;

@@ -6,12 +6,9 @@ namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-void run_blocks(Sha1& hash, const unsigned char* data, size_t blocks) {
+HashBlocks blocks_for(const Sha1& hash) {
     static const bool instructions = sha1_instructions_present();
-    if (instructions && !hash.use_portable)
-        sha1_blocks_instructions(hash.state, data, blocks);
-    else
-        sha1_blocks_portable(hash.state, data, blocks);
+    return instructions && !hash.use_portable ? sha1_blocks_instructions : sha1_blocks_portable;
 }
 
 }  // namespace
@@ -42,11 +39,11 @@ void sha1_blocks_portable(uint32_t state[5], const unsigned char* data, size_t b
 }
 
 void sha1_update(Sha1& hash, const void* bytes, size_t count) {
-    feed_hash_blocks(hash, bytes, count, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
+    feed_hash_blocks(hash, bytes, count, blocks_for(hash));
 }
 
 std::string sha1_hex(Sha1& hash) {
-    return finish_hash_blocks(hash, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
+    return finish_hash_blocks(hash, blocks_for(hash));
 }
 
 std::string sha1_of(const std::string& bytes, bool portable) {

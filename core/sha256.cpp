@@ -18,12 +18,9 @@ namespace {
 
 inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-void run_blocks(Sha256& hash, const unsigned char* data, size_t blocks) {
+HashBlocks blocks_for(const Sha256& hash) {
     static const bool instructions = sha1_instructions_present();
-    if (instructions && !hash.use_portable)
-        sha256_blocks_instructions(hash.state, data, blocks);
-    else
-        sha256_blocks_portable(hash.state, data, blocks);
+    return instructions && !hash.use_portable ? sha256_blocks_instructions : sha256_blocks_portable;
 }
 
 }  // namespace
@@ -51,11 +48,11 @@ void sha256_blocks_portable(uint32_t state[8], const unsigned char* data, size_t
 }
 
 void sha256_update(Sha256& hash, const void* bytes, size_t count) {
-    feed_hash_blocks(hash, bytes, count, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
+    feed_hash_blocks(hash, bytes, count, blocks_for(hash));
 }
 
 std::string sha256_hex(Sha256& hash) {
-    return finish_hash_blocks(hash, [&](const unsigned char* data, size_t blocks) { run_blocks(hash, data, blocks); });
+    return finish_hash_blocks(hash, blocks_for(hash));
 }
 
 std::string sha256_of(const std::string& bytes, bool portable) {

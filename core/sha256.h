@@ -23,9 +23,10 @@ std::string sha256_hex(Sha256& hash);
 // One call for a whole buffer.
 std::string sha256_of(const std::string& bytes, bool portable = false);
 
+// The round constants both block functions use.
+extern const uint32_t sha256_round_constants[64];
 // The block functions, for tests: `blocks` of 64 bytes each. Whether the
 // instructions are there is sha1_instructions_present()'s answer: the same
 // processor feature carries both hashes.
-extern const uint32_t sha256_round_constants[64];
 void sha256_blocks_portable(uint32_t state[8], const unsigned char* data, size_t blocks);
 void sha256_blocks_instructions(uint32_t state[8], const unsigned char* data, size_t blocks);
