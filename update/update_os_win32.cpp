@@ -16,7 +16,10 @@
 // WinHTTP runs asynchronously: a call hands its outcome to on_status, and
 // the calling thread waits for that in short slices, so a Cancel ends the
 // wait at once even where closing the request does not end WinHTTP's own
-// read (Wine's keeps reading until its time-out).
+// read (Wine's keeps reading until its time-out). The wait is a slim lock
+// and condition variable, not a kernel event: a download makes two calls
+// per TLS record, and an event cost each a trip to the system (under Wine to
+// its server), which halved the download's speed.
 namespace {
 
 const DWORD read_size = 65536;
@@ -27,23 +30,41 @@ const DWORD read_size = 65536;
 // reports the request's handle closing).
 struct Completion {
     std::atomic<int> owners{2};
-    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+    bool done = false;  // under `lock`, as are the two below
     bool ok = false;
     DWORD bytes = 0;
     char buffer[read_size];
 };
 
 void release(Completion* completion) {
-    if (completion->owners.fetch_sub(1) == 1) {
-        CloseHandle(completion->done);
+    if (completion->owners.fetch_sub(1) == 1)
         delete completion;
-    }
 }
 
+// Hands the call's outcome to its waiting caller (an abort: a failure).
 void finish(Completion* completion, bool ok, DWORD bytes) {
+    AcquireSRWLockExclusive(&completion->lock);
+    completion->done = true;
     completion->ok = ok;
     completion->bytes = bytes;
-    SetEvent(completion->done);  // publishes the two fields above
+    ReleaseSRWLockExclusive(&completion->lock);
+    WakeAllConditionVariable(&completion->changed);
+}
+
+// Up to `milliseconds` for the call's outcome; true once it came (and is
+// taken, so the next call waits for its own).
+bool take_outcome(Completion* completion, DWORD milliseconds, bool* ok, DWORD* bytes) {
+    AcquireSRWLockExclusive(&completion->lock);
+    if (!completion->done)
+        SleepConditionVariableSRW(&completion->changed, &completion->lock, milliseconds, 0);
+    bool came = completion->done;
+    completion->done = false;
+    *ok = completion->ok;
+    *bytes = completion->bytes;
+    ReleaseSRWLockExclusive(&completion->lock);
+    return came;
 }
 
 void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
@@ -82,6 +103,7 @@ struct HttpsResponse {
     bool completion_handed_over = false;  // WinHTTP holds its share
     std::atomic<bool> aborted{false};
     const std::atomic<bool>* cancel = nullptr;
+    DWORD outcome_bytes = 0;  // of the last call awaited
 };
 
 // Any thread (Cancel, the exit): only asks. The request's own thread sees
@@ -90,7 +112,7 @@ void https_abort(HttpsResponse* response) {
     if (!response)
         return;
     response->aborted.store(true);
-    SetEvent(response->completion->done);  // the waiting call returns now
+    finish(response->completion, false, 0);  // the waiting call returns now
 }
 
 bool https_request_open(const HttpsResponse* response) { return response && response->request.load() != nullptr; }
@@ -125,12 +147,15 @@ static bool await_completion(HttpsResponse* r) {
             close_request(r);  // on this thread, which makes the calls
             return false;
         }
-        if (WaitForSingleObject(r->completion->done, 50) == WAIT_OBJECT_0) {
+        bool ok = false;
+        DWORD bytes = 0;
+        if (take_outcome(r->completion, 50, &ok, &bytes)) {
             if (r->aborted.load()) {
                 close_request(r);
                 return false;
             }
-            return r->completion->ok;
+            r->outcome_bytes = bytes;
+            return ok;
         }
     }
 }
@@ -154,7 +179,7 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     if (!r->session)  // systems before Windows 8.1 know only the default proxy
         r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-    if (!r->session || !r->completion->done ||
+    if (!r->session ||
         WinHttpSetStatusCallback(r->session, on_status,
                                  WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                  0) == WINHTTP_INVALID_STATUS_CALLBACK) {
@@ -217,7 +242,7 @@ bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* 
     // a host that trickles a byte now and then would never be seen as stalled.
     if (!request || !WinHttpQueryDataAvailable(request, nullptr) || !await_completion(response))
         return false;
-    DWORD available = response->completion->bytes;
+    DWORD available = response->outcome_bytes;
     if (available == 0) {
         *got = 0;  // the end of the body
         return true;
@@ -225,7 +250,7 @@ bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* 
     DWORD wanted = (DWORD)std::min<size_t>({capacity, available, read_size});
     if (!WinHttpReadData(request, response->completion->buffer, wanted, nullptr) || !await_completion(response))
         return false;
-    DWORD read = response->completion->bytes;
+    DWORD read = response->outcome_bytes;
     memcpy(buffer, response->completion->buffer, read);
     *got = read;
     return true;

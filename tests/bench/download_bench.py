@@ -1,10 +1,11 @@
 """Download throughput of the launcher's download path (WinHTTP under Wine,
-streamed to disk with SHA-256 and the package checks) against a bare WinHTTP
-read loop (and curl) fetching the same package from the same local HTTPS
-server in the same run, taking turns; and the
-download's peak working set for a 20 MB and a 200 MB package (it must stay
-flat: the package is streamed, never held). Prints figures and ratios.
-Run by scripts/bench.sh, which sets up Wine and the build."""
+streamed to disk with SHA-256 and the package checks) against a bare
+synchronous WinHTTP read loop, the launcher's own read function alone, and
+curl, fetching the same package from the same local HTTPS server in the same
+run, taking turns; and the download's peak working set for a 20 MB and a
+200 MB package (it must stay flat: the package is streamed, never held).
+Prints figures and ratios. Run by scripts/bench.sh, which sets up Wine and
+the build."""
 import io
 import os
 import statistics
@@ -60,40 +61,48 @@ def main():
             servers.https.routes[path] = Route(package)
             url = servers.https.url(path)
             digest = sha256_digest(package)
-            launcher, winhttp = [], []
-            # For 200 MB the launcher and the bare loop take turns, so that a
-            # change of the machine's load falls on both alike.
+            launcher, plain, reads = [], [], []
+            # For 200 MB the launcher and the baselines take turns, so that a
+            # change of the machine's load falls on all alike.
             for _ in range(RUNS if megabytes == 200 else 1):
                 launcher.append(windows_download(["launcher", url, windows_path(folder), digest.split(":")[1]]))
                 if megabytes == 200:
-                    winhttp.append(windows_download(["winhttp", url]))
+                    plain.append(windows_download(["plain", url]))
+                    reads.append(windows_download(["reads", url]))
             assert all(size == len(package) for size, _, _, _ in launcher)
             peaks[megabytes] = max(peak for _, _, peak, _ in launcher)
             if megabytes != 200:
                 continue
             curl = [curl_download(url, os.path.join(servers.folder, "ca.pem")) for _ in range(RUNS)]
             assert all(size == len(package) for size, _ in curl)
-            assert all(size == len(package) for size, _, _, _ in winhttp)
+            assert all(size == len(package) for size, _, _, _ in plain + reads)
             mb = len(package) / 1e6
             launcher_seconds = statistics.median(seconds for _, seconds, _, _ in launcher)
             check_seconds = statistics.median(check for _, _, _, check in launcher)
             launcher_rate = mb / launcher_seconds
             transfer_rate = mb / (launcher_seconds - check_seconds)
             curl_rate = mb / statistics.median(seconds for _, seconds in curl)
-            winhttp_rate = mb / statistics.median(seconds for _, seconds, _, _ in winhttp)
+            plain_rate = mb / statistics.median(seconds for _, seconds, _, _ in plain)
+            reads_rate = mb / statistics.median(seconds for _, seconds, _, _ in reads)
             print("download of %.0f MB over TLS on the loopback, median of %d runs each:" % (mb, RUNS))
-            print("  curl, native (baseline)              %8.1f MB/s" % curl_rate)
-            print("  bare WinHTTP read loop under Wine    %8.1f MB/s" % winhttp_rate)
+            print("  curl, native                         %8.1f MB/s" % curl_rate)
+            print("  bare WinHTTP read loop under Wine    %8.1f MB/s   (baseline: synchronous, as documented)"
+                  % plain_rate)
+            print("  the launcher's reads alone           %8.1f MB/s   (asynchronous, so a Cancel is heard at once)"
+                  % reads_rate)
             print("  launcher, to the file with SHA-256   %8.1f MB/s   (the download less its package check)"
                   % transfer_rate)
             print("  launcher, with the package check     %8.1f MB/s   (the check alone: %.2f s)"
                   % (launcher_rate, check_seconds))
-            print("  ratio launcher download/bare WinHTTP %8.2f   (target: at least 0.9)" % (transfer_rate / winhttp_rate))
-            print("  ratio with the check/bare WinHTTP    %8.2f" % (launcher_rate / winhttp_rate))
+            print("  ratio launcher download/bare WinHTTP %8.2f   (target: at least 0.9)" % (transfer_rate / plain_rate))
+            print("    of which the asynchronous reads    %8.2f   (the launcher's reads alone/bare WinHTTP)"
+                  % (reads_rate / plain_rate))
+            print("    and hash, write, hand-over         %8.2f   (launcher download/the launcher's reads alone)"
+                  % (transfer_rate / reads_rate))
+            print("  ratio with the check/bare WinHTTP    %8.2f" % (launcher_rate / plain_rate))
             print("  ratio launcher download/curl         %8.2f" % (transfer_rate / curl_rate))
-            print("  (each run, s: launcher %s; bare loop %s)" % (
-                " ".join("%.2f" % seconds for _, seconds, _, _ in launcher),
-                " ".join("%.2f" % seconds for _, seconds, _, _ in winhttp)))
+            print("  (each run, s: launcher %s; bare loop %s; the launcher's reads %s)" % tuple(
+                " ".join("%.2f" % seconds for _, seconds, _, _ in runs) for runs in (launcher, plain, reads)))
         print("peak working set of the download:")
         print("  20 MB package                        %8.1f MB" % (peaks[20] / 1e6))
         print("  200 MB package                       %8.1f MB" % (peaks[200] / 1e6))

@@ -3,12 +3,17 @@
 // one line "bytes seconds peak_working_set_bytes check_seconds" for
 // download_bench.py (check_seconds: the package check alone, run again).
 //   download_bench.exe launcher <https address> <port folder> <sha256 hex or ->
-//   download_bench.exe winhttp <https address>
-// The second form is the baseline inside Wine: a bare WinHTTP read loop of
-// the same answer into one buffer, no file, no hash.
+//   download_bench.exe reads <https address>
+//   download_bench.exe plain <https address>
+// The last two are baselines inside Wine, reading the same answer into one
+// buffer with no file and no hash: `reads` through the launcher's own read
+// function (asynchronous WinHTTP, so that a Cancel is heard at once), `plain`
+// a bare synchronous WinHTTP loop as its documentation shows it.
 #include <windows.h>
 #include <psapi.h>
+#include <winhttp.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/launcher_state.h"
@@ -17,14 +22,15 @@
 #include "update/download_apply.h"
 #include "update/package_checks.h"
 
-static bool read_to_nowhere(const std::string& url) {
+static char buffer[65536];
+
+static bool read_with_launcher_reads(const std::string& url) {
     HttpsAddress address;
     PackageSource source = https_package_source();
     uint32_t status = 0;
     std::string length;
     if (!split_https_address(url, &address) || !source.open(address, &status, &length) || status != 200)
         return false;
-    static char buffer[65536];
     size_t got = 0;
     int64_t total = 0;
     while (source.read(buffer, sizeof(buffer), &got) && got > 0)
@@ -34,18 +40,45 @@ static bool read_to_nowhere(const std::string& url) {
     return true;
 }
 
+static bool read_with_plain_winhttp(const std::string& url) {
+    HttpsAddress address;
+    if (!split_https_address(url, &address))
+        return false;
+    HINTERNET session = WinHttpOpen(L"download_bench", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET connection = WinHttpConnect(session, utf8_to_utf16(address.host).c_str(), address.port, 0);
+    HINTERNET request = WinHttpOpenRequest(connection, L"GET", utf8_to_utf16(address.path).c_str(), nullptr,
+                                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    bool ok = request && WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+              WinHttpReceiveResponse(request, nullptr);
+    int64_t total = 0;
+    for (DWORD available = 0, got = 0; ok;) {
+        ok = WinHttpQueryDataAvailable(request, &available);
+        if (!ok || available == 0)
+            break;
+        ok = WinHttpReadData(request, buffer, std::min(available, (DWORD)sizeof(buffer)), &got);
+        total += got;
+    }
+    WinHttpCloseHandle(request);
+    WinHttpCloseHandle(connection);
+    WinHttpCloseHandle(session);
+    g_state.download_bytes.store(total);
+    return ok;
+}
+
 int wmain(int argc, wchar_t** argv) {
-    bool raw = argc == 3 && std::wstring(argv[1]) == L"winhttp";
-    if (!raw && !(argc == 5 && std::wstring(argv[1]) == L"launcher"))
+    std::wstring mode = argc > 1 ? argv[1] : L"";
+    bool baseline = argc == 3 && (mode == L"reads" || mode == L"plain");
+    if (!baseline && !(argc == 5 && mode == L"launcher"))
         return 2;
     std::string url = utf16_to_utf8(argv[2]);
 
     LARGE_INTEGER frequency, start, end, check_start = {}, check_end = {};
     QueryPerformanceFrequency(&frequency);
     bool ok;
-    if (raw) {
+    if (baseline) {
         QueryPerformanceCounter(&start);
-        ok = read_to_nowhere(url);
+        ok = mode == L"reads" ? read_with_launcher_reads(url) : read_with_plain_winhttp(url);
         QueryPerformanceCounter(&end);
     } else {
         g_state.root_dir = argv[3];
