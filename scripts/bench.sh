@@ -2,7 +2,8 @@
 # Benchmarks: print figures as ratios against a baseline measured in the same
 # run. draw_ui runs natively without sanitizers (build/bench); under Wine:
 # child output against a raw pipe, start-up, memory and idle CPU against a
-# bare Dear ImGui window, and the update download against curl.
+# bare Dear ImGui window, and the update download against a bare WinHTTP
+# read loop (and curl).
 #   scripts/bench.sh [draw_ui frames, default 2000]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
