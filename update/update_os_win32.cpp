@@ -103,7 +103,6 @@ struct HttpsResponse {
     bool completion_handed_over = false;  // WinHTTP holds its share
     std::atomic<bool> aborted{false};
     const std::atomic<bool>* cancel = nullptr;
-    DWORD outcome_bytes = 0;  // of the last call awaited
 };
 
 // Any thread (Cancel, the exit): only asks. The request's own thread sees
@@ -138,8 +137,9 @@ void https_close(HttpsResponse* response) {
     delete response;
 }
 
-// Waits for the outcome of the call just started, unless aborted or cancelled.
-static bool await_completion(HttpsResponse* r) {
+// Waits for the outcome of the call just started, unless aborted or cancelled;
+// `bytes`: the count it reported (available, or read).
+static bool await_completion(HttpsResponse* r, DWORD* bytes = nullptr) {
     for (;;) {
         bool given_up = r->aborted.load() || (r->cancel && r->cancel->load());
         if (given_up) {
@@ -148,13 +148,14 @@ static bool await_completion(HttpsResponse* r) {
             return false;
         }
         bool ok = false;
-        DWORD bytes = 0;
-        if (take_outcome(r->completion, 50, &ok, &bytes)) {
+        DWORD count = 0;
+        if (take_outcome(r->completion, 50, &ok, &count)) {
             if (r->aborted.load()) {
                 close_request(r);
                 return false;
             }
-            r->outcome_bytes = bytes;
+            if (bytes)
+                *bytes = count;
             return ok;
         }
     }
@@ -240,17 +241,17 @@ bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* 
     HINTERNET request = response->request.load();
     // Only what has arrived: a read of more would wait to fill its buffer, and
     // a host that trickles a byte now and then would never be seen as stalled.
-    if (!request || !WinHttpQueryDataAvailable(request, nullptr) || !await_completion(response))
+    DWORD available = 0;
+    if (!request || !WinHttpQueryDataAvailable(request, nullptr) || !await_completion(response, &available))
         return false;
-    DWORD available = response->outcome_bytes;
     if (available == 0) {
         *got = 0;  // the end of the body
         return true;
     }
     DWORD wanted = (DWORD)std::min<size_t>({capacity, available, read_size});
-    if (!WinHttpReadData(request, response->completion->buffer, wanted, nullptr) || !await_completion(response))
+    DWORD read = 0;
+    if (!WinHttpReadData(request, response->completion->buffer, wanted, nullptr) || !await_completion(response, &read))
         return false;
-    DWORD read = response->outcome_bytes;
     memcpy(buffer, response->completion->buffer, read);
     *got = read;
     return true;
