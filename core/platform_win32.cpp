@@ -82,8 +82,16 @@ struct WriteStream {
     HANDLE handle;
 };
 
+// A new file where it can be: Wine makes CREATE_ALWAYS an open and a
+// truncate to 0, which on ext4 makes the last close flush every page written
+// (60 ms for a 200 MB package). A file that cannot be deleted (held open)
+// is left to CREATE_ALWAYS, as before.
 WriteStream* open_write_stream(const std::wstring& path) {
-    HANDLE handle = CreateFileW(long_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring name = long_path(path);
+    DeleteFileW(name.c_str());
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : new WriteStream{handle};
 }
 

@@ -24,12 +24,15 @@ struct HttpsGet {
 // and an answer that arrived over anything but TLS is refused.
 struct HttpsResponse;
 HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
+// What has arrived of the body, up to `capacity` (0 bytes: the end). The
+// request runs on a thread of its own that reads ahead into a ring of 1 MiB.
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);
 void https_close(HttpsResponse* response);
-// From another thread while a call waits (the user's Cancel, the exit): sets
-// the request's abort flag and wakes its thread, whose waiting call returns
-// at once with a failure after closing the request itself (a handle is
-// closed only by the thread that uses it). https_close then frees the rest.
+// From another thread while a call waits (the user's Cancel, the exit): the
+// waiting call returns at once with a failure, and so does every later one.
+// The request's own thread makes no further WinHTTP call and closes the
+// handles itself once the call it is in has returned (a handle is closed
+// only by the thread that uses it). https_close then frees the caller's part.
 void https_abort(HttpsResponse* response);
 // For the tests: whether the request's own handle is still open.
 bool https_request_open(const HttpsResponse* response);

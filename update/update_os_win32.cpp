@@ -3,167 +3,91 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "core/detached_thread.h"
 #include "core/platform.h"
 
-// WinHTTP runs asynchronously: a call hands its outcome to on_status, and
-// the calling thread waits for that in short slices, so a Cancel ends the
-// wait at once even where closing the request does not end WinHTTP's own
-// read (Wine's keeps reading until its time-out). The wait is a slim lock
-// and condition variable, not a kernel event: a download makes two calls
-// per TLS record, and an event cost each a trip to the system (under Wine to
-// its server), which halved the download's speed.
+// Each request runs synchronously on a thread of its own, which makes every
+// WinHTTP call of it and closes its handles itself (Windows does not allow a
+// handle closed under a call still to be made). The caller only waits for
+// what that thread publishes (the answer, then the body's bytes in a ring),
+// in short slices: a Cancel or the exit ends the wait at once, while a call
+// of the request's thread that waits for a silent host runs on to WinHTTP's
+// own time-out (Wine does not end it when the handle closes) and the thread
+// ends then. Synchronous reads keep a TLS record on one thread: WinHTTP's
+// asynchronous reads under Wine passed every record (about 16 KiB) through a
+// worker of its own and back, which held the download to 0.65-0.75 of a bare
+// read loop.
 namespace {
 
+const size_t ring_size = 1 << 20;
 const DWORD read_size = 65536;
+// A waiting reader is woken once this much has come (or the body ended), or
+// after `gather_ms` with whatever is there: one wake per TLS record would
+// cost the reads as much again as the hand-over itself.
+const size_t wake_bytes = 65536;
+const DWORD gather_ms = 10;
+const DWORD slice_ms = 50;  // how soon a waiting caller sees a Cancel
 
-// Shared by the request's caller and WinHTTP's callbacks. A read still
-// pending after a Cancel lands in `buffer` here, never in the caller's
-// memory; the last of the two owners frees it (WinHTTP's is let go when it
-// reports the request's handle closing).
-struct Completion {
+// Shared by the caller and the request's thread; the last of the two frees it.
+struct Exchange {
     std::atomic<int> owners{2};
     SRWLOCK lock = SRWLOCK_INIT;
     CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
-    bool done = false;  // under `lock`, as are the two below
-    bool ok = false;
-    DWORD bytes = 0;
-    char buffer[read_size];
+    // Under `lock`:
+    bool stopped = false;        // the caller gave up, or is done: the thread makes no further call
+    bool answered = false;       // status and length below are set
+    bool failed = false;         // no answer, or the body broke off
+    bool body_ended = false;     // a read of 0: everything is in the ring
+    bool request_open = false;   // the thread's request handle
+    bool reader_waiting = false; // the caller sleeps for `reader_wants` bytes
+    bool writer_waiting = false; // the thread sleeps for room in the ring
+    size_t reader_wants = 0;
+    uint32_t status = 0;
+    std::string content_length;
+    std::unique_ptr<char[]> ring{new char[ring_size]};  // not cleared: only what was read is ever copied out
+    size_t ring_start = 0, ring_filled = 0;
+    // The request, copied: the thread may outlive the caller's own record.
+    std::wstring host, path, user_agent, extra_headers;
+    bool has_extra_headers = false;
+    uint16_t port = 443;
+    int resolve_ms = 0, connect_ms = 0, send_ms = 0, receive_ms = 0;
 };
 
-void release(Completion* completion) {
-    if (completion->owners.fetch_sub(1) == 1)
-        delete completion;
+void release(Exchange* exchange) {
+    if (exchange->owners.fetch_sub(1) == 1)
+        delete exchange;
 }
 
-// Hands the call's outcome to its waiting caller (an abort: a failure).
-void finish(Completion* completion, bool ok, DWORD bytes) {
-    AcquireSRWLockExclusive(&completion->lock);
-    completion->done = true;
-    completion->ok = ok;
-    completion->bytes = bytes;
-    ReleaseSRWLockExclusive(&completion->lock);
-    WakeAllConditionVariable(&completion->changed);
-}
-
-// Up to `milliseconds` for the call's outcome; true once it came (and is
-// taken, so the next call waits for its own).
-bool take_outcome(Completion* completion, DWORD milliseconds, bool* ok, DWORD* bytes) {
-    AcquireSRWLockExclusive(&completion->lock);
-    if (!completion->done)
-        SleepConditionVariableSRW(&completion->changed, &completion->lock, milliseconds, 0);
-    bool came = completion->done;
-    completion->done = false;
-    *ok = completion->ok;
-    *bytes = completion->bytes;
-    ReleaseSRWLockExclusive(&completion->lock);
-    return came;
-}
-
-void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
-    Completion* completion = (Completion*)context;
-    if (!completion)
-        return;  // the session's and connection's own notices
-    switch (status) {
-    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-        finish(completion, true, 0);
-        break;
-    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-        finish(completion, true, *(DWORD*)info);
-        break;
-    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-        finish(completion, true, length);
-        break;
-    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-        finish(completion, false, 0);
-        break;
-    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
-        release(completion);
-        break;
+struct Locked {
+    explicit Locked(Exchange* e) : exchange(e) { AcquireSRWLockExclusive(&e->lock); }
+    ~Locked() { ReleaseSRWLockExclusive(&exchange->lock); }
+    // Up to `milliseconds`; false when the time ran out.
+    bool sleep(DWORD milliseconds) {
+        return SleepConditionVariableSRW(&exchange->changed, &exchange->lock, milliseconds, 0) != 0;
     }
-}
-
-}  // namespace
-
-struct HttpsResponse {
-    HINTERNET session = nullptr;
-    HINTERNET connection = nullptr;
-    // Closed only by the thread that uses it (the one that waits on it):
-    // Windows does not allow a handle closed under a call still to be made.
-    std::atomic<HINTERNET> request{nullptr};
-    Completion* completion = new Completion;
-    bool completion_handed_over = false;  // WinHTTP holds its share
-    std::atomic<bool> aborted{false};
-    const std::atomic<bool>* cancel = nullptr;
+    Exchange* exchange;
 };
 
-// Any thread (Cancel, the exit): only asks. The request's own thread sees
-// the flag as its wait returns, and closes the handle itself.
-void https_abort(HttpsResponse* response) {
-    if (!response)
-        return;
-    response->aborted.store(true);
-    finish(response->completion, false, 0);  // the waiting call returns now
-}
+void wake(Exchange* exchange) { WakeAllConditionVariable(&exchange->changed); }
 
-bool https_request_open(const HttpsResponse* response) { return response && response->request.load() != nullptr; }
-
-// The request's own thread only.
-static void close_request(HttpsResponse* response) {
-    if (HINTERNET request = response->request.exchange(nullptr))
-        WinHttpCloseHandle(request);
-}
-
-void https_close(HttpsResponse* response) {
-    if (!response)
-        return;
-    response->aborted.store(true);
-    close_request(response);
-    if (response->connection)
-        WinHttpCloseHandle(response->connection);
-    if (response->session)
-        WinHttpCloseHandle(response->session);
-    if (!response->completion_handed_over)
-        release(response->completion);
-    release(response->completion);
-    delete response;
-}
-
-// Waits for the outcome of the call just started, unless aborted or cancelled;
-// `bytes`: the count it reported (available, or read).
-static bool await_completion(HttpsResponse* r, DWORD* bytes = nullptr) {
-    for (;;) {
-        bool given_up = r->aborted.load() || (r->cancel && r->cancel->load());
-        if (given_up) {
-            r->aborted.store(true);
-            close_request(r);  // on this thread, which makes the calls
-            return false;
-        }
-        bool ok = false;
-        DWORD count = 0;
-        if (take_outcome(r->completion, 50, &ok, &count)) {
-            if (r->aborted.load()) {
-                close_request(r);
-                return false;
-            }
-            if (bytes)
-                *bytes = count;
-            return ok;
-        }
-    }
+bool stopped(Exchange* exchange) {
+    Locked hold(exchange);
+    return exchange->stopped;
 }
 
 // The answer came over TLS: a redirect that left HTTPS would have no server
 // certificate. (WinHTTP can report the final URL too, but Wine cannot.)
-static bool answered_over_tls(HINTERNET request) {
+bool answered_over_tls(HINTERNET request) {
     PCCERT_CONTEXT certificate = nullptr;
     DWORD size = sizeof(certificate);
     if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) || !certificate)
@@ -172,88 +96,224 @@ static bool answered_over_tls(HINTERNET request) {
     return true;
 }
 
-HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
-    HttpsResponse* r = new HttpsResponse;
-    r->cancel = get.cancel;
-    r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-    if (!r->session)  // systems before Windows 8.1 know only the default proxy
-        r->session = WinHttpOpen(get.user_agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-    if (!r->session ||
-        WinHttpSetStatusCallback(r->session, on_status,
-                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
-                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
-        https_close(r);
-        return nullptr;
-    }
-    // TLS 1.2 and 1.3 by name: where 1.2 is off by default (older Windows)
-    // the release host is still reached. A system that does not know 1.3
-    // refuses the pair; then 1.2 alone.
-    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    if (!WinHttpSetOption(r->session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
-        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-        WinHttpSetOption(r->session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
-    }
-    WinHttpSetTimeouts(r->session, get.resolve_ms, get.connect_ms, get.send_ms, get.receive_ms);
-    r->connection = WinHttpConnect(r->session, utf8_to_utf16(get.host).c_str(), get.port, 0);
-    if (r->connection)
-        r->request = WinHttpOpenRequest(r->connection, L"GET", utf8_to_utf16(get.path).c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
-    HINTERNET request = r->request.load();
-    if (!request) {
-        https_close(r);
-        return nullptr;
-    }
-    // From here WinHTTP owns a share of the completion until the handle closes.
-    DWORD_PTR context = (DWORD_PTR)r->completion;
-    r->completion_handed_over = WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
+// Sends the request and waits for its answer; on success the status and the
+// Content-Length text are in `x` (not yet published).
+bool send_and_receive(Exchange* x, HINTERNET request) {
     // WinHTTP's default, stated: a redirect from HTTPS to HTTP is never followed.
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
     WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
     // Waiting for the answer's headers has its own limit (90 s by default).
-    DWORD response_ms = (DWORD)get.receive_ms;
+    DWORD response_ms = (DWORD)x->receive_ms;
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof(response_ms));
-    const wchar_t* headers = get.extra_headers ? get.extra_headers : WINHTTP_NO_ADDITIONAL_HEADERS;
-    DWORD headers_length = get.extra_headers ? (DWORD)-1L : 0;
+    const wchar_t* headers = x->has_extra_headers ? x->extra_headers.c_str() : WINHTTP_NO_ADDITIONAL_HEADERS;
+    DWORD headers_length = x->has_extra_headers ? (DWORD)-1L : 0;
     DWORD code = 0;
     DWORD code_size = sizeof(code);
-    if (!r->completion_handed_over ||
-        !WinHttpSendRequest(request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, context) ||
-        !await_completion(r) || !WinHttpReceiveResponse(request, nullptr) || !await_completion(r) ||
+    if (!WinHttpSendRequest(request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request, nullptr) ||
         !WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX) ||
-        !answered_over_tls(request)) {
-        https_close(r);
-        return nullptr;
-    }
-    *status = code;
+        !answered_over_tls(request))
+        return false;
+    x->status = code;
     wchar_t length_text[64] = {};
     DWORD length_size = sizeof(length_text);
-    content_length->clear();
     if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length_text,
                             &length_size, WINHTTP_NO_HEADER_INDEX))
-        *content_length = utf16_to_utf8(std::wstring(length_text, length_size / sizeof(wchar_t)));
-    return r;
+        x->content_length = utf16_to_utf8(std::wstring(length_text, length_size / sizeof(wchar_t)));
+    return true;
+}
+
+// Room in the ring for the next read, as one piece at the end of what is
+// there; 0 once the caller stopped.
+size_t wait_for_room(Exchange* x, size_t* at) {
+    Locked hold(x);
+    while (!x->stopped && x->ring_filled == ring_size) {
+        x->writer_waiting = true;
+        hold.sleep(INFINITE);
+        x->writer_waiting = false;
+    }
+    if (x->stopped)
+        return 0;
+    *at = (x->ring_start + x->ring_filled) % ring_size;
+    size_t free_end = x->ring_start + x->ring_filled < ring_size ? ring_size - *at : x->ring_start - *at;
+    return std::min(free_end, ring_size - x->ring_filled);
+}
+
+// The body into the ring, as fast as it comes and while there is room.
+void read_body(Exchange* x, HINTERNET request) {
+    for (;;) {
+        size_t at = 0;
+        size_t room = wait_for_room(x, &at);
+        if (room == 0)
+            return;
+        // Only what has arrived: a read of more would wait to fill its buffer.
+        DWORD available = 0;
+        DWORD got = 0;
+        bool ok = WinHttpQueryDataAvailable(request, &available);
+        if (ok && available > 0)
+            ok = WinHttpReadData(request, &x->ring[at], (DWORD)std::min<size_t>({room, available, read_size}), &got);
+        Locked hold(x);
+        if (x->stopped)
+            return;
+        x->failed = !ok;
+        x->body_ended = ok && got == 0;
+        x->ring_filled += got;
+        if (x->reader_waiting && (x->failed || x->body_ended || x->ring_filled >= x->reader_wants))
+            wake(x);
+        if (!ok || got == 0)
+            return;
+    }
+}
+
+void run_request(Exchange* x) {
+    HINTERNET session = WinHttpOpen(x->user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!session)  // systems before Windows 8.1 know only the default proxy
+        session = WinHttpOpen(x->user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET connection = nullptr, request = nullptr;
+    if (session) {
+        // TLS 1.2 and 1.3 by name: where 1.2 is off by default (older Windows)
+        // the release host is still reached. A system that does not know 1.3
+        // refuses the pair; then 1.2 alone.
+        DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+        if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols))) {
+            protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+            WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof(protocols));
+        }
+        WinHttpSetTimeouts(session, x->resolve_ms, x->connect_ms, x->send_ms, x->receive_ms);
+        connection = WinHttpConnect(session, x->host.c_str(), x->port, 0);
+    }
+    if (connection)
+        request = WinHttpOpenRequest(connection, L"GET", x->path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                     WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    if (request) {
+        Locked hold(x);
+        x->request_open = true;
+    }
+    bool answered = request && !stopped(x) && send_and_receive(x, request);
+    {
+        Locked hold(x);
+        x->answered = answered;
+        x->failed = !answered;
+        wake(x);
+    }
+    if (answered)
+        read_body(x, request);
+    if (request)
+        WinHttpCloseHandle(request);
+    if (connection)
+        WinHttpCloseHandle(connection);
+    if (session)
+        WinHttpCloseHandle(session);
+    {
+        Locked hold(x);
+        x->request_open = false;
+        x->failed = x->failed || !x->body_ended;
+        wake(x);
+    }
+    release(x);
+}
+
+// The caller's cancel flag, looked at between slices of a wait.
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+}  // namespace
+
+struct HttpsResponse {
+    Exchange* exchange = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+void https_abort(HttpsResponse* response) {
+    if (!response)
+        return;
+    Locked hold(response->exchange);
+    response->exchange->stopped = true;
+    wake(response->exchange);
+}
+
+bool https_request_open(const HttpsResponse* response) {
+    if (!response)
+        return false;
+    Locked hold(response->exchange);
+    return response->exchange->request_open;
+}
+
+void https_close(HttpsResponse* response) {
+    if (!response)
+        return;
+    https_abort(response);
+    release(response->exchange);
+    delete response;
+}
+
+HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
+    Exchange* x = new Exchange;
+    x->host = utf8_to_utf16(get.host);
+    x->port = get.port;
+    x->path = utf8_to_utf16(get.path);
+    x->user_agent = get.user_agent ? get.user_agent : L"";
+    x->has_extra_headers = get.extra_headers != nullptr;
+    x->extra_headers = get.extra_headers ? get.extra_headers : L"";
+    x->resolve_ms = get.resolve_ms;
+    x->connect_ms = get.connect_ms;
+    x->send_ms = get.send_ms;
+    x->receive_ms = get.receive_ms;
+    HttpsResponse* response = new HttpsResponse;
+    response->exchange = x;
+    response->cancel = get.cancel;
+    start_detached_thread([x] { run_request(x); });
+    bool answered;
+    {
+        Locked hold(x);
+        while (!x->answered && !x->failed && !x->stopped && !cancelled(get.cancel))
+            hold.sleep(slice_ms);
+        answered = x->answered && !x->stopped && !cancelled(get.cancel);
+        if (answered) {
+            *status = x->status;
+            *content_length = x->content_length;
+        }
+    }
+    if (!answered) {
+        https_close(response);
+        return nullptr;
+    }
+    return response;
 }
 
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {
-    HINTERNET request = response->request.load();
-    // Only what has arrived: a read of more would wait to fill its buffer, and
-    // a host that trickles a byte now and then would never be seen as stalled.
-    DWORD available = 0;
-    if (!request || !WinHttpQueryDataAvailable(request, nullptr) || !await_completion(response, &available))
-        return false;
-    if (available == 0) {
-        *got = 0;  // the end of the body
-        return true;
+    Exchange* x = response->exchange;
+    Locked hold(x);
+    bool waited = false;
+    for (;;) {
+        if (!x->stopped && cancelled(response->cancel))
+            x->stopped = true;  // the thread makes no further call
+        if (x->stopped)
+            return false;
+        size_t wanted = std::min(capacity, wake_bytes);
+        // What has come, once it is enough, or all there will be, or has waited.
+        if (x->ring_filled > 0 && (x->ring_filled >= wanted || x->body_ended || x->failed || waited))
+            break;
+        if (x->ring_filled == 0 && (x->body_ended || x->failed)) {
+            *got = 0;
+            return x->body_ended;  // the end of the body, or a read that broke off
+        }
+        x->reader_waiting = true;
+        x->reader_wants = wanted;
+        waited = !hold.sleep(x->ring_filled > 0 ? gather_ms : slice_ms) && x->ring_filled > 0;
+        x->reader_waiting = false;
     }
-    DWORD wanted = (DWORD)std::min<size_t>({capacity, available, read_size});
-    DWORD read = 0;
-    if (!WinHttpReadData(request, response->completion->buffer, wanted, nullptr) || !await_completion(response, &read))
-        return false;
-    memcpy(buffer, response->completion->buffer, read);
-    *got = read;
+    size_t taken = std::min(capacity, x->ring_filled);
+    size_t first = std::min(taken, ring_size - x->ring_start);
+    memcpy(buffer, &x->ring[x->ring_start], first);
+    memcpy(buffer + first, &x->ring[0], taken - first);
+    x->ring_start = (x->ring_start + taken) % ring_size;
+    x->ring_filled -= taken;
+    if (x->writer_waiting)
+        wake(x);
+    *got = taken;
     return true;
 }
 

@@ -88,14 +88,14 @@ def main():
             print("  curl, native                         %8.1f MB/s" % curl_rate)
             print("  bare WinHTTP read loop under Wine    %8.1f MB/s   (baseline: synchronous, as documented)"
                   % plain_rate)
-            print("  the launcher's reads alone           %8.1f MB/s   (asynchronous, so a Cancel is heard at once)"
+            print("  the launcher's reads alone           %8.1f MB/s   (the request's own thread, through its ring)"
                   % reads_rate)
             print("  launcher, to the file with SHA-256   %8.1f MB/s   (the download less its package check)"
                   % transfer_rate)
             print("  launcher, with the package check     %8.1f MB/s   (the check alone: %.2f s)"
                   % (launcher_rate, check_seconds))
             print("  ratio launcher download/bare WinHTTP %8.2f   (target: at least 0.9)" % (transfer_rate / plain_rate))
-            print("    of which the asynchronous reads    %8.2f   (the launcher's reads alone/bare WinHTTP)"
+            print("    of which the reads                 %8.2f   (the launcher's reads alone/bare WinHTTP)"
                   % (reads_rate / plain_rate))
             print("    and hash, write, hand-over         %8.2f   (launcher download/the launcher's reads alone)"
                   % (transfer_rate / reads_rate))

@@ -7,8 +7,9 @@
 //   download_bench.exe plain <https address>
 // The last two are baselines inside Wine, reading the same answer into one
 // buffer with no file and no hash: `reads` through the launcher's own read
-// function (asynchronous WinHTTP, so that a Cancel is heard at once), `plain`
-// a bare synchronous WinHTTP loop as its documentation shows it.
+// function (the request's own thread reads, the caller takes from its ring,
+// so that a Cancel is heard at once), `plain` a bare synchronous WinHTTP
+// loop as its documentation shows it.
 #include <windows.h>
 #include <psapi.h>
 #include <winhttp.h>

@@ -73,6 +73,30 @@ TEST(Platform, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(write_file_replacing(folder / L"no\\such\\folder.ini", "x"));
 }
 
+// The package's stream replaces what was there, whole; a file another
+// program holds open is refused and kept.
+TEST(Platform, WriteStreamReplacesAnOldFileOrIsRefused) {
+    TempFolder folder;
+    std::wstring file = folder / (wide_name + L" update.zip.download");
+    auto stream_in = [&](const std::string& text) {
+        WriteStream* stream = open_write_stream(file);
+        if (!stream)
+            return false;
+        bool written = write_stream(stream, text.data(), text.size());
+        return close_write_stream(stream) && written;
+    };
+    ASSERT_TRUE(stream_in("a first package, longer than the second"));
+    EXPECT_EQ(read_whole_file(file), "a first package, longer than the second");
+    ASSERT_TRUE(stream_in("second"));
+    EXPECT_EQ(read_whole_file(file), "second");
+
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(stream_in("fourth"));
+    CloseHandle(held);
+    EXPECT_EQ(read_whole_file(file), "second");
+}
+
 TEST(Platform, ExistenceListingAndFolders) {
     TempFolder folder;
     create_folder(folder / L"mods");
