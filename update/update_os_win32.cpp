@@ -25,15 +25,15 @@
 // own time-out (Wine does not end it when the handle closes) and the thread
 // ends then. Synchronous reads keep a TLS record on one thread: WinHTTP's
 // asynchronous reads under Wine passed every record (about 16 KiB) through a
-// worker of its own and back, which held the download to 0.65-0.75 of a bare
-// read loop.
+// worker of its own and back, which held the download to about 0.65 of a
+// bare read loop.
 namespace {
 
 const size_t ring_size = 1 << 20;
 const DWORD read_size = 65536;
 // A waiting reader is woken once this much has come (or the body ended), or
-// after `gather_ms` with whatever is there: one wake per TLS record would
-// cost the reads as much again as the hand-over itself.
+// after `gather_ms` with whatever is there: a wake for every 64 KiB rather
+// than for every TLS record.
 const size_t wake_bytes = 65536;
 const DWORD gather_ms = 10;
 const DWORD slice_ms = 50;  // how soon a waiting caller sees a Cancel
