@@ -1,12 +1,15 @@
 """The launcher's crash reports in a port folder, made readable for a failing
-test: each report's text, and where in the launcher's code the fault was,
+test: each report's text, where in the launcher's code the fault was,
 found in the link map the build leaves beside the exe (the exe itself is
-stripped)."""
+stripped), and the return addresses on the faulting thread's stack from the
+minidump beside the report."""
 import bisect
 import glob
 import os
 import re
 import subprocess
+
+import minidump
 
 _MAP_ENTRY = re.compile(r"^\s*(\S+)?\s*0x([0-9a-f]{16})\s+(?:0x[0-9a-f]+\s+)?(\S.*)$")
 _places_of = {}
@@ -72,5 +75,11 @@ def describe(port_root, exe):
         module = re.search(r"Module: (\S+) \+ 0x([0-9A-Fa-f]+)", text)
         if module and module.group(1).lower() == os.path.basename(exe).lower() and os.path.exists(map_path):
             text += "In the code: %s\n" % where(map_path, image_base(exe), int(module.group(2), 16))
+        if os.path.exists(map_path):
+            name_in_exe = lambda offset: where(map_path, image_base(exe), offset)  # noqa: E731
+        else:
+            name_in_exe = lambda offset: "+ 0x%x" % offset  # noqa: E731
+        text += "".join(line + "\n" for line in minidump.describe(
+            os.path.splitext(report)[0] + ".dmp", os.path.basename(exe), name_in_exe))
         texts.append("%s:\n%s" % (os.path.basename(report), text))
     return "\n".join(texts)

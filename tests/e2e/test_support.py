@@ -110,6 +110,10 @@ class CrashReport(PortTestCase):
         self.assertIn("Module: ZarvelBrimletLauncher.exe + 0x", report)
         # A failing test's message names the function, found in the build's link map.
         self.assertIn("In the code: crash_notice_frame() + 0x", self.port.wine_log())
+        # And the callers on the faulting thread's stack, read from the minidump.
+        stack = self.port.wine_log().split("Return addresses on its stack, from the top:\n", 1)
+        self.assertEqual(len(stack), 2, self.port.wine_log())
+        self.assertIn("run_frame_loop(FrameHooks const&) + 0x", stack[1])
 
         # The next start: the line with its button until something starts.
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "1000"})
