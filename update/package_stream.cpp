@@ -1,6 +1,8 @@
 #include "update/package_stream.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -94,6 +96,9 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
 
     StreamEnd end = StreamEnd::complete;
     int64_t read_total = 0;
+    int64_t body_bound = limits.max_bytes >= 0 ? limits.max_bytes : INT64_MAX - 1;
+    if (expected_total != 0)
+        body_bound = std::min(body_bound, expected_total);
     // Reads gather in a chunk until it is nearly full or its first bytes have
     // waited long enough: one hand-over per TLS record would cost the reads
     // more than the hash and the write together. False: the body has ended
@@ -106,8 +111,12 @@ StreamEnd stream_body(const ReadChunk& read, const WriteChunk& write, int64_t ex
                 end = StreamEnd::cancelled;
                 return false;
             }
+            // Never more than one byte past what the body may hold: that byte
+            // shows it is too long, and nothing after it is read or written
+            // (a read of a whole ring's worth would otherwise land on disk).
+            size_t capacity = (size_t)std::min<int64_t>((int64_t)(chunk_size - chunk.size), body_bound + 1 - read_total);
             size_t got = 0;
-            bool ok = read(chunk.data.data() + chunk.size, chunk_size - chunk.size, &got);
+            bool ok = read(chunk.data.data() + chunk.size, capacity, &got);
             double at = now();
             if (!ok || got == 0) {
                 // A read that gave up after a long silence: the silence was the stall.

@@ -113,7 +113,8 @@ TEST(StreamBody, LengthRulesCancelAndFailures) {
          StreamEnd::complete, 4096, 2},
         {"exact length", {4096, 904}, 5000, -1, -1, -1, StreamEnd::complete, 5000, 2},
         {"900 of 1000", {600, 300}, 1000, -1, -1, -1, StreamEnd::short_body, 900, 1},
-        {"longer than announced", {600, 600}, 1000, -1, -1, -1, StreamEnd::short_body, 1200, 1},
+        {"longer than announced: one byte past it is read, no more", {600, 600}, 1000, -1, -1, -1,
+         StreamEnd::short_body, 1001, 1},
         {"read fails", {4096, 500}, 0, 1, -1, -1, StreamEnd::read_failed, 4096, 1},
         {"write fails", {4096, 4096}, 0, -1, 1, -1, StreamEnd::write_failed, 4096, 2},
         {"cancel: the chunk is written, then stop", {4096, 4096, 4096}, 0, -1, -1, 1, StreamEnd::cancelled, 8192,
@@ -196,6 +197,42 @@ TEST(StreamBody, StatedSizeAndTrickles) {
             },
             [&](const char*, size_t) { return true; }, 0, bytes, cancel, 1 << 20, limits);
         EXPECT_EQ(end, c.end) << c.name;
+    }
+}
+
+// A host that would send far more than allowed, into every byte of room it
+// is given: no read asks for more than one byte past the bound (the stated
+// size, or a shorter Content-Length), so at most that byte is ever written.
+TEST(StreamBody, NothingPastTheBoundIsAskedForOrWritten) {
+    struct Case {
+        const char* name;
+        int64_t content_length;  // 0: none
+        int64_t stated;
+        StreamEnd end;
+        int64_t bound;
+    };
+    const Case cases[] = {
+        {"no length, a stated size", 0, 300000, StreamEnd::too_long, 300000},
+        {"a Content-Length below the stated size", 200000, 300000, StreamEnd::short_body, 200000},
+        {"a Content-Length and no stated size", 200000, unstated_size_limit, StreamEnd::short_body, 200000},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int64_t> bytes{0};
+        std::atomic<int32_t> cancel{0};
+        int64_t read_total = 0, largest_over = INT64_MIN;
+        StreamLimits limits;
+        limits.max_bytes = c.stated;
+        StreamEnd end = stream_body(
+            [&](char*, size_t capacity, size_t* got) {
+                largest_over = std::max(largest_over, read_total + (int64_t)capacity - c.bound);
+                *got = capacity;  // as much as it is let
+                read_total += (int64_t)capacity;
+                return true;
+            },
+            [&](const char*, size_t) { return true; }, c.content_length, bytes, cancel, 65536, limits);
+        EXPECT_EQ(end, c.end) << c.name;
+        EXPECT_EQ(largest_over, 1) << c.name;
+        EXPECT_LE(bytes.load(), c.bound + 1) << c.name;
     }
 }
 
