@@ -76,7 +76,8 @@ def describe(port_root, exe):
         if module and module.group(1).lower() == os.path.basename(exe).lower() and os.path.exists(map_path):
             text += "In the code: %s\n" % where(map_path, image_base(exe), int(module.group(2), 16))
         if os.path.exists(map_path):
-            name_in_exe = lambda offset: where(map_path, image_base(exe), offset)  # noqa: E731
+            base = image_base(exe)  # once: it runs objdump
+            name_in_exe = lambda offset: where(map_path, base, offset)  # noqa: E731
         else:
             name_in_exe = lambda offset: "+ 0x%x" % offset  # noqa: E731
         text += "".join(line + "\n" for line in minidump.describe(
