@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include "config/controllers.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 
@@ -24,6 +26,7 @@ struct NavFeed {
     NavButtons held_over;
     bool was_active = false;
     double absent_until[4] = {0, 0, 0, 0};
+    std::vector<std::string> pad_names;  // the connected pads of the last frame, as SDL names them
 };
 
 // Clears in `held` what is still held over, and forgets what was let go.
@@ -94,6 +97,14 @@ void feed_pad_navigation(double now, bool window_active) {
     PadReading readings[4];
     bool connected[4] = {false, false, false, false};
     bool any = false;
+    // A pad that was just plugged in is read at once: the second's wait on
+    // an empty slot would drop its first presses.
+    std::vector<std::string> names = controller_names();
+    if (names != f.pad_names) {
+        f.pad_names = names;
+        for (double& until : f.absent_until)
+            until = 0;
+    }
     for (int i = 0; i < 4; ++i) {
         if (!read || !window_active || now < f.absent_until[i])
             continue;

@@ -32,7 +32,8 @@ void follow_pad_style(PadStyle style);
 
 // Once per frame before the library's new frame: reads the pads through the
 // shared reader and queues the gamepad keys into Dear ImGui's input queue.
-// A pad slot found empty is asked again only after a second. `now` is the UI clock. While the window is not
+// A pad slot found empty is asked again only after a second, or as soon
+// as the connected pads change. `now` is the UI clock. While the window is not
 // the active one (the player is in the game, which reads the same pads)
 // nothing is read and every key is let go; a button still held when the
 // window comes back to the front does nothing until it is let go.

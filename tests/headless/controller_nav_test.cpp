@@ -5,6 +5,7 @@
 #include "../native/disc_fixture.h"
 #include "../native/test_folder.h"
 #include "config/button_map.h"
+#include "config/controllers.h"
 #include "core/disc_check.h"
 #include "core/platform.h"
 #include "config/input_capture.h"
@@ -291,6 +292,19 @@ TEST_F(ControllerNav, NoControllerMeansNoGamepadAndFewQuestions) {
     for (int count : reads)
         EXPECT_TRUE(count >= 2 && count <= 3) << count;  // once a second, not once a frame
     set_pad_reader(fake_pads);
+}
+
+TEST_F(ControllerNav, APadPluggedInIsReadAtOnceNotAfterTheEmptySlotsSecond) {
+    connected[0] = false;
+    reset_pad_navigation();
+    ui.frame();  // slot 0 found empty: not asked again for a second
+    connected[0] = true;
+    press(rb);  // the pads' list has not changed: the slot is not asked yet
+    EXPECT_EQ(g_state.page, 0);
+    set_controller_view({"Test Controller"}, PadStyle::xbox);  // SDL tells of the new pad
+    press(rb);
+    EXPECT_EQ(g_state.page, 1);
+    set_controller_view({}, PadStyle::xbox);
 }
 
 TEST(PadNavigation, ButtonsFromPads) {
