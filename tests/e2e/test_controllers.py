@@ -135,10 +135,11 @@ class PadsLeftToTheGame(PadScriptLauncher, PortTestCase):
 
     def test_no_pad_while_the_game_runs_and_the_test_pad_after_it(self):
         game_may_end = self.port.path("game may end")
-        # A and Y round and round for the whole test: a Controls box waiting
-        # for a button takes whichever comes. Otherwise A presses what has
-        # the focus (the sidebar's first entry at the start: the page it is on).
-        launcher = self.launcher(cycle(["a", "y"], 100, 100000),
+        # Y round and round for the whole test: a Controls box waiting for a
+        # button takes it, and nothing else in the launcher answers to it
+        # (an A would press what has the focus, and a press of it during a
+        # mouse click takes the clicked button's press away).
+        launcher = self.launcher(cycle(["y"], 100, 100000),
                                  {"ZB_STANDIN_GAME_UNTIL": windows_path(game_may_end)})
         self.addCleanup(lambda: open(game_may_end, "w").close())  # the game never outlives the test
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # PLAY
@@ -149,7 +150,7 @@ class PadsLeftToTheGame(PadScriptLauncher, PortTestCase):
         boxes = self.controller_boxes(launcher)
         top_while_playing = boxes[0][1]
         self.keep_for_the_eye(launcher, "controls-while-playing.png")
-        # Row X's box waits for a button; a controller held open would give it A or Y.
+        # Row X's box waits for a button; a controller held open would give it Y.
         launcher.click(*centre(boxes[2]))
         time.sleep(4)
         launcher.key("Escape")
@@ -162,7 +163,7 @@ class PadsLeftToTheGame(PadScriptLauncher, PortTestCase):
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)  # the game has ended
         self.wait_for(lambda: len(self.controller_boxes(launcher)) >= 6, "the Controls page again", 30)
         launcher.click(*centre(self.controller_boxes(launcher)[2]))
-        self.wait_for(lambda: self.pad("X") in ("a", "y"), "the test pad's button in saves\\controls.ini", 60)
+        self.wait_for(lambda: self.pad("X") == "y", "the test pad's button in saves\\controls.ini", 60)
         self.keep_for_the_eye(launcher, "controls-after-playing.png")
         # With a controller connected, the page names it: one line more above the table.
         self.wait_for(lambda: (self.controller_boxes(launcher) or [(0, 0)])[0][1] > top_while_playing,
