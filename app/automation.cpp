@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "config/button_map.h"
-#include "core/disc_check.h"
-#include "core/folder_status.h"
-#include "core/paths.h"
-#include "core/platform.h"
-#include "process/game_launch.h"
+#include "disc/disc_check.h"
+#include "state/folder_status.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "state/game_launch.h"
 #include "process/setup_commands.h"
 #include "update/download_apply.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/settings_file.h"
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 // From frame 20 on, the first frame on which the release check is not
 // running and the banner has faded in; frame 600 at the latest.

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "config/text_lines.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/text_lines.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "imgui.h"
 
 const BindingAction binding_actions[binding_row_count] = {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "config/text_lines.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/text_lines.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 
 bool operator==(const ModEntry& a, const ModEntry& b) {
     return a.folder == b.folder && a.title == b.title && a.enabled == b.enabled;

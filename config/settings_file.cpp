@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "config/text_lines.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/text_lines.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "process/sd_cards.h"
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 
 std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
     std::vector<std::wstring> candidates;

@@ -1,7 +1,7 @@
 #include "process/setup_commands.h"
 
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "process/child_process.h"
 
 std::wstring quote_exact(const std::wstring& value) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 // Quotes one argument by the Windows rules (a run of backslashes before a
 // quote is doubled, an embedded quote escaped), so no value can leave its

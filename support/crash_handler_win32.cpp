@@ -15,8 +15,8 @@
 #include <exception>
 #include <string>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "support/support_file.h"
 
 namespace {

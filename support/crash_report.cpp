@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "support/support_file.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 
 const char* const crash_notice_text = "The launcher closed unexpectedly last time. A report is in support\\.";
 

@@ -8,14 +8,14 @@
 #include <mutex>
 #include <thread>
 
-#include "config/controllers.h"
-#include "core/addresses.h"
-#include "core/disc_check.h"
-#include "core/launcher_state.h"
-#include "core/machine_facts.h"
-#include "core/paths.h"
-#include "core/platform.h"
-#include "core/support_report.h"
+#include "pads/controllers.h"
+#include "base/addresses.h"
+#include "disc/disc_check.h"
+#include "state/launcher_state.h"
+#include "support/machine_facts.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "support/support_report.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "support/support_file.h"
-#include "core/addresses.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "base/addresses.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
 #include "ui/fonts.h"

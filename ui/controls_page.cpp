@@ -4,9 +4,9 @@
 #include <string>
 
 #include "config/button_map.h"
-#include "config/input_capture.h"
-#include "config/controllers.h"
-#include "core/launcher_state.h"
+#include "ui/input_capture.h"
+#include "pads/controllers.h"
+#include "state/launcher_state.h"
 #include "imgui.h"
 #include "ui/controls_rules.h"
 #include "ui/pages.h"

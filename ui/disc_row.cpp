@@ -2,8 +2,8 @@
 // finder or the system dialog), the chosen path, and the disc check's line.
 #include "ui/disc_row.h"
 
-#include "core/disc_check.h"
-#include "core/launcher_state.h"
+#include "disc/disc_check.h"
+#include "state/launcher_state.h"
 #include "imgui.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/disc_verdict.h"
+#include "disc/disc_verdict.h"
 
 // "Select disc..." with the chosen path beside it (cut to `limit` bytes) and,
 // under it, the disc check's line.

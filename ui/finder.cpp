@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/disc_check.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "disc/disc_check.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "process/sd_cards.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/file_search.h"
+#include "search/file_search.h"
 
 // Opens the finder for a picker. The choice goes where the picker's goes:
 // the disc image's check, the SD card, or `target` (picture, prod.keys).

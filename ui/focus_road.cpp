@@ -1,6 +1,6 @@
 #include "ui/focus_road.h"
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 

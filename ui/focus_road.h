@@ -4,7 +4,7 @@
 // focus the next time it is drawn.
 #pragma once
 
-#include "core/file_search.h"
+#include "search/file_search.h"
 
 enum class FocusStep { none, select_disc, sd_card, licence, main_button };
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 

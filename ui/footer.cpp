@@ -2,7 +2,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "process/game_launch.h"
+#include "state/game_launch.h"
 #include "process/setup_commands.h"
 #include "ui/shell_actions.h"
 #include "ui/focus_road.h"

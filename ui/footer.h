@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 struct FooterFacts {
     LauncherMode mode = Launcher;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/addresses.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "base/addresses.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "process/sd_cards.h"
 #include "ui/disc_row.h"

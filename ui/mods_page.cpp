@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "config/mod_list.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "ui/pages.h"
 #include "ui/shell_actions.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/controllers.h"
+#include "pads/controllers.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 

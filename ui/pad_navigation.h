@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/button_map.h"
-#include "config/input_capture.h"
+#include "ui/input_capture.h"
 #include "ui/page_shell.h"
 
 // The navigation keys held on all connected pads together.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 struct NavEntry {
     int page;

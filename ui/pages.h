@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 void draw_play_page(float available_width);
 void draw_install_page(float available_width);

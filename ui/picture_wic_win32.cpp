@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "ui/page_shell.h"
-#include "core/platform.h"
+#include "base/platform.h"
 #include "ui/renderer_win32.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // ready check, the rebuild after an update, and four quick settings.
 #include <string>
 
-#include "core/disc_verdict.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "disc/disc_verdict.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
 #include "ui/disc_row.h"

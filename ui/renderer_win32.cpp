@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 
 bool create_device(HWND window) {
     DXGI_SWAP_CHAIN_DESC description = {};

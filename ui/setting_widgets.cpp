@@ -1,6 +1,6 @@
 #include "ui/setting_widgets.h"
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "imgui.h"
 #include "ui/settings_choices.h"
 #include "ui/widgets.h"

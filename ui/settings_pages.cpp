@@ -2,9 +2,9 @@
 // and online note (Game).
 #include <algorithm>
 
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "ui/pages.h"
 #include "ui/setting_widgets.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/addresses.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "base/addresses.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "ui/pages.h"
 #include "ui/shell_actions.h"

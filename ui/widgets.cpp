@@ -2,8 +2,8 @@
 
 #include "support/crash_report.h"
 #include "support/support_file.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui_internal.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <thread>
 
-#include "config/save_policy.h"
-#include "core/addresses.h"
-#include "core/detached_thread.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
-#include "core/sha256.h"
+#include "state/save_policy.h"
+#include "base/addresses.h"
+#include "base/detached_thread.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "hashes/sha256.h"
 #include "process/setup_commands.h"
 #include "update/apply_script.h"
 #include "update/package_checks.h"

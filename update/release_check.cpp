@@ -6,11 +6,11 @@
 #include <memory>
 #include <mutex>
 
-#include "core/addresses.h"
-#include "core/detached_thread.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/addresses.h"
+#include "base/detached_thread.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "update/package_checks.h"
 #include "update/release_text.h"
 #include "update/update_os.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/detached_thread.h"
-#include "core/platform.h"
+#include "base/detached_thread.h"
+#include "base/platform.h"
 
 // Each request runs synchronously on a thread of its own, which makes every
 // WinHTTP call of it and closes its handles itself (Windows does not allow a

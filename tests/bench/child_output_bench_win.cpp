@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "process/child_process.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/disc_check.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
-#include "core/sha1.h"
+#include "disc/disc_check.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
+#include "hashes/sha1.h"
 
 namespace {
 

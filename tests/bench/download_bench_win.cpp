@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "update/download_apply.h"
 #include "update/package_checks.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "../headless/ui_driver.h"
 
 static double microseconds_per_frame(UiDriver& ui, int frames) {

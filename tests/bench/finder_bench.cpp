@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_search.h"
-#include "core/launcher_state.h"
+#include "search/file_search.h"
+#include "state/launcher_state.h"
 #include "ui/finder.h"
 #include "../headless/ui_driver.h"
 #include "../native/test_folder.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
-#include "config/input_capture.h"
-#include "core/launcher_state.h"
+#include "ui/input_capture.h"
+#include "state/launcher_state.h"
 #include "ui_driver.h"
 
 namespace {

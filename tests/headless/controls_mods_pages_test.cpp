@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "ui/controls_rules.h"
-#include "config/controllers.h"
+#include "pads/controllers.h"
 #include "ui_driver.h"
 
 TEST(ControlsRules, ConflictMarking) {

@@ -10,9 +10,9 @@
 
 #include "../native/disc_fixture.h"
 #include "../native/test_folder.h"
-#include "config/input_capture.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "ui/input_capture.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "ui/finder.h"
 #include "ui/pad_navigation.h"
 #include "ui/shell_actions.h"

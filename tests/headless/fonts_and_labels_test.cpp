@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <functional>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "ui/footer.h"
 #include "ui/widgets.h"
 #include "ui_driver.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "ui/shell_actions.h"
 #include "ui_driver.h"
 

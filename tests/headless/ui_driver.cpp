@@ -1,7 +1,7 @@
 #include "ui_driver.h"
 
 #include "support/support_file.h"
-#include "core/disc_check.h"
+#include "disc/disc_check.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 
@@ -11,8 +11,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "ui/draw_ui.h"
 #include "ui/fonts.h"
 #include "ui/pad_navigation.h"

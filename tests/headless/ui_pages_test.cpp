@@ -11,7 +11,7 @@
 
 #include "support/crash_report.h"
 #include "support/support_file.h"
-#include "core/platform.h"
+#include "base/platform.h"
 
 #include "../native/test_folder.h"
 
@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "ui/shell_actions.h"
-#include "config/input_capture.h"
+#include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
 #include "ui_driver.h"
 

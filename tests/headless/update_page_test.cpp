@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "ui/shell_actions.h"
 #include "ui_driver.h"
 

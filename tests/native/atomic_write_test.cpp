@@ -13,9 +13,9 @@
 #include "config/button_map.h"
 #include "config/mod_list.h"
 #include "config/settings_file.h"
-#include "core/launcher_state.h"
-#include "core/paths.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "test_folder.h"
 
 namespace {

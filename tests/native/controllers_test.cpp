@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "config/controllers.h"
-#include "core/launcher_state.h"
+#include "pads/controllers.h"
+#include "state/launcher_state.h"
 #include "test_folder.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <fstream>
 #include <thread>
 
-#include "core/disc_check.h"
-#include "core/disc_container.h"
-#include "core/disc_hash_cache.h"
-#include "core/disc_verdict.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
-#include "core/sha1.h"
+#include "disc/disc_check.h"
+#include "disc/disc_container.h"
+#include "disc/disc_hash_cache.h"
+#include "disc/disc_verdict.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
+#include "hashes/sha1.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 #include "update/apply_script.h"
 #include "update/download_apply.h"
 #include "zip_fixture.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/file_search.h"
+#include "search/file_search.h"
 #include "disc_fixture.h"
 #include "test_folder.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "core/folder_status.h"
+#include "state/folder_status.h"
 #include "process/sd_cards.h"
 #include "app/frame_duties.h"
 

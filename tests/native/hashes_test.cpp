@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "core/sha1.h"
-#include "core/sha256.h"
+#include "hashes/sha1.h"
+#include "hashes/sha256.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Linux login under Wine or Proton and any account folder, as whole words only.
 #include <gtest/gtest.h>
 
-#include "core/machine_facts.h"
-#include "core/redaction.h"
-#include "core/support_report.h"
+#include "support/machine_facts.h"
+#include "support/redaction.h"
+#include "support/support_report.h"
 
 TEST(Redaction, NamesOutWholeWordsOnly) {
     PersonalNames jane;

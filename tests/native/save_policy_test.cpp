@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/save_policy.h"
+#include "state/save_policy.h"
 #include "config/settings_file.h"
-#include "core/folder_status.h"
-#include "core/launcher_state.h"
+#include "state/folder_status.h"
+#include "state/launcher_state.h"
 #include "test_folder.h"
 
 TEST(SavePolicy, AutoSaveOnlyWhenDirtyAndMoreThanHalfASecondPassed) {

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "config/settings_file.h"
-#include "config/text_lines.h"
+#include "base/text_lines.h"
 
 namespace {
 const std::string default_text =

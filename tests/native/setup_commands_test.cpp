@@ -1,7 +1,7 @@
 // The setup script's command lines, byte for byte, and the quoting rules.
 #include <gtest/gtest.h>
 
-#include "process/game_launch.h"
+#include "state/game_launch.h"
 #include "process/setup_commands.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "app/automation.h"
-#include "core/paths.h"
-#include "core/startup_rules.h"
+#include "base/paths.h"
+#include "state/startup_rules.h"
 
 TEST(FindRootDir, FirstFolderUpwardsWithTheSetupScript) {
     struct Case {

@@ -2,7 +2,7 @@
 // the "Report a problem" address.
 #include <gtest/gtest.h>
 
-#include "core/support_report.h"
+#include "support/support_report.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "process/child_process.h"
 #include "temp_folder.h"
 

@@ -4,10 +4,10 @@
 
 #include "config/button_map.h"
 #include "config/mod_list.h"
-#include "config/save_policy.h"
+#include "state/save_policy.h"
 #include "config/settings_file.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "temp_folder.h"
 
 namespace {

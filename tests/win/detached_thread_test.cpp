@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/detached_thread.h"
+#include "base/detached_thread.h"
 
 namespace {
 

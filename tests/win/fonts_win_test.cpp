@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "imgui.h"
 #include "temp_folder.h"
 #include "ui/fonts.h"

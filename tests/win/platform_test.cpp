@@ -4,14 +4,14 @@
 
 #include "../native/disc_fixture.h"
 
-#include "core/file_search.h"
+#include "search/file_search.h"
 
 #include <algorithm>
 
-#include "core/disc_check.h"
+#include "disc/disc_check.h"
 
-#include "core/paths.h"
-#include "core/platform.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "temp_folder.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // only when tests/e2e/test_sd_cards.py has made drives and says what to expect.
 #include <gtest/gtest.h>
 
-#include "core/launcher_state.h"
-#include "core/platform.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
 #include "process/sd_cards.h"
 #include "temp_folder.h"
 

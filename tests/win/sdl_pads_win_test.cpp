@@ -5,9 +5,9 @@
 
 #include <SDL3/SDL.h>
 
-#include "config/input_capture.h"
-#include "config/sdl_pads.h"
-#include "core/launcher_state.h"
+#include "ui/input_capture.h"
+#include "pads/sdl_pads.h"
+#include "state/launcher_state.h"
 #include "imgui.h"
 #include "ui/pad_navigation.h"
 

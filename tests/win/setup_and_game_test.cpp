@@ -4,10 +4,10 @@
 
 #include "config/button_map.h"
 #include "config/settings_file.h"
-#include "core/folder_status.h"
-#include "core/launcher_state.h"
-#include "core/platform.h"
-#include "process/game_launch.h"
+#include "state/folder_status.h"
+#include "state/launcher_state.h"
+#include "base/platform.h"
+#include "state/game_launch.h"
 #include "process/setup_commands.h"
 #include "temp_folder.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/launcher_state.h"
+#include "state/launcher_state.h"
 
 struct TempFolder {
     std::wstring path;

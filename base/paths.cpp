@@ -1,0 +1,51 @@
+#include "base/paths.h"
+
+#include <vector>
+
+#include "state/launcher_state.h"
+
+std::wstring root_path(const std::wstring& relative) { return g_state.root_dir + L"\\" + relative; }
+
+std::wstring extended_length_path(const std::wstring& path, size_t limit) {
+    if (path.size() < limit || path.compare(0, 4, L"\\\\?\\") == 0)
+        return path;
+    std::wstring slashed = path;
+    for (wchar_t& c : slashed)
+        if (c == L'/')
+            c = L'\\';
+    std::wstring prefix, rest;
+    if (slashed.size() >= 3 && slashed[1] == L':' && slashed[2] == L'\\' &&
+        ((slashed[0] >= L'A' && slashed[0] <= L'Z') || (slashed[0] >= L'a' && slashed[0] <= L'z'))) {
+        prefix = L"\\\\?\\" + slashed.substr(0, 3);
+        rest = slashed.substr(3);
+    } else if (slashed.compare(0, 2, L"\\\\") == 0 && slashed.size() > 2 && slashed[2] != L'\\') {
+        // \\server\share\...: the server and share stay as they are.
+        size_t server_end = slashed.find(L'\\', 2);
+        size_t share_end = server_end == std::wstring::npos ? std::wstring::npos : slashed.find(L'\\', server_end + 1);
+        if (server_end == std::wstring::npos || share_end == std::wstring::npos)
+            return path;
+        prefix = L"\\\\?\\UNC\\" + slashed.substr(2, share_end - 1);
+        rest = slashed.substr(share_end + 1);
+    } else {
+        return path;  // relative, or a drive-relative form: left to Windows
+    }
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = rest.size();
+        std::wstring part = rest.substr(start, end - start);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::wstring out = prefix;
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i ? L"\\" : L"") + parts[i];
+    return out;
+}

@@ -1,3 +1,0 @@
-#include "config/pad_libraries.h"
-
-void keep_pad_libraries_loaded() {}

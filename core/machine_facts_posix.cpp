@@ -1,4 +1,0 @@
-// Native test builds: no Windows to describe.
-#include "core/machine_facts.h"
-
-MachineFacts read_machine_facts(const std::wstring&) { return MachineFacts(); }

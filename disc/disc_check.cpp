@@ -1,0 +1,318 @@
+#include "disc/disc_check.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "disc/disc_hash_cache.h"
+#include "state/launcher_state.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "hashes/sha1.h"
+
+namespace {
+
+std::string file_name_of(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return utf16_to_utf8(slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+// One image's hashing, shared between the UI thread and its worker. The
+// worker writes `hashes` and `read_failed` before it sets `done`.
+struct HashJob {
+    std::thread worker;
+    std::atomic<int> permille{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    bool waiting = false;  // ready, its worker not started yet
+    bool read_failed = false;
+    std::wstring path;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    DiscFacts facts;
+    GoodDumps dumps;
+    HashPlan plan;
+    ImageHashes hashes;  // what was kept already, then what the worker made
+};
+
+// Slot 0: the chosen image; slot 1: baserom\'s.
+HashJob& job(int slot) {
+    static HashJob jobs[2];
+    return jobs[slot];
+}
+
+DiscCheck& check_of(int slot) { return slot == 0 ? g_state.disc_check : g_state.baserom_check; }
+
+const size_t piece_size = 4 * 1024 * 1024;
+
+// The window's first frames are its slowest (the driver builds its shaders
+// then); a hash asked for at start waits until they are out, as on a
+// two-core machine it would stretch them.
+const int32_t hash_start_frame = 10;
+
+// Feeds `count` bytes from `offset` to `hash`; false when reading failed or
+// the job was cancelled.
+bool hash_range(HashJob& j, ReadStream* stream, uint64_t offset, uint64_t count, Sha1* hash, std::vector<char>& buffer,
+                uint64_t* done_bytes, uint64_t total) {
+    while (count > 0) {
+        if (j.cancel)
+            return false;
+        size_t want = (size_t)std::min<uint64_t>(count, buffer.size()), got = 0;
+        if (!read_stream_at(stream, offset, buffer.data(), want, &got) || got != want) {
+            j.read_failed = true;
+            return false;
+        }
+        sha1_update(*hash, buffer.data(), got);
+        offset += got, count -= got, *done_bytes += got;
+        j.permille = total ? (int)(*done_bytes * 1000 / total) : 1000;
+    }
+    return true;
+}
+
+void hash_image(HashJob& j) {
+    ReadStream* stream = open_read_stream(j.path);
+    if (!stream) {
+        j.read_failed = true;
+        return;
+    }
+    std::vector<char> buffer(piece_size);
+    uint64_t total = 0, done_bytes = 0;
+    bool whole = j.plan.whole && j.hashes.whole.empty();
+    if (whole)
+        total += j.size;
+    for (const DiscFile& file : j.plan.files)
+        if (!j.hashes.files.count(file.path))
+            total += file.size;
+    if (whole) {
+        Sha1 hash;
+        if (!hash_range(j, stream, 0, j.size, &hash, buffer, &done_bytes, total))
+            return close_read_stream(stream);
+        j.hashes.whole = sha1_hex(hash);
+    }
+    // A listed dump byte for byte needs no look at its files.
+    if (whole_is_listed(j.facts, j.dumps, j.hashes.whole))
+        return close_read_stream(stream);
+    std::vector<DiscFile> files = j.plan.files;
+    std::sort(files.begin(), files.end(), [](const DiscFile& a, const DiscFile& b) { return a.offset < b.offset; });
+    for (const DiscFile& file : files) {
+        if (j.hashes.files.count(file.path))
+            continue;
+        Sha1 hash;
+        if (!hash_range(j, stream, file.offset, file.size, &hash, buffer, &done_bytes, total))
+            return close_read_stream(stream);
+        j.hashes.files[file.path] = sha1_hex(hash);
+    }
+    close_read_stream(stream);
+}
+
+std::wstring cache_path() { return root_path(L"saves\\disc_checks.txt"); }
+
+void finish_job(int slot) {
+    HashJob& j = job(slot);
+    if (j.worker.joinable())
+        j.worker.join();
+    DiscCheck& check = check_of(slot);
+    if (j.cancel) {
+        check.status = DiscStatus::not_verified;
+        check.line = "The check was cancelled: this image is not verified against the port's list.";
+        return;
+    }
+    if (j.read_failed) {
+        check.status = DiscStatus::unreadable;
+        check.line = "Could not read the disc image.";
+        return;
+    }
+    std::wstring path = check.path;
+    check = final_verdict(j.facts, j.dumps, j.hashes);
+    check.path = path;
+    std::vector<CachedImage> kept = parse_disc_cache(read_whole_file(cache_path()));
+    CachedImage image;
+    image.path = utf16_to_utf8(j.path);
+    image.size = j.size;
+    image.modified = j.modified;
+    image.hashes = j.hashes;
+    remember_image(&kept, image);
+    create_folder(root_path(L"saves"));
+    write_file_replacing(cache_path(), disc_cache_text(kept));
+}
+
+void start_worker(HashJob& j) {
+    j.waiting = false;
+    j.worker = std::thread([&j] {
+        hash_image(j);
+        j.done = true;
+    });
+}
+
+// Starts a waiting job's worker once the first frames are out, or at once.
+void start_waiting(int slot, bool at_once) {
+    HashJob& j = job(slot);
+    if (j.waiting && (at_once || g_state.frame_count >= hash_start_frame))
+        start_worker(j);
+}
+
+void stop_job(int slot) {
+    HashJob& j = job(slot);
+    j.waiting = false;
+    j.cancel = true;
+    if (j.worker.joinable())
+        j.worker.join();
+    j.cancel = false;
+    j.done = false;
+}
+
+GoodDumps* load_good_dumps(GoodDumps* dumps) {
+    std::wstring list = root_path(L"launcher\\discs.txt");
+    if (!path_exists(list))
+        return nullptr;
+    *dumps = parse_good_dumps(read_whole_file(list));
+    for (const std::string& line : dumps->skipped)
+        append_log_line(g_state.log, line);
+    return dumps;
+}
+
+void start_check(int slot, const std::wstring& path) {
+    stop_job(slot);
+    DiscCheck& check = check_of(slot);
+    DiscFacts facts;
+    check = DiscCheck();
+    if (path.empty())
+        return;
+    check = quick_disc_check(path, &facts);
+    check.path = path;
+    if (check.status != DiscStatus::fine)
+        return;
+    HashJob& j = job(slot);
+    GoodDumps* dumps = load_good_dumps(&j.dumps);
+    if (!dumps)
+        return;
+    check = quick_verdict(facts, dumps, &j.plan);
+    check.path = path;
+    if (check.status != DiscStatus::checking)
+        return;
+    j.path = path;
+    j.facts = facts;
+    j.hashes = ImageHashes();
+    j.read_failed = false;
+    j.permille = 0;
+    if (!file_size_and_time(path, &j.size, &j.modified)) {
+        check.status = DiscStatus::unreadable;
+        check.line = "Could not read the disc image.";
+        return;
+    }
+    std::vector<CachedImage> kept = parse_disc_cache(read_whole_file(cache_path()));
+    if (const CachedImage* known = find_cached(kept, utf16_to_utf8(path), j.size, j.modified))
+        j.hashes = known->hashes;
+    if (hashes_decide(facts, j.dumps, j.plan, j.hashes)) {
+        check = final_verdict(facts, j.dumps, j.hashes);
+        check.path = path;
+        return;
+    }
+    j.done = false;
+    j.waiting = true;
+    start_waiting(slot, false);
+}
+
+}  // namespace
+
+DiscFacts read_disc_facts(const std::wstring& path) {
+    DiscFacts facts;
+    ReadStream* stream = open_read_stream(path);
+    int64_t modified = 0;
+    if (!stream || !file_size_and_time(path, &facts.size, &modified)) {
+        close_read_stream(stream);
+        facts.layout.read_failed = true;
+        return facts;
+    }
+    ReadAt read = [stream](uint64_t offset, size_t count, std::string* bytes) {
+        bytes->assign(count, '\0');
+        size_t got = 0;
+        bool ok = count == 0 || read_stream_at(stream, offset, &(*bytes)[0], count, &got);
+        bytes->resize(got);
+        return ok;
+    };
+    std::string head, tail;
+    bool ok = read(0, (size_t)std::min<uint64_t>(facts.size, container_head_size), &head);
+    uint64_t tail_size = std::min<uint64_t>(facts.size, 64 * 1024);
+    if (ok && head.size() >= 4 && head.compare(0, 2, "PK") == 0)
+        ok = read(facts.size - tail_size, (size_t)tail_size, &tail);
+    if (!ok) {
+        close_read_stream(stream);
+        facts.layout.read_failed = true;
+        return facts;
+    }
+    facts.container = identify_container(head, tail, file_name_of(path), facts.size);
+    if (facts.container.container == DiscContainer::gamecube)
+        facts.layout = read_disc_layout(read);
+    close_read_stream(stream);
+    return facts;
+}
+
+DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts_out) {
+    DiscFacts facts = read_disc_facts(path);
+    HashPlan no_plan;
+    DiscCheck check = quick_verdict(facts, nullptr, &no_plan);
+    check.path = path;
+    if (facts_out)
+        *facts_out = facts;
+    return check;
+}
+
+void choose_disc_image(const std::wstring& path) {
+    g_state.disc_image_path = path;
+    start_check(0, path);
+}
+
+void check_baserom_disc() {
+    if (g_state.baserom_check.path == g_state.baserom_disc_path)
+        return;
+    start_check(1, g_state.baserom_disc_path);
+}
+
+void poll_disc_checks() {
+    for (int slot = 0; slot < 2; ++slot) {
+        DiscCheck& check = check_of(slot);
+        if (check.status != DiscStatus::checking)
+            continue;
+        start_waiting(slot, false);
+        HashJob& j = job(slot);
+        if (j.done) {
+            finish_job(slot);
+            j.done = false;
+            continue;
+        }
+        check.percent = j.permille / 10;
+        check.line = "Checking the disc image... " + std::to_string(check.percent) + " %";
+    }
+}
+
+void cancel_disc_check() {
+    if (g_state.disc_check.status != DiscStatus::checking)
+        return;
+    job(0).waiting = false;
+    job(0).cancel = true;
+    finish_job(0);
+    job(0).cancel = false;
+    job(0).done = false;
+}
+
+void stop_disc_checks() {
+    stop_job(0);
+    stop_job(1);
+}
+
+bool wait_for_disc_checks(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int slot = 0; slot < 2; ++slot)
+        start_waiting(slot, true);
+    for (;;) {
+        poll_disc_checks();
+        if (g_state.disc_check.status != DiscStatus::checking && g_state.baserom_check.status != DiscStatus::checking)
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}

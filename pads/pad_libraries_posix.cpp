@@ -1,0 +1,3 @@
+#include "pads/pad_libraries.h"
+
+void keep_pad_libraries_loaded() {}

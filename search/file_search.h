@@ -1,0 +1,100 @@
+// The finder's search: the image files (or SD card folders, pictures,
+// prod.keys) under the places a player keeps them, found off the UI thread.
+// Links and junctions are never followed, unreadable folders are passed
+// over, Windows and Program Files are never searched, and the search stops
+// at a number of entries or a time, saying so.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/platform.h"
+
+enum class FinderKind { disc, sd_folder, picture, prod_keys };
+
+// A folder and how many folder levels below it are looked into (0: only
+// its own entries).
+struct SearchRoot {
+    std::wstring folder;
+    int depth = 0;
+};
+
+// A drive as the system reports it: "E:\", and its type (2 removable, 3 fixed).
+struct DriveRoot {
+    std::wstring root;
+    unsigned type = 0;
+    bool unix_root = false;  // under Wine: the drive that is the Linux root (Z:)
+};
+
+// Where the search looks, in this order: the port's baserom\, the user's
+// Downloads, Desktop and Documents and the profile folder (3 deep), every
+// fixed or removable drive's root (2 deep) except the Linux root under Wine,
+// where only the home's Downloads, Desktop and Documents and run\media\ (3
+// deep) are searched.
+std::vector<SearchRoot> search_roots(const std::wstring& baserom, const UserPlaces& places,
+                                     const std::vector<DriveRoot>& drives);
+
+// A name in a folder, with one backslash between them.
+std::wstring joined(const std::wstring& folder, const std::wstring& name);
+
+// Whether a file name is one the kind lists (letter case ignored).
+bool name_wanted(FinderKind kind, const std::wstring& name);
+
+struct FoundItem {
+    std::wstring path;  // whole, whatever its length
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool good = false;    // the right disc; an SD card's top folder; any picture; a prod.keys
+    bool is_folder = false;  // an SD card's top folder (no size)
+    std::string check;    // what the finder says of it, without the mark
+};
+
+// The quick disc check of a found image: good unless it cannot be built
+// from, with its short mark ("Zarvel Brimlet (USA), K4WM2T, disc 1,
+// revision 0", "RVZ image of ...", "cut short: ...").
+FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified);
+
+struct SearchLimits {
+    size_t entries = 100000;
+    double seconds = 15;
+};
+
+// Shared between the search's thread and the UI thread.
+struct FileSearch {
+    std::mutex lock;
+    std::vector<FoundItem> found;  // under lock, in the order found; the finder takes them out as it lists them
+    std::string stopped_why;       // under lock: empty, or why the search stopped early
+    std::atomic<size_t> entries{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+};
+
+void start_file_search(FileSearch* search, FinderKind kind, std::vector<SearchRoot> roots,
+                       std::vector<std::wstring> never_searched, SearchLimits limits = SearchLimits());
+// Asks the search to end and waits for it (it ends between two folders).
+void stop_file_search(FileSearch* search);
+
+// The list's order: the good ones first, then the newest first, then by path.
+bool listed_before(const FoundItem& a, const FoundItem& b);
+void sort_found(std::vector<FoundItem>* items);
+// Adds a batch of finds to a list kept in that order: the batch is sorted
+// and merged in, so a long search costs what its new finds cost in each
+// frame. `find_of(entry)` gives an entry's FoundItem.
+template <typename Entry, typename FindOf>
+void merge_listed(std::vector<Entry>* list, std::vector<Entry>&& batch, FindOf find_of) {
+    auto before = [&](const Entry& a, const Entry& b) { return listed_before(find_of(a), find_of(b)); };
+    std::stable_sort(batch.begin(), batch.end(), before);
+    size_t sorted = list->size();
+    list->insert(list->end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(list->begin(), list->begin() + (std::ptrdiff_t)sorted, list->end(), before);
+}
+
+// The searched walk itself, on the caller's thread (the worker's body; tests).
+void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchRoot>& roots,
+                  const std::vector<std::wstring>& never_searched, SearchLimits limits);

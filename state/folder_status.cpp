@@ -1,0 +1,48 @@
+#include "state/folder_status.h"
+
+#include "config/settings_file.h"
+#include "base/paths.h"
+#include "base/platform.h"
+
+SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built) {
+    if (mode != Launcher) {
+        if (exit_code == 0)
+            return {Succeeded, "Done."};
+        return {Failed, "The build failed: see the messages (setup.log has all of them)."};
+    }
+    if (exit_code != 0 || !game_built)
+        return {Failed, "The install failed: see the messages above (setup.log has all of them)."};
+    return {Succeeded, "Installed. Press PLAY."};
+}
+
+void check_game_folder() {
+    g_state.game_built = path_exists(root_path(L"build\\host-mingw\\zarvelbrimlet.exe"));
+    // Only the first entry the listing returns is used; nothing is sorted.
+    FolderEntry disc;
+    bool found = first_folder_entry(root_path(L"baserom\\*.iso"), &disc);
+    g_state.baserom_disc_path = found ? root_path(L"baserom\\" + disc.name) : std::wstring();
+    g_state.disc_in_baserom = !g_state.baserom_disc_path.empty();
+    g_state.save_card_present = path_exists(root_path(L"saves\\card_a.raw"));
+    g_state.setup_script_present = path_exists(root_path(L"setup\\setup.ps1"));
+}
+
+void refresh_status() {
+    bool running = game_is_running();
+    if (!running && g_state.game_was_running) {
+        // The game may have rewritten its settings and created a memory card.
+        g_state.status_text.clear();
+        load_settings();
+        check_game_folder();
+    }
+    g_state.game_was_running = running;
+
+    if (g_state.setup_state == Running && g_state.setup_process.finished.load()) {
+        if (g_state.mode == Launcher)
+            check_game_folder();
+        SetupOutcome outcome = setup_outcome(g_state.mode, g_state.setup_process.exit_code.load(), g_state.game_built);
+        g_state.setup_state = outcome.state;
+        g_state.status_text = outcome.status_text;
+        if (g_state.mode == Launcher && outcome.state == Succeeded)
+            load_settings();
+    }
+}
