@@ -12,6 +12,9 @@
 #include "state/game_launch.h"
 #include "process/setup_commands.h"
 #include "update/download_apply.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
+#include "state/disc_choice.h"
 
 bool screenshot_due(int32_t frame_count, bool release_check_done, bool banner_settled) {
     return frame_count >= 20 && ((release_check_done && banner_settled) || frame_count >= 600);

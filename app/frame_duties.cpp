@@ -11,6 +11,7 @@
 #include "imgui.h"
 #include "ui/finder.h"
 #include "ui/page_shell.h"
+#include "state/disc_choice.h"
 
 void before_frame() {
     refresh_status();

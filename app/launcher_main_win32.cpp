@@ -18,6 +18,8 @@
 #include "ui/window_win32.h"
 #include "update/download_apply.h"
 #include "update/release_check.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
 // Paths: the narrow environment would lose every character outside the ANSI code page.
@@ -28,8 +30,8 @@ static void read_path_request(const wchar_t* name, OptionalText* request) {
 int launcher_main(HINSTANCE instance, int show_command) {
     // 1-2. The port folder, which is also every child's working folder.
     std::wstring exe = module_path();
-    g_state.root_dir = find_root_dir(exe, path_exists);
-    set_current_folder(g_state.root_dir);
+    set_port_folder(find_root_dir(exe, path_exists));
+    set_current_folder(port_folder());
     // 3-4. COM for WIC and the pickers; DPI awareness. Neither result matters.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);

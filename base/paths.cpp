@@ -2,9 +2,17 @@
 
 #include <vector>
 
-#include "state/launcher_state.h"
+namespace {
+std::wstring& port_folder_slot() {
+    static std::wstring folder;
+    return folder;
+}
+}  // namespace
 
-std::wstring root_path(const std::wstring& relative) { return g_state.root_dir + L"\\" + relative; }
+void set_port_folder(const std::wstring& folder) { port_folder_slot() = folder; }
+const std::wstring& port_folder() { return port_folder_slot(); }
+
+std::wstring root_path(const std::wstring& relative) { return port_folder() + L"\\" + relative; }
 
 std::wstring extended_length_path(const std::wstring& path, size_t limit) {
     if (path.size() < limit || path.compare(0, 4, L"\\\\?\\") == 0)

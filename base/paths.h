@@ -3,7 +3,11 @@
 
 #include <string>
 
-// root_dir + "\" + relative; the backslash is always inserted.
+// The port folder: found once at start (or set by a test) before any path is made.
+void set_port_folder(const std::wstring& folder);
+const std::wstring& port_folder();
+
+// port_folder() + "\" + relative; the backslash is always inserted.
 std::wstring root_path(const std::wstring& relative);
 
 // The path Windows file calls take when it is too long for them: an absolute

@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "base/text_lines.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
-#include "imgui.h"
 
 const BindingAction binding_actions[binding_row_count] = {
     {"A", "A", "J", "a"},
@@ -51,19 +49,6 @@ const PadButton pad_buttons[pad_button_count] = {
     {"none", "(none)", 0},
 };
 
-const KeyName key_names[key_name_count] = {
-    {ImGuiKey_Enter, "Return"},       {ImGuiKey_Space, "Space"},         {ImGuiKey_Tab, "Tab"},
-    {ImGuiKey_Backspace, "Backspace"}, {ImGuiKey_LeftShift, "Left Shift"}, {ImGuiKey_RightShift, "Right Shift"},
-    {ImGuiKey_LeftCtrl, "Left Ctrl"}, {ImGuiKey_RightCtrl, "Right Ctrl"}, {ImGuiKey_LeftAlt, "Left Alt"},
-    {ImGuiKey_RightAlt, "Right Alt"}, {ImGuiKey_UpArrow, "Up"},          {ImGuiKey_DownArrow, "Down"},
-    {ImGuiKey_LeftArrow, "Left"},     {ImGuiKey_RightArrow, "Right"},    {ImGuiKey_Comma, ","},
-    {ImGuiKey_Period, "."},           {ImGuiKey_Slash, "/"},             {ImGuiKey_Semicolon, ";"},
-    {ImGuiKey_Apostrophe, "'"},       {ImGuiKey_LeftBracket, "["},       {ImGuiKey_RightBracket, "]"},
-    {ImGuiKey_Minus, "-"},            {ImGuiKey_Equal, "="},             {ImGuiKey_Insert, "Insert"},
-    {ImGuiKey_Delete, "Delete"},      {ImGuiKey_Home, "Home"},           {ImGuiKey_End, "End"},
-    {ImGuiKey_PageUp, "PageUp"},      {ImGuiKey_PageDown, "PageDown"},   {ImGuiKey_KeypadEnter, "Keypad Enter"},
-    {ImGuiKey_CapsLock, "CapsLock"},  {ImGuiKey_Backslash, "\\"},        {ImGuiKey_GraveAccent, "`"},
-};
 
 static const char* const controls_header =
     "# Button map for the PC version (saved by the launcher's Controls page). key.* = SDL key names,\n"
@@ -113,17 +98,6 @@ std::string bindings_text(const Bindings& keys, const Bindings& pads) {
     return text;
 }
 
-std::string key_name_for(int key) {
-    if ((key >= ImGuiKey_0 && key <= ImGuiKey_9) || (key >= ImGuiKey_A && key <= ImGuiKey_Z) ||
-        (key >= ImGuiKey_F2 && key <= ImGuiKey_F10) || key == ImGuiKey_F12)
-        return ImGui::GetKeyName((ImGuiKey)key);
-    if (key >= ImGuiKey_Keypad0 && key <= ImGuiKey_Keypad9)
-        return "Keypad " + std::to_string(key - ImGuiKey_Keypad0);
-    for (const KeyName& entry : key_names)
-        if (entry.key == key)
-            return entry.name;
-    return "";
-}
 
 std::string key_display_name(const std::string& binding) { return binding == "Return" ? "Enter" : binding; }
 
@@ -157,17 +131,12 @@ std::string pad_display_name(const std::string& binding, PadStyle style) {
     return binding;
 }
 
-void reset_bindings() { reset_bindings(g_state.key_bindings, g_state.pad_bindings); }
-
-void load_bindings() {
-    reset_bindings();
-    parse_bindings(read_whole_file(root_path(L"saves\\controls.ini")), g_state.key_bindings, g_state.pad_bindings);
+void read_bindings_file(Bindings& keys, Bindings& pads) {
+    reset_bindings(keys, pads);
+    parse_bindings(read_whole_file(root_path(L"saves\\controls.ini")), keys, pads);
 }
 
-bool save_bindings() {
+bool write_bindings_file(const Bindings& keys, const Bindings& pads) {
     create_folder(root_path(L"saves"));
-    if (!write_file_replacing(root_path(L"saves\\controls.ini"), bindings_text(g_state.key_bindings, g_state.pad_bindings)))
-        return false;
-    g_state.controls_dirty = false;
-    return true;
+    return write_file_replacing(root_path(L"saves\\controls.ini"), bindings_text(keys, pads));
 }

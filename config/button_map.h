@@ -31,13 +31,6 @@ enum class PadStyle { xbox, playstation, nintendo };
 // The label of pad_buttons[index] as printed on a pad of that style.
 const char* pad_button_label(int index, PadStyle style);
 
-struct KeyName {
-    int key;  // ImGuiKey
-    const char* name;
-};
-constexpr int key_name_count = 33;
-extern const KeyName key_names[key_name_count];
-
 using Bindings = std::string[binding_row_count];
 
 // The row index of a binding name ("A", "DPAD_UP", ...), or -1.
@@ -48,14 +41,11 @@ void reset_bindings(Bindings& keys, Bindings& pads);
 void parse_bindings(const std::string& text, Bindings& keys, Bindings& pads);
 std::string bindings_text(const Bindings& keys, const Bindings& pads);
 
-// SDL key name for a Dear ImGui key, or empty when the key cannot be bound.
-std::string key_name_for(int key);
 std::string key_display_name(const std::string& binding);  // "Return" shows as "Enter"
 // The pad_buttons label for the style, or the binding as stored.
 std::string pad_display_name(const std::string& binding, PadStyle style = PadStyle::xbox);
 
-// The file halves, on the launcher state. save_bindings clears
-// controls_dirty only when the file was written.
-void reset_bindings();
-void load_bindings();
-bool save_bindings();
+// The file halves, in the port folder: the defaults with the file's lines
+// over them; the file is written whole or not at all (false: not written).
+void read_bindings_file(Bindings& keys, Bindings& pads);
+bool write_bindings_file(const Bindings& keys, const Bindings& pads);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/text_lines.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 
@@ -78,7 +77,7 @@ std::string mod_title(const std::string& folder) {
     return mod_title_from_text(read_whole_file(mod_folder_path(folder) + L"\\mod.ini"), folder);
 }
 
-void scan_mods() {
+std::vector<ModEntry> read_mod_list() {
     std::vector<ModLine> lines = parse_mod_lines(read_whole_file(root_path(L"mods\\mods.ini")));
     std::vector<std::string> folders;
     for (const FolderEntry& entry : list_folder(root_path(L"mods\\*")))
@@ -87,13 +86,10 @@ void scan_mods() {
     ModFolderFacts facts;
     facts.folder_exists = [](const std::string& folder) { return folder_exists(mod_folder_path(folder)); };
     facts.title_of = mod_title;
-    g_state.mod_list = merge_mod_list(lines, folders, facts);
+    return merge_mod_list(lines, folders, facts);
 }
 
-bool save_mods() {
+bool write_mod_list(const std::vector<ModEntry>& mods) {
     create_folder(root_path(L"mods"));
-    if (!write_file_replacing(root_path(L"mods\\mods.ini"), mods_text(g_state.mod_list)))
-        return false;
-    g_state.mods_dirty = false;
-    return true;
+    return write_file_replacing(root_path(L"mods\\mods.ini"), mods_text(mods));
 }

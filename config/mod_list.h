@@ -39,8 +39,8 @@ std::vector<ModEntry> merge_mod_list(const std::vector<ModLine>& lines, const st
 
 std::string mods_text(const std::vector<ModEntry>& mods);
 
-// The file halves, on the launcher state. save_mods clears mods_dirty only
-// when the file was written.
-void scan_mods();
+// The file halves, in the port folder: mods.ini merged with mods\'s
+// folders; the file is written whole or not at all (false: not written).
+std::vector<ModEntry> read_mod_list();
 std::string mod_title(const std::string& folder);
-bool save_mods();
+bool write_mod_list(const std::vector<ModEntry>& mods);

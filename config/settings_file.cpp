@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/text_lines.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 
@@ -46,8 +45,6 @@ int32_t* find_setting(GameSettings& settings, const std::string& key) {
     return nullptr;
 }
 
-int32_t* find_setting(const std::string& key) { return find_setting(g_state.game_settings, key); }
-
 GameSettings parse_settings(const std::string& text) {
     GameSettings settings;
     for (const std::string& line : split_lines(text)) {
@@ -77,12 +74,9 @@ std::string settings_text(const GameSettings& settings) {
     return text;
 }
 
-void load_settings() { g_state.game_settings = parse_settings(read_whole_file(root_path(L"saves\\settings.ini"))); }
+GameSettings read_settings_file() { return parse_settings(read_whole_file(root_path(L"saves\\settings.ini"))); }
 
-bool save_settings() {
+bool write_settings_file(const GameSettings& settings) {
     create_folder(root_path(L"saves"));
-    if (!write_file_replacing(root_path(L"saves\\settings.ini"), settings_text(g_state.game_settings)))
-        return false;  // the flag stays set: the next pass tries again
-    g_state.settings_dirty = false;
-    return true;
+    return write_file_replacing(root_path(L"saves\\settings.ini"), settings_text(settings));
 }

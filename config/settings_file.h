@@ -25,13 +25,12 @@ bool operator==(const GameSettings& a, const GameSettings& b);
 
 // One of the ten integer fields by its exact, case-sensitive key, or null.
 int32_t* find_setting(GameSettings& settings, const std::string& key);
-int32_t* find_setting(const std::string& key);  // in the launcher's record
 
 // Pure halves of the loader and the writer.
 GameSettings parse_settings(const std::string& text);
 std::string settings_text(const GameSettings& settings);
 
-// The file halves, on the launcher state. save_settings clears
-// settings_dirty only when the file was written; false when it was not.
-void load_settings();
-bool save_settings();
+// The file halves, in the port folder: a missing file reads as the defaults;
+// the file is written whole or not at all (false: not written).
+GameSettings read_settings_file();
+bool write_settings_file(const GameSettings& settings);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "disc/disc_hash_cache.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "hashes/sha1.h"
@@ -42,8 +41,6 @@ HashJob& job(int slot) {
     static HashJob jobs[2];
     return jobs[slot];
 }
-
-DiscCheck& check_of(int slot) { return slot == 0 ? g_state.disc_check : g_state.baserom_check; }
 
 const size_t piece_size = 4 * 1024 * 1024;
 
@@ -109,11 +106,10 @@ void hash_image(HashJob& j) {
 
 std::wstring cache_path() { return root_path(L"saves\\disc_checks.txt"); }
 
-void finish_job(int slot) {
+void finish_job(int slot, DiscCheck& check) {
     HashJob& j = job(slot);
     if (j.worker.joinable())
         j.worker.join();
-    DiscCheck& check = check_of(slot);
     if (j.cancel) {
         check.status = DiscStatus::not_verified;
         check.line = "The check was cancelled: this image is not verified against the port's list.";
@@ -147,9 +143,9 @@ void start_worker(HashJob& j) {
 }
 
 // Starts a waiting job's worker once the first frames are out, or at once.
-void start_waiting(int slot, bool at_once) {
+void start_waiting(int slot, int32_t frame, bool at_once) {
     HashJob& j = job(slot);
-    if (j.waiting && (at_once || g_state.frame_count >= hash_start_frame))
+    if (j.waiting && (at_once || frame >= hash_start_frame))
         start_worker(j);
 }
 
@@ -163,19 +159,20 @@ void stop_job(int slot) {
     j.done = false;
 }
 
-GoodDumps* load_good_dumps(GoodDumps* dumps) {
+GoodDumps* load_good_dumps(GoodDumps* dumps, const DiscLogLine& log) {
     std::wstring list = root_path(L"launcher\\discs.txt");
     if (!path_exists(list))
         return nullptr;
     *dumps = parse_good_dumps(read_whole_file(list));
     for (const std::string& line : dumps->skipped)
-        append_log_line(g_state.log, line);
+        log(line);
     return dumps;
 }
 
-void start_check(int slot, const std::wstring& path) {
+}  // namespace
+
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log) {
     stop_job(slot);
-    DiscCheck& check = check_of(slot);
     DiscFacts facts;
     check = DiscCheck();
     if (path.empty())
@@ -185,7 +182,7 @@ void start_check(int slot, const std::wstring& path) {
     if (check.status != DiscStatus::fine)
         return;
     HashJob& j = job(slot);
-    GoodDumps* dumps = load_good_dumps(&j.dumps);
+    GoodDumps* dumps = load_good_dumps(&j.dumps, log);
     if (!dumps)
         return;
     check = quick_verdict(facts, dumps, &j.plan);
@@ -212,10 +209,8 @@ void start_check(int slot, const std::wstring& path) {
     }
     j.done = false;
     j.waiting = true;
-    start_waiting(slot, false);
+    start_waiting(slot, frame, false);
 }
-
-}  // namespace
 
 DiscFacts read_disc_facts(const std::wstring& path) {
     DiscFacts facts;
@@ -260,59 +255,29 @@ DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts_out) {
     return check;
 }
 
-void choose_disc_image(const std::wstring& path) {
-    g_state.disc_image_path = path;
-    start_check(0, path);
-}
-
-void check_baserom_disc() {
-    if (g_state.baserom_check.path == g_state.baserom_disc_path)
+void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_once) {
+    if (check.status != DiscStatus::checking)
         return;
-    start_check(1, g_state.baserom_disc_path);
-}
-
-void poll_disc_checks() {
-    for (int slot = 0; slot < 2; ++slot) {
-        DiscCheck& check = check_of(slot);
-        if (check.status != DiscStatus::checking)
-            continue;
-        start_waiting(slot, false);
-        HashJob& j = job(slot);
-        if (j.done) {
-            finish_job(slot);
-            j.done = false;
-            continue;
-        }
-        check.percent = j.permille / 10;
-        check.line = "Checking the disc image... " + std::to_string(check.percent) + " %";
-    }
-}
-
-void cancel_disc_check() {
-    if (g_state.disc_check.status != DiscStatus::checking)
+    start_waiting(slot, frame, at_once);
+    HashJob& j = job(slot);
+    if (j.done) {
+        finish_job(slot, check);
+        j.done = false;
         return;
-    job(0).waiting = false;
-    job(0).cancel = true;
-    finish_job(0);
-    job(0).cancel = false;
-    job(0).done = false;
-}
-
-void stop_disc_checks() {
-    stop_job(0);
-    stop_job(1);
-}
-
-bool wait_for_disc_checks(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (int slot = 0; slot < 2; ++slot)
-        start_waiting(slot, true);
-    for (;;) {
-        poll_disc_checks();
-        if (g_state.disc_check.status != DiscStatus::checking && g_state.baserom_check.status != DiscStatus::checking)
-            return true;
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    check.percent = j.permille / 10;
+    check.line = "Checking the disc image... " + std::to_string(check.percent) + " %";
 }
+
+void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
+    if (check.status != DiscStatus::checking)
+        return;
+    HashJob& j = job(slot);
+    j.waiting = false;
+    j.cancel = true;
+    finish_job(slot, check);
+    j.cancel = false;
+    j.done = false;
+}
+
+void stop_slot_check(DiscSlot slot) { stop_job(slot); }

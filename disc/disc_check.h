@@ -3,10 +3,12 @@
 // its structure is whole. Then, when the port ships launcher\discs.txt, its
 // SHA-1 (or the SHA-1s of the files the build uses) on a worker thread,
 // against the list; results are kept in saves\disc_checks.txt so the same
-// image is hashed once. Two images are checked this way: the one the player
-// chose and the one in baserom\.
+// image is hashed once. The launcher state's two checks (the image the player
+// chose and the one in baserom\) are run by state/disc_choice.h.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "disc/disc_verdict.h"
@@ -17,16 +19,19 @@ DiscFacts read_disc_facts(const std::wstring& path);
 // The quick look's verdict without a list (the finder's marks). Any thread.
 DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts = nullptr);
 
-// The path becomes disc_image_path, and disc_check its verdict; hashing
-// starts when a list asks for it and no kept result answers it.
-void choose_disc_image(const std::wstring& path);
-// Checks the image in baserom\ into baserom_check when it is not the one checked last.
-void check_baserom_disc();
-// Once a frame on the UI thread: the workers' progress and results.
-void poll_disc_checks();
+// Two images are checked side by side, each in a slot of its own.
+enum DiscSlot : int { chosen_disc_slot = 0, baserom_disc_slot = 1 };
+// Where a check's lines go (the skipped lines of the port's list).
+using DiscLogLine = std::function<void(const std::string&)>;
+
+// Starts the slot's check of `path` into `check`: the quick look's verdict at
+// once; hashing when a list asks for it and no kept result answers it, from
+// frame 10 on (the window's first frames are its slowest).
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log);
+// Once a frame on the UI thread: the worker's progress and result into
+// `check`; at_once starts a waiting hash whatever the frame.
+void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_once = false);
 // Cancel: the image stays chosen, "not verified".
-void cancel_disc_check();
-// At exit: the workers are asked to stop and joined.
-void stop_disc_checks();
-// Tests: waits for the running checks to end (polling them), at most `seconds`.
-bool wait_for_disc_checks(double seconds);
+void cancel_slot_check(DiscSlot slot, DiscCheck& check);
+// At exit: the worker is asked to stop and joined.
+void stop_slot_check(DiscSlot slot);

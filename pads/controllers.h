@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config/button_map.h"
-#include "ui/input_capture.h"
+#include "pads/pad_reading.h"
 
 // After the first presented frame. Safe to call again.
 void start_controllers();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/button_map.h"
-#include "ui/input_capture.h"
+#include "pads/pad_reading.h"
 
 // Starts SDL's gamepad subsystem. False when SDL cannot start: then no pad
 // is ever read, and *problem says why. Reading buttons never switches a pad

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "state/launcher_state.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool run_child(ChildProcess& child, const std::wstring& command_line, const Envi
     writable.push_back(L'\0');
     PROCESS_INFORMATION info = {};
     BOOL started = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, inherit, creation_flags, nullptr,
-                                  g_state.root_dir.empty() ? nullptr : g_state.root_dir.c_str(), &startup, &info);
+                                  port_folder().empty() ? nullptr : port_folder().c_str(), &startup, &info);
 
     // The variables were only for the child: they are removed, not restored.
     for (const auto& pair : environment)

@@ -1,6 +1,5 @@
 #include "process/sd_cards.h"
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
 
 std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
@@ -27,19 +26,4 @@ static std::wstring join(const std::wstring& folder, const wchar_t* name) {
 
 bool is_sd_card_folder(const std::wstring& folder) {
     return path_exists(join(folder, L"atmosphere")) || path_exists(join(folder, L"switch"));
-}
-
-void scan_sd_cards() {
-    DriveFacts facts{logical_drives(), drive_type, path_exists};
-    g_state.sd_candidates = find_sd_candidates(facts);
-    if (g_state.sd_root.empty() && !g_state.sd_candidates.empty())
-        g_state.sd_root = g_state.sd_candidates[0];
-    if (g_state.prod_keys_path.empty()) {
-        std::wstring profile;
-        if (get_env_wide(L"USERPROFILE", &profile)) {
-            std::wstring keys = profile + L"\\.switch\\prod.keys";
-            if (path_exists(keys))
-                g_state.prod_keys_path = keys;
-        }
-    }
 }

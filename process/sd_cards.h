@@ -20,7 +20,3 @@ std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts);
 
 // A hand-picked folder counts when it holds "atmosphere" or "switch", whatever the drive.
 bool is_sd_card_folder(const std::wstring& folder);
-
-// Fills sd_candidates, preselects the first when no root is chosen yet, and
-// fills prod_keys_path from USERPROFILE when it is empty.
-void scan_sd_cards();

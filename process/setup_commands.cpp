@@ -32,21 +32,6 @@ std::wstring quote_argument(const std::wstring& path) {
     return quote_exact(path);
 }
 
-SetupInputs setup_inputs_from_state() {
-    SetupInputs inputs;
-    inputs.mode = g_state.mode;
-    inputs.script_path = root_path(L"setup\\setup.ps1");
-    inputs.disc_image_path = g_state.disc_image_path;
-    inputs.sd_root = g_state.sd_root;
-    inputs.copy_disc_to_sd = g_state.copy_disc_to_sd;
-    inputs.home_icon = g_state.home_icon;
-    inputs.prod_keys_path = g_state.prod_keys_path;
-    inputs.use_own_icon = g_state.use_own_icon;
-    inputs.icon_path = g_state.icon_path;
-    inputs.install_on_phone = g_state.install_on_phone;
-    return inputs;
-}
-
 static std::wstring powershell_prefix(const std::wstring& script_path) {
     return L"powershell.exe -NoProfile -ExecutionPolicy Bypass -File " + quote_exact(script_path);
 }
@@ -78,30 +63,4 @@ std::wstring installer_setup_command(const SetupInputs& in) {
 std::wstring pc_setup_command(const std::wstring& script_path, const std::wstring& disc_image_path) {
     return powershell_prefix(script_path) + L" -Target pc -NoSd -Yes -DesktopShortcut no -Iso " +
            quote_exact(disc_image_path);
-}
-
-static void run_setup(const std::wstring& command, const char* running_text) {
-    reset_log_for_setup(g_state.log, "Starting the setup...");
-    bool started = run_child(g_state.setup_process, command, {{L"ZB_NOPAUSE", L"1"}}, true, true,
-                             [](const std::string& line) { append_log_line(g_state.log, line); });
-    if (started) {
-        g_state.setup_state = Running;
-        g_state.status_text = running_text;
-    } else {
-        g_state.setup_state = Failed;
-        g_state.status_text = "Could not start the setup (PowerShell).";
-    }
-}
-
-void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()), "Building..."); }
-
-void start_pc_setup(const std::wstring& disc_image_path) {
-    run_setup(pc_setup_command(root_path(L"setup\\setup.ps1"), disc_image_path), "Installing...");
-}
-
-std::wstring rebuild_marker_path() { return root_path(L"build\\launcher\\rebuild_after_update"); }
-
-void rebuild_from_baserom() {
-    delete_file(rebuild_marker_path());
-    start_pc_setup(g_state.baserom_disc_path);
 }

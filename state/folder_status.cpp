@@ -3,6 +3,7 @@
 #include "config/settings_file.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "state/saved_files.h"
 
 SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built) {
     if (mode != Launcher) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process/child_process.h"
+#include "process/launcher_mode.h"
 #include "config/settings_file.h"
 #include "config/mod_list.h"
 #include "config/button_map.h"
@@ -21,12 +22,6 @@ struct ID3D11DeviceContext;
 struct IDXGISwapChain;
 struct ID3D11RenderTargetView;
 struct ID3D11ShaderResourceView;
-
-enum LauncherMode : int32_t {
-    Launcher = 0,
-    SwitchInstaller = 1,
-    AndroidInstaller = 2,
-};
 
 enum SetupState : int32_t {
     Idle = 0,
@@ -43,7 +38,6 @@ struct OptionalText {
 
 struct LauncherState {
     // Identity and paths
-    std::wstring root_dir;
     std::string launcher_version;
     LauncherMode mode = Launcher;
     std::string gpu_name;

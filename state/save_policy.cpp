@@ -4,6 +4,7 @@
 #include "config/mod_list.h"
 #include "config/settings_file.h"
 #include "state/launcher_state.h"
+#include "state/saved_files.h"
 
 bool auto_save_due(bool any_dirty, double now, double last_save_time) {
     return any_dirty && now - last_save_time > 0.5;

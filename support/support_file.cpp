@@ -158,7 +158,7 @@ void start_support_file() {
     if (writer().joinable())
         writer().join();  // the one before, finished (it was no longer busy)
     writer() = std::thread(
-        [facts = facts_of_the_launcher(), root = g_state.root_dir] { write_support_file(facts, root); });
+        [facts = facts_of_the_launcher(), root = port_folder()] { write_support_file(facts, root); });
 }
 
 void wait_for_support_file() {
@@ -173,7 +173,7 @@ SupportFileOutcome support_file_outcome() {
 
 std::string problem_report_url() {
     SupportFacts facts = facts_of_the_launcher();
-    facts.machine = read_machine_facts(g_state.root_dir);
+    facts.machine = read_machine_facts(port_folder());
     std::string title = g_state.setup_state.load() == Failed ? "The build failed" : "A problem with the launcher";
     return problem_report_address(issues_page_url() + "/new", title, problem_summary(facts));
 }

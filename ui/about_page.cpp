@@ -2,6 +2,7 @@
 #include <string>
 
 #include "support/support_file.h"
+#include "base/paths.h"
 #include "base/addresses.h"
 #include "state/launcher_state.h"
 #include "base/platform.h"
@@ -11,6 +12,7 @@
 #include "ui/pages.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
+#include "state/setup_run.h"
 
 void draw_about_page(float) {
     section_header("ZARVEL BRIMLET NATIVE PORT");
@@ -34,7 +36,7 @@ void draw_about_page(float) {
     report_problem_button();
     ImGui::SameLine();
     if (ImGui::Button("Open the game folder"))
-        open_in_shell(g_state.root_dir);
+        open_in_shell(port_folder());
     problem_address_line();
     SupportFileOutcome support = support_file_outcome();
     ImGui::BeginDisabled(support.busy);

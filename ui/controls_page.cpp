@@ -12,6 +12,7 @@
 #include "ui/pages.h"
 #include "ui/setting_widgets.h"
 #include "ui/widgets.h"
+#include "state/saved_files.h"
 
 std::string connected_controllers_line(const std::vector<std::string>& names) {
     if (names.empty())

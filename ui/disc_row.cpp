@@ -8,6 +8,7 @@
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 #include "ui/widgets.h"
+#include "state/disc_choice.h"
 
 void disc_image_row(size_t limit) {
     picker_button("Select disc...", FinderKind::disc);

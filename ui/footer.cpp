@@ -7,6 +7,7 @@
 #include "ui/shell_actions.h"
 #include "ui/focus_road.h"
 #include "ui/widgets.h"
+#include "state/setup_run.h"
 
 namespace {
 

@@ -1,37 +1,12 @@
 // Turns the next key press or controller button into a binding of the button
-// map: the wait of one binding box, Escape, the 8-second time-out, and the
-// polling of up to four controllers (through SDL, config/sdl_pads.h).
+// map: the wait of one binding box, Escape and the 8-second time-out. The
+// controllers' words come from pads/pad_reading.h.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-// One read of a pad, in XInput's layout whatever the controller. The word:
-// bits 0-15 the buttons as XInput numbers them, 16-23 the left trigger,
-// 24-31 the right trigger. The left stick in XInput's range and
-// directions (-32768..32767, y grows upwards).
-struct PadReading {
-    uint32_t word = 0;
-    int16_t stick_x = 0;
-    int16_t stick_y = 0;
-    int16_t right_stick_y = 0;  // up is positive, like stick_y
-};
+#include "pads/pad_reading.h"
 
-// Reads pad `index` (0..3); false when the pad is absent.
-using PadReader = bool (*)(int index, PadReading* reading);
-
-// Tests put their own source of pad words in place; returns the previous one.
-PadReader set_pad_reader(PadReader reader);
-// The reader in use: the capture and the controller navigation share it.
-PadReader pad_reader();
-// Forgets the previous words (tests start from a clean poller).
-void reset_pad_poller();
-
-// The controller button name of the first new press between two words of one
-// pad, in priority order (buttons, then the triggers crossing 128), or empty.
-std::string new_pad_press(uint32_t now, uint32_t previous);
-
-std::string poll_pads(bool prime);
 void start_capture(int row, bool is_pad, double now);
 void cancel_capture();
 // Once per frame at the top of the Controls page, with the UI clock.

@@ -14,6 +14,7 @@
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
+#include "state/setup_run.h"
 
 namespace {
 

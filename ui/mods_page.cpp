@@ -10,6 +10,7 @@
 #include "ui/pages.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
+#include "state/saved_files.h"
 
 void draw_mods_page(float available_width) {
     section_header("INSTALLED MODS");

@@ -13,6 +13,7 @@
 #include "ui/settings_choices.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
+#include "state/setup_run.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "update/package_checks.h"
 #include "update/package_stream.h"
 #include "update/update_os.h"
+#include "state/setup_run.h"
 
 const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
 const char* const download_cancelled_message = "Download cancelled.";
@@ -310,7 +311,7 @@ void run_download(const DownloadJob& job, const PackageSource& source) {
         return;
     }
     clear_log(g_state.log);
-    std::wstring command = apply_command(apply_script_path(), update_zip_path(), g_state.root_dir, module_path(),
+    std::wstring command = apply_command(apply_script_path(), update_zip_path(), port_folder(), module_path(),
                                          checked_file_count.load());
     if (!run_child(g_state.apply_process, command, {}, true, true,
                    [](const std::string& line) { append_log_line(g_state.log, line); })) {
@@ -360,5 +361,5 @@ void finish_update() {
 bool restart_launcher() {
     // The new launcher reads the files at its start; they are final first.
     save_dirty_files();
-    return start_program(L"\"" + module_path() + L"\"", g_state.root_dir);
+    return start_program(L"\"" + module_path() + L"\"", port_folder());
 }

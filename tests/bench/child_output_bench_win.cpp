@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "state/launcher_state.h"
+#include "base/paths.h"
 #include "base/platform.h"
 #include "process/child_process.h"
 
@@ -105,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
         return write_lines();
     wchar_t folder[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, folder);
-    g_state.root_dir = folder;
+    set_port_folder(folder);
     std::vector<double> raw, launcher;
     for (int run = 0; run < 5; ++run) {
         raw.push_back(raw_pipe_rate());

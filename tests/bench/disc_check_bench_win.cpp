@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "disc/disc_check.h"
+#include "base/paths.h"
 #include "state/launcher_state.h"
 #include "base/platform.h"
 #include "hashes/sha1.h"
+#include "state/disc_choice.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ int wmain(int argc, wchar_t** argv) {
         fprintf(stderr, "usage: disc_check_bench.exe <image> <port folder>\n");
         return 2;
     }
-    g_state.root_dir = argv[2];
+    set_port_folder(argv[2]);
     std::vector<double> looks;
     for (int i = 0; i < 21; ++i) {
         double at = now();
@@ -72,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::sort(looks.begin(), looks.end());
     printf("quick %.3f\n", looks[looks.size() / 2]);
-    delete_file(g_state.root_dir + L"\\saves\\disc_checks.txt");  // nothing kept: the whole image is hashed
+    delete_file(port_folder() + L"\\saves\\disc_checks.txt");  // nothing kept: the whole image is hashed
     double start = now();
     choose_disc_image(argv[1]);
     if (!wait_for_disc_checks(600))

@@ -82,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
         ok = mode == L"reads" ? read_with_launcher_reads(url) : read_with_plain_winhttp(url);
         QueryPerformanceCounter(&end);
     } else {
-        g_state.root_dir = argv[3];
+        set_port_folder(argv[3]);
         create_folder(root_path(L"build"));
         create_folder(root_path(L"build\\update"));
         std::wstring digest = argv[4];

@@ -6,6 +6,7 @@
 #include "ui/input_capture.h"
 #include "state/launcher_state.h"
 #include "ui_driver.h"
+#include "state/saved_files.h"
 
 namespace {
 

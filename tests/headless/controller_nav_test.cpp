@@ -12,6 +12,9 @@
 #include "state/launcher_state.h"
 #include "ui/pad_navigation.h"
 #include "ui_driver.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
+#include "state/disc_choice.h"
 
 namespace {
 

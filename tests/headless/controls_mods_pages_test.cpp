@@ -6,6 +6,7 @@
 #include "ui/controls_rules.h"
 #include "pads/controllers.h"
 #include "ui_driver.h"
+#include "state/saved_files.h"
 
 TEST(ControlsRules, ConflictMarking) {
     Bindings keys, pads;

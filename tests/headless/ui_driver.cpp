@@ -1,4 +1,5 @@
 #include "ui_driver.h"
+#include "base/paths.h"
 
 #include "support/support_file.h"
 #include "disc/disc_check.h"
@@ -17,6 +18,7 @@
 #include "ui/fonts.h"
 #include "ui/pad_navigation.h"
 #include "ui/theme.h"
+#include "state/disc_choice.h"
 
 static UiDriver* active_driver = nullptr;
 
@@ -75,7 +77,7 @@ void reset_ui_state() {
     g_state.game_process.finished = true;
     g_state.setup_process.handle = nullptr;
     g_state.setup_process.finished = true;
-    g_state.root_dir = L"/nonexistent-port";
+    set_port_folder(L"/nonexistent-port");
     g_state.gpu_name = "Test Adapter";
     {
         std::lock_guard<std::mutex> lock(g_state.release_mutex);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../native/disc_fixture.h"
+#include "base/paths.h"
 
 #include <chrono>
 #include <map>
@@ -24,6 +25,7 @@
 #include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
 #include "ui_driver.h"
+#include "state/saved_files.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ struct NativePort {
     NativePort() {
         root = fresh_test_folder("zb_ui");
         std::filesystem::create_directories(root / "build" / "launcher");
-        g_state.root_dir = root.wstring();
+        set_port_folder(root.wstring());
     }
     ~NativePort() { std::filesystem::remove_all(root); }
     void make_marker() { std::ofstream(root / "build" / "launcher" / "rebuild_after_update") << ""; }
@@ -324,7 +326,7 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
         << utf16_to_utf8(report);
     EXPECT_NE(report.find(L"&body=Launcher%20"), std::wstring::npos);
     EXPECT_NE(report.find(L"Please%20attach%20the%20support%20file"), std::wstring::npos);
-    EXPECT_EQ(shell_stand_in().opened[2], g_state.root_dir);
+    EXPECT_EQ(shell_stand_in().opened[2], port_folder());
     // The address stays in sight with "Copy address" (a Proton prefix often has no browser).
     ui.frame();
     EXPECT_TRUE(ui.shows("https://github.com/tarnwick/zarvel-brimlet-recomp/issues/new?title=")) << ui.text;
@@ -356,7 +358,7 @@ TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
     EXPECT_NE(text.find("ERROR: the disc could not be read\r\n"), std::string::npos);
     EXPECT_NE(text.find("== saves\\settings.ini\r\n"), std::string::npos);
     ASSERT_TRUE(ui.click("Open the support folder"));
-    EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
+    EXPECT_EQ(shell_stand_in().opened.back(), port_folder() + L"\\support");
     clear_log(g_state.log);
 }
 
@@ -389,7 +391,7 @@ TEST_F(Pages, TheCrashNoticeEndsWhenTheSupportFolderIsOpened) {
     ui.frame();
     EXPECT_TRUE(ui.visible("Copy address"));
     ASSERT_TRUE(ui.click("Open the support folder"));
-    EXPECT_EQ(shell_stand_in().opened.back(), g_state.root_dir + L"\\support");
+    EXPECT_EQ(shell_stand_in().opened.back(), port_folder() + L"\\support");
     EXPECT_FALSE(std::filesystem::exists(port.root / "support" / "crash_unseen"));
     ui.frame();
     EXPECT_FALSE(ui.shows("closed unexpectedly"));
@@ -501,5 +503,5 @@ TEST_F(Pages, OpenTheSavesFolderMakesItFirst) {
     ASSERT_TRUE(ui.click("Open the saves folder"));
     EXPECT_TRUE(std::filesystem::is_directory(port.root / "saves"));
     ASSERT_EQ(shell_stand_in().opened.size(), 1u);
-    EXPECT_EQ(shell_stand_in().opened[0], g_state.root_dir + L"\\saves");
+    EXPECT_EQ(shell_stand_in().opened[0], port_folder() + L"\\saves");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../native/test_folder.h"
+#include "base/paths.h"
 
 #include <chrono>
 #include <filesystem>
@@ -148,7 +149,7 @@ TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
 TEST_F(UpdatePage, RestartWritesTheDirtyFilesThenQuits) {
     std::filesystem::path root = fresh_test_folder("zb restart");
     std::filesystem::create_directories(root);
-    g_state.root_dir = root.wstring();
+    set_port_folder(root.wstring());
     g_state.game_settings.fov = 95;
     g_state.settings_dirty = true;
     g_state.update_state = 3;

@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "base/platform.h"
 #include "test_folder.h"
+#include "state/saved_files.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(AtomicSave, AWriteCutShortLeavesTheOldFileWhole) {
          &g_state.mods_dirty},
     };
     std::filesystem::path root = fresh_test_folder("atomic save \xc3\xa9");
-    g_state.root_dir = utf8_to_utf16(root.string());
+    set_port_folder(utf8_to_utf16(root.string()));
     create_folder(root_path(L"saves"));
     create_folder(root_path(L"mods"));
     const std::string old_text = "# the player's own file, kept whole\nfov=120\n";

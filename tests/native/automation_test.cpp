@@ -3,6 +3,7 @@
 
 #include "config/button_map.h"
 #include "app/automation.h"
+#include "state/saved_files.h"
 
 namespace {
 struct CleanState {

@@ -3,6 +3,7 @@
 
 #include "config/button_map.h"
 #include "imgui.h"
+#include "ui/key_names.h"
 
 namespace {
 

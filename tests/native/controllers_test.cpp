@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "pads/controllers.h"
+#include "base/paths.h"
 #include "state/launcher_state.h"
 #include "test_folder.h"
 
@@ -38,7 +39,7 @@ struct ControllersThread : testing::Test {
 
     void SetUp() override {
         root = fresh_test_folder("zb controllers");
-        g_state.root_dir = root.wstring();
+        set_port_folder(root.wstring());
         std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
         g_state.log.lines.clear();
     }

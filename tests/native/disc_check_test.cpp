@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "disc_fixture.h"
+#include "base/paths.h"
 #include "test_folder.h"
 #include "zip_fixture.h"
 
@@ -19,6 +20,7 @@
 #include "state/launcher_state.h"
 #include "base/platform.h"
 #include "hashes/sha1.h"
+#include "state/disc_choice.h"
 
 namespace {
 
@@ -304,15 +306,15 @@ namespace {
 
 struct ChosenDisc : ::testing::Test {
     std::filesystem::path root = fresh_test_folder("zb disc doctor \xC3\xA9");
-    std::wstring saved_root = g_state.root_dir;
+    std::wstring saved_root = port_folder();
     void SetUp() override {
-        g_state.root_dir = utf8_to_utf16(root.string());
+        set_port_folder(utf8_to_utf16(root.string()));
         std::filesystem::create_directories(root / "launcher");
     }
     void TearDown() override {
         stop_disc_checks();
         g_state.frame_count = 0;
-        g_state.root_dir = saved_root;
+        set_port_folder(saved_root);
         g_state.disc_image_path.clear();
         g_state.disc_check = DiscCheck();
         g_state.baserom_check = DiscCheck();

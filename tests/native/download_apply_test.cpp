@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_folder.h"
+#include "base/paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +26,7 @@ struct UpdatePort : testing::Test {
     void SetUp() override {
         root = fresh_test_folder("zb update");
         std::filesystem::create_directories(root);
-        g_state.root_dir = root.wstring();
+        set_port_folder(root.wstring());
         g_state.mode = Launcher;
         g_state.update_state = 0;
         g_state.update_message.clear();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "state/save_policy.h"
+#include "base/paths.h"
 #include "config/settings_file.h"
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
@@ -34,8 +35,8 @@ TEST(SavePolicy, AGameThatJustEndedHasItsSettingsReadBackBeforeAnySave) {
     std::filesystem::path root = fresh_test_folder("zb save policy");
     std::filesystem::create_directories(root / "saves");
     std::ofstream(root / "saves" / "settings.ini", std::ios::binary) << "screen=0\nfov=90\n";  // what the game wrote at its end
-    std::wstring saved_root = g_state.root_dir;
-    g_state.root_dir = root.wstring();
+    std::wstring saved_root = port_folder();
+    set_port_folder(root.wstring());
     GameSettings saved_settings = g_state.game_settings;
     g_state.game_settings.screen = 3;  // the edit made while the game ran
     g_state.settings_dirty = true;
@@ -52,7 +53,7 @@ TEST(SavePolicy, AGameThatJustEndedHasItsSettingsReadBackBeforeAnySave) {
     EXPECT_NE(written.find("screen=0"), std::string::npos) << written;
     EXPECT_NE(written.find("fov=90"), std::string::npos) << written;
 
-    g_state.root_dir = saved_root;
+    set_port_folder(saved_root);
     g_state.game_settings = saved_settings;
     g_state.settings_dirty = false;
     std::filesystem::remove_all(root);

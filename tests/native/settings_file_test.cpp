@@ -5,6 +5,7 @@
 
 #include "config/settings_file.h"
 #include "base/text_lines.h"
+#include "state/saved_files.h"
 
 namespace {
 const std::string default_text =

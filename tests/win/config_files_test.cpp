@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
+#include "base/paths.h"
 #include "config/mod_list.h"
 #include "state/save_policy.h"
 #include "config/settings_file.h"
 #include "state/launcher_state.h"
 #include "base/platform.h"
 #include "temp_folder.h"
+#include "state/saved_files.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct PortFolder : TempFolder {
         std::wstring inner = path + L"\\Zarvel \u00e9t\u00e9 \u6587\u5b57";
         create_folder(inner);
         path = inner;
-        g_state.root_dir = inner;
+        set_port_folder(inner);
         g_state.settings_dirty = g_state.mods_dirty = g_state.controls_dirty = false;
         g_state.last_save_time = 0;
         g_state.game_settings = GameSettings();

@@ -13,6 +13,7 @@
 #include "base/paths.h"
 #include "base/platform.h"
 #include "temp_folder.h"
+#include "state/disc_choice.h"
 
 namespace {
 // "été" and two CJK characters, and one character outside the BMP.

@@ -6,6 +6,7 @@
 #include "base/platform.h"
 #include "process/sd_cards.h"
 #include "temp_folder.h"
+#include "state/setup_run.h"
 
 namespace {
 struct CleanSd {

@@ -10,6 +10,8 @@
 #include "state/game_launch.h"
 #include "process/setup_commands.h"
 #include "temp_folder.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
 
 namespace {
 

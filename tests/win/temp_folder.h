@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state/launcher_state.h"
+#include "base/paths.h"
 
 struct TempFolder {
     std::wstring path;
@@ -18,12 +19,12 @@ struct TempFolder {
                std::to_wstring(++counter);
         remove_tree();  // Wine reuses process ids: a killed run may have left this one
         CreateDirectoryW(path.c_str(), nullptr);
-        // Modules name every file below root_dir; tests point it here.
-        saved_root = g_state.root_dir;
-        g_state.root_dir = path;
+        // Modules name every file below the port folder; tests point it here.
+        saved_root = port_folder();
+        set_port_folder(path);
     }
     ~TempFolder() {
-        g_state.root_dir = saved_root;
+        set_port_folder(saved_root);
         remove_tree();
     }
     // Our own walk, not SHFileOperation: Wine's failed on paths over 260

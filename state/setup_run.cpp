@@ -1,0 +1,63 @@
+#include "state/setup_run.h"
+
+#include "base/paths.h"
+#include "base/platform.h"
+#include "process/child_process.h"
+#include "process/sd_cards.h"
+#include "state/launcher_state.h"
+
+SetupInputs setup_inputs_from_state() {
+    SetupInputs inputs;
+    inputs.mode = g_state.mode;
+    inputs.script_path = root_path(L"setup\\setup.ps1");
+    inputs.disc_image_path = g_state.disc_image_path;
+    inputs.sd_root = g_state.sd_root;
+    inputs.copy_disc_to_sd = g_state.copy_disc_to_sd;
+    inputs.home_icon = g_state.home_icon;
+    inputs.prod_keys_path = g_state.prod_keys_path;
+    inputs.use_own_icon = g_state.use_own_icon;
+    inputs.icon_path = g_state.icon_path;
+    inputs.install_on_phone = g_state.install_on_phone;
+    return inputs;
+}
+
+void scan_sd_cards() {
+    DriveFacts facts{logical_drives(), drive_type, path_exists};
+    g_state.sd_candidates = find_sd_candidates(facts);
+    if (g_state.sd_root.empty() && !g_state.sd_candidates.empty())
+        g_state.sd_root = g_state.sd_candidates[0];
+    if (g_state.prod_keys_path.empty()) {
+        std::wstring profile;
+        if (get_env_wide(L"USERPROFILE", &profile)) {
+            std::wstring keys = profile + L"\\.switch\\prod.keys";
+            if (path_exists(keys))
+                g_state.prod_keys_path = keys;
+        }
+    }
+}
+
+static void run_setup(const std::wstring& command, const char* running_text) {
+    reset_log_for_setup(g_state.log, "Starting the setup...");
+    bool started = run_child(g_state.setup_process, command, {{L"ZB_NOPAUSE", L"1"}}, true, true,
+                             [](const std::string& line) { append_log_line(g_state.log, line); });
+    if (started) {
+        g_state.setup_state = Running;
+        g_state.status_text = running_text;
+    } else {
+        g_state.setup_state = Failed;
+        g_state.status_text = "Could not start the setup (PowerShell).";
+    }
+}
+
+void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()), "Building..."); }
+
+void start_pc_setup(const std::wstring& disc_image_path) {
+    run_setup(pc_setup_command(root_path(L"setup\\setup.ps1"), disc_image_path), "Installing...");
+}
+
+std::wstring rebuild_marker_path() { return root_path(L"build\\launcher\\rebuild_after_update"); }
+
+void rebuild_from_baserom() {
+    delete_file(rebuild_marker_path());
+    start_pc_setup(g_state.baserom_disc_path);
+}
