@@ -1,6 +1,8 @@
 #!/bin/bash
 # Configures and builds one or both trees: build/native (sanitized portable
-# modules and tests) and build/win (the Windows launcher, stand-ins, tests).
+# modules and tests) and build/win (the Windows launcher, stand-ins, tests);
+# `fast` builds build/fast, the native tests without sanitizers (the quick
+# loop of scripts/fast_tests.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 what="${1:-all}"
@@ -10,6 +12,13 @@ if [ "$what" = all ] || [ "$what" = native ]; then
     [ -f "$here/build/native/build.ninja" ] || cmake -S "$here" -B "$here/build/native" -G Ninja \
         "${compiler_cache[@]}" >/dev/null
     ninja -C "$here/build/native"
+fi
+if [ "$what" = fast ]; then
+    "$here/scripts/build_sdl.sh" native
+    [ -f "$here/build/fast/build.ninja" ] || cmake -S "$here" -B "$here/build/fast" -G Ninja \
+        -DZB_SANITIZE=OFF -DSDL3_DIR="$here/build/sdl-native/install/lib/cmake/SDL3" \
+        "${compiler_cache[@]}" >/dev/null
+    ninja -C "$here/build/fast" launcher_tests
 fi
 if [ "$what" = all ] || [ "$what" = win ]; then
     "$here/scripts/build_sdl.sh" win

@@ -23,6 +23,8 @@ step() {
 
 step "bootstrap"
 scripts/bootstrap.sh
+step "floors (no include points up or sideways)"
+python3 scripts/check_floors.py
 step "build"
 scripts/build.sh all
 
