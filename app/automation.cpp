@@ -195,11 +195,11 @@ std::string disc_refused_report(const std::string& check_line) {
 const char* const no_update_report = "FAIL: no update found\n";
 const char* const no_package_message = "This release has no download for this version.";
 
-std::string update_report(int32_t state, const std::string& version, int64_t bytes, const std::string& message,
+std::string update_report(UpdateState state, const std::string& version, int64_t bytes, const std::string& message,
                           const std::vector<std::string>& log_lines) {
-    std::string text = std::string(state == 3 ? "PASS" : "FAIL") + ": update to " + version + ", " +
+    std::string text = std::string(state == UpdateState::applied ? "PASS" : "FAIL") + ": update to " + version + ", " +
                        std::to_string(bytes) + " bytes";
-    if (state != 3)
+    if (state != UpdateState::applied)
         text += ", " + message;
     text += "\n";
     for (const std::string& line : log_lines)
@@ -219,7 +219,7 @@ void report_unfinished_update_test() {
     // A run that a closed window or a lost device ended still says so: a
     // missing report would leave the caller guessing.
     std::string why = g_state.loop_end_reason.empty() ? "the launcher ended" : g_state.loop_end_reason;
-    write_update_report(update_report(4, copy_latest_version(), g_state.download_bytes.load(),
+    write_update_report(update_report(UpdateState::failed, copy_latest_version(), g_state.download_bytes.load(),
                                       "the launcher ended before the update finished: " + why, {}));
     g_state.result_code = 1;
 }
@@ -235,16 +235,16 @@ bool update_self_test_frame() {
             return true;
         }
         start_download();
-        if (g_state.update_state.load() == 0) {
+        if (g_state.update_state.load() == UpdateState::idle) {
             // A newer release without a package for this mode: nothing would
             // ever move the state, so the run reports at once.
-            write_update_report(update_report(4, copy_latest_version(), 0, no_package_message, {}));
+            write_update_report(update_report(UpdateState::failed, copy_latest_version(), 0, no_package_message, {}));
             g_state.result_code = 1;
             return true;
         }
     }
-    int32_t state = g_state.update_state.load();
-    if (state != 3 && state != 4)
+    UpdateState state = g_state.update_state.load();
+    if (state != UpdateState::applied && state != UpdateState::failed)
         return false;
     std::vector<std::string> lines;
     {
@@ -253,6 +253,6 @@ bool update_self_test_frame() {
     }
     write_update_report(update_report(state, copy_latest_version(), g_state.download_bytes.load(),
                                       g_state.update_message, lines));
-    g_state.result_code = state == 3 ? 0 : 1;
+    g_state.result_code = state == UpdateState::applied ? 0 : 1;
     return true;
 }

@@ -53,7 +53,7 @@ std::string disc_refused_report(const std::string& check_line);
 
 // The update self-test's report: the result line, then every log line
 // indented by two blanks. state is 3 (PASS) or anything else (FAIL).
-std::string update_report(int32_t state, const std::string& version, int64_t bytes, const std::string& message,
+std::string update_report(UpdateState state, const std::string& version, int64_t bytes, const std::string& message,
                           const std::vector<std::string>& log_lines);
 extern const char* const no_update_report;      // "FAIL: no update found\n"
 extern const char* const no_package_message;   // a newer release without a package for this mode

@@ -9,6 +9,8 @@
 #include "state/launcher_state.h"
 #include "update/download_apply.h"
 #include "imgui.h"
+#include "pads/controllers.h"
+#include "ui/pad_navigation.h"
 #include "ui/finder.h"
 #include "ui/page_shell.h"
 #include "state/disc_choice.h"
@@ -25,6 +27,11 @@ void before_frame() {
 
 void before_frame_while_minimised() { refresh_status(); }
 
+void before_input() {
+    controllers_before_frame(g_state.frame_count, game_is_running());
+    follow_pad_style(controller_style());
+}
+
 bool run_automation_duties() {
     // In this order; the first run that ends ends the loop.
     if (play_self_test_frame(ImGui::GetTime()))
@@ -36,6 +43,15 @@ bool run_automation_duties() {
 
 void after_present() { auto_save_pass(ImGui::GetTime()); }
 
+void frame_shown() {
+    // SDL's set-up takes a core for a tenth of a second: its thread starts
+    // once the window's first frames (the slowest, with the fonts and the
+    // banner going up) are on screen.
+    const int32_t controllers_start_frame = 3;
+    if (g_state.frame_count >= controllers_start_frame)
+        start_controllers();
+}
+
 void at_exit_before_shutdown() {
     save_dirty_files();
     // Every thread of the launcher's own ends before main returns: an open
@@ -44,6 +60,8 @@ void at_exit_before_shutdown() {
     stop_disc_checks();
     wait_for_support_file();
     report_unfinished_update_test();
+    stop_controllers();
+    stop_update_for_exit(1500);
 }
 
 bool screenshot_run_due() {

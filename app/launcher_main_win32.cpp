@@ -96,7 +96,9 @@ int launcher_main(HINSTANCE instance, int show_command) {
     hooks.before_frame_while_minimised = before_frame_while_minimised;
     hooks.after_render = run_automation_duties;
     hooks.screenshot_due = screenshot_run_due;
+    hooks.before_input = before_input;
     hooks.after_present = after_present;
+    hooks.frame_shown = frame_shown;
     hooks.at_exit = at_exit_before_shutdown;
     hooks.automation_requested = automation_requested();
     bool direct3d_ok = run_frame_loop(hooks);

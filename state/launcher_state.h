@@ -36,6 +36,13 @@ struct OptionalText {
     std::string value;
 };
 
+// The pages, in the sidebar's order; ZB_LAUNCHER_PAGE names them by these
+// numbers. The installers show Install in the place of Play.
+enum class Page : int32_t { play = 0, graphics = 1, game = 2, mods = 3, controls = 4, about = 5, update = 6 };
+
+// Where the update is; the update run's report writes these numbers.
+enum class UpdateState : int32_t { idle = 0, downloading = 1, applying = 2, applied = 3, failed = 4 };
+
 struct LauncherState {
     // Identity and paths
     std::string launcher_version;
@@ -45,7 +52,7 @@ struct LauncherState {
     float ui_scale = 1.0f;
 
     // User interface
-    int32_t page = 0;
+    Page page = Page::play;
     std::string status_text;
     ImFont* font_regular = nullptr;
     ImFont* font_semibold = nullptr;
@@ -98,7 +105,7 @@ struct LauncherState {
     std::string download_url;
     int64_t download_size = -1;   // the package's size in the release text, -1 unknown
     std::string download_sha256;  // its digest in the release text, empty when none
-    std::atomic<int32_t> update_state{0};  // 0 idle, 1 downloading, 2 applying, 3 applied, 4 failed
+    std::atomic<UpdateState> update_state{UpdateState::idle};
     std::string update_message;
     std::atomic<int64_t> download_bytes{0};
     std::atomic<int64_t> download_total{0};
@@ -160,6 +167,6 @@ bool game_is_running();
 inline bool launcher_busy() { return setup_is_running() || game_is_running(); }
 // A download or apply is under way: nothing may build or start the game.
 inline bool update_in_progress() {
-    int32_t state = g_state.update_state.load();
-    return state == 1 || state == 2;
+    UpdateState state = g_state.update_state.load();
+    return state == UpdateState::downloading || state == UpdateState::applying;
 }

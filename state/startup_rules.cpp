@@ -41,10 +41,10 @@ LauncherMode mode_from_name(const std::string& name) {
     return Launcher;
 }
 
-int32_t page_from_text(const std::string& text) {
+Page page_from_text(const std::string& text) {
     // strtol rather than atoi: same digits rule, but a huge number clamps instead of overflowing.
     long value = std::strtol(text.c_str(), nullptr, 10);
-    return value < 0 ? 0 : value > 6 ? 6 : value;
+    return (Page)(value < 0 ? 0 : value > (long)Page::update ? (long)Page::update : value);
 }
 
 std::wstring old_exe_path(const std::wstring& exe_path) { return exe_path + L".old"; }

@@ -21,7 +21,7 @@ std::string file_name_of(const std::string& path);
 LauncherMode mode_from_name(const std::string& name);
 
 // ZB_LAUNCHER_PAGE read like atoi, clamped to the seven pages.
-int32_t page_from_text(const std::string& text);
+Page page_from_text(const std::string& text);
 
 // x.exe -> x.exe.old, the name the self-update leaves the replaced exe under.
 std::wstring old_exe_path(const std::wstring& exe_path);

@@ -23,7 +23,7 @@ void draw_about_page(float) {
         ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
         ImGui::SameLine();
         if (ImGui::Button("See what's new"))
-            g_state.page = 6;
+            g_state.page = Page::update;
     }
     ImGui::TextWrapped("A fan-made native port, built on your PC from your own disc. Not affiliated with VARNEK or "
                        "Nintendo. This launcher contains no game code or data.");
@@ -61,7 +61,7 @@ void draw_about_page(float) {
         hint_text("Builds the game again from the disc image in baserom\\ (after an update of the port).");
         ImGui::BeginDisabled(!(g_state.disc_in_baserom && !launcher_busy() && !update_in_progress()));
         if (ImGui::Button("Rebuild the game")) {
-            g_state.page = 0;  // where the progress shows
+            g_state.page = Page::play;  // where the progress shows
             rebuild_from_baserom();
         }
         ImGui::EndDisabled();

@@ -17,14 +17,15 @@
 std::vector<NavEntry> navigation_entries(LauncherMode mode, bool update_known) {
     std::vector<NavEntry> entries;
     if (mode == Launcher) {
-        const NavEntry launcher_entries[] = {{0, "Play"}, {1, "Graphics"}, {2, "Game"},
-                                             {3, "Mods"}, {4, "Controls"}, {5, "About"}};
+        const NavEntry launcher_entries[] = {{Page::play, "Play"},         {Page::graphics, "Graphics"},
+                                             {Page::game, "Game"},         {Page::mods, "Mods"},
+                                             {Page::controls, "Controls"}, {Page::about, "About"}};
         entries.assign(std::begin(launcher_entries), std::end(launcher_entries));
     } else {
-        entries = {{0, "Install"}, {5, "About"}};
+        entries = {{Page::play, "Install"}, {Page::about, "About"}};
     }
     if (update_known)
-        entries.push_back({6, "Update"});
+        entries.push_back({Page::update, "Update"});
     return entries;
 }
 
@@ -83,7 +84,7 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
     switch_page_by_shoulder_buttons(entries);
     for (const NavEntry& entry : entries) {
         ImGui::SetCursorPos(ImVec2(0, y));
-        ImGui::PushID(entry.page);
+        ImGui::PushID((int)entry.page);
         if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s), ImGuiButtonFlags_EnableNav))
             g_state.page = entry.page;
         bool current = g_state.page == entry.page;
@@ -112,7 +113,7 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
         ImGui::PushStyleColor(ImGuiCol_Button, colours::accent);
         ImGui::PushStyleColor(ImGuiCol_Text, colours::on_accent);
         if (ImGui::Button("See what's new", ImVec2(184 * s, 0)))
-            g_state.page = 6;
+            g_state.page = Page::update;
         ImGui::PopStyleColor(2);
     }
 
@@ -154,19 +155,18 @@ void draw_banner(ImDrawList* draw, float s, float x0, float W) {
 
 void draw_page(float available_width) {
     switch (g_state.page) {
-    case 0:
+    case Page::play:
         if (g_state.mode == Launcher)
             draw_play_page(available_width);
         else
             draw_install_page(available_width);
         break;
-    case 1: draw_graphics_page(available_width); break;
-    case 2: draw_game_page(available_width); break;
-    case 3: draw_mods_page(available_width); break;
-    case 4: draw_controls_page(available_width); break;
-    case 5: draw_about_page(available_width); break;
-    case 6: draw_update_page(available_width); break;
-    default: break;
+    case Page::graphics: draw_graphics_page(available_width); break;
+    case Page::game: draw_game_page(available_width); break;
+    case Page::mods: draw_mods_page(available_width); break;
+    case Page::controls: draw_controls_page(available_width); break;
+    case Page::about: draw_about_page(available_width); break;
+    case Page::update: draw_update_page(available_width); break;
     }
 }
 
@@ -194,7 +194,7 @@ void draw_ui(float W, float H) {
     ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
     // Flattened: the D-pad and arrows move between the page, the sidebar
     // and the footer as if they were one window.
-    page_scroll_before(g_state.page);
+    page_scroll_before((int)g_state.page);
     ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
     // Under the finder the page could not be used anyway: it is not drawn.
     if (!finder_open()) {

@@ -160,7 +160,7 @@ void show_focus_on_first_press() {
     }
 }
 
-int adjacent_page(const std::vector<NavEntry>& entries, int current, int step) {
+Page adjacent_page(const std::vector<NavEntry>& entries, Page current, int step) {
     int count = (int)entries.size();
     if (count == 0)
         return current;

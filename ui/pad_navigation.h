@@ -48,7 +48,7 @@ void reset_pad_navigation();
 
 // The page LB (step -1) or RB (step +1) leads to among the visible entries,
 // wrapping at both ends; from a page the sidebar does not show, the first.
-int adjacent_page(const std::vector<NavEntry>& entries, int current, int step);
+Page adjacent_page(const std::vector<NavEntry>& entries, Page current, int step);
 // LB/RB in this frame, unless a popup is open, a widget is being used or a
 // Controls box waits for input.
 void switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries);

@@ -7,7 +7,7 @@
 #include "state/launcher_state.h"
 
 struct NavEntry {
-    int page;
+    Page page;
     const char* label;
 };
 // The entries the sidebar shows, in order; hidden entries take no room.

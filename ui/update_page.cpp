@@ -56,11 +56,11 @@ void draw_update_page(float available_width) {
     ImGui::Text("You have %s.", g_state.launcher_version.c_str());
     ImGui::Spacing();
 
-    int32_t state = g_state.update_state.load();
+    UpdateState state = g_state.update_state.load();
     // Room under the notes: 120 px, or what the applied block needs when its
     // hint wraps, so RESTART and the hint never scroll out of sight.
     float below = 120 * s;
-    if (state == 3) {
+    if (state == UpdateState::applied) {
         const ImGuiStyle& style = ImGui::GetStyle();
         below = std::max(below, ImGui::GetTextLineHeightWithSpacing() + 40 * s + 3 * style.ItemSpacing.y +
                                     ImGui::CalcTextSize(update_restart_hint(g_state.mode), nullptr, false,
@@ -76,7 +76,7 @@ void draw_update_page(float available_width) {
     ImGui::Spacing();
 
     bool busy = launcher_busy();
-    if (state == 0 || state == 4) {
+    if (state == UpdateState::idle || state == UpdateState::failed) {
         ImGui::BeginDisabled(url.empty() || busy);
         if (big_button("DOWNLOAD AND INSTALL", ImVec2(260 * s, 40 * s), true, !busy && !url.empty()))
             start_download();
@@ -84,11 +84,11 @@ void draw_update_page(float available_width) {
         ImGui::SameLine();
         if (ImGui::Button("Open the release page"))
             open_in_shell(utf8_to_utf16(latest_release_page_url()));
-        if (state == 4)
+        if (state == UpdateState::failed)
             ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
         else
             hint_text(update_idle_hint(busy, !url.empty()));
-    } else if (state == 1) {
+    } else if (state == UpdateState::downloading) {
         int64_t bytes = g_state.download_bytes.load();
         int64_t total = g_state.download_total.load();
         ImGui::ProgressBar(download_fraction(bytes, total), ImVec2(0.6f * available_width, 0),
@@ -96,7 +96,7 @@ void draw_update_page(float available_width) {
         ImGui::SameLine();
         if (ImGui::Button("Cancel"))
             cancel_download();
-    } else if (state == 2) {
+    } else if (state == UpdateState::applying) {
         ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.6f * available_width, 0), "Unpacking...");
     } else {
         ImGui::TextColored(colours::ok, "Updated to %s.", latest.c_str());

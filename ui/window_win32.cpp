@@ -13,7 +13,6 @@
 
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
-#include "pads/controllers.h"
 #include "state/launcher_state.h"
 #include "base/platform.h"
 #include "state/startup_rules.h"
@@ -25,7 +24,6 @@
 #include "ui/renderer_win32.h"
 #include "base/paths.h"
 #include "ui/theme.h"
-#include "update/download_apply.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);
 
@@ -38,7 +36,6 @@ bool ui_library_ready = false;
 bool device_lost = false;  // a resize found the device removed or reset
 const wchar_t window_class_name[] = L"ZarvelBrimletLauncher";
 const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
-const int32_t controllers_start_frame = 3;
 
 // ZB_BENCH_REPORT (scripts/bench.sh): when the first frame was presented and
 // the peak working set, written at exit; without an automation run the
@@ -297,8 +294,7 @@ bool run_frame_loop(const FrameHooks& hooks) {
 
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
-        controllers_before_frame(g_state.frame_count, game_is_running());
-        follow_pad_style(controller_style());
+        hooks.before_input();
         feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
         show_focus_on_first_press();
         ImGui::NewFrame();
@@ -335,19 +331,15 @@ bool run_frame_loop(const FrameHooks& hooks) {
         hooks.after_present();
         if (bench_report.wanted && next == AfterPresent::go_on && bench_run_over(hooks.automation_requested))
             break;
-        // SDL's set-up takes a core for a tenth of a second: its thread starts
-        // once the window's first frames (the slowest, with the fonts and
-        // the banner going up) are on screen.
-        if (next == AfterPresent::go_on && g_state.frame_count >= controllers_start_frame)
-            start_controllers();
+        if (next == AfterPresent::go_on)
+            hooks.frame_shown();
     }
     if (bench_report.wanted)
         write_bench_report();
 
+    // No apply run may start once the waiters below are let go: the hook
+    // stops the update's threads too.
     hooks.at_exit();
-    stop_controllers();
-    // No apply run may start once the waiters below are let go.
-    stop_update_for_exit(1500);
     if (direct3d_ok)  // a failed recreation has shut the renderer back-end down already
         ImGui_ImplDX11_Shutdown();
     ui_library_ready = false;

@@ -64,7 +64,7 @@ void fail_locked(const std::string& message) {
     if (gate().cancel_shown)
         return;  // the UI told the outcome already, and reads the message now
     g_state.update_message = message;  // before the state, which publishes it
-    g_state.update_state.store(4);
+    g_state.update_state.store(UpdateState::failed);
 }
 
 void fail(const std::string& message) {
@@ -235,7 +235,7 @@ void start_download() {
     g_state.download_total.store(0);
     g_state.download_bytes.store(0);
     g_state.download_cancel.store(0);
-    g_state.update_state.store(1);
+    g_state.update_state.store(UpdateState::downloading);
     gate().thread_alive.store(true);
     start_detached_thread([job] {
         run_download(job);
@@ -250,9 +250,9 @@ void cancel_download() {
         g_state.download_cancel.store(1);
         // Shown at once; the read that waits is aborted below, so the thread
         // cleans up within moments and changes nothing shown.
-        if (g_state.update_state.load() == 1 && !gate().cancel_shown) {
+        if (g_state.update_state.load() == UpdateState::downloading && !gate().cancel_shown) {
             g_state.update_message = download_cancelled_message;
-            g_state.update_state.store(4);
+            g_state.update_state.store(UpdateState::failed);
             gate().cancel_shown = true;
         }
         abort = gate().abort;
@@ -320,7 +320,7 @@ void run_download(const DownloadJob& job, const PackageSource& source) {
         return;
     }
     // Only after the start: the record's finished flag now belongs to this run.
-    g_state.update_state.store(2);
+    g_state.update_state.store(UpdateState::applying);
 }
 
 std::string apply_failure_message(const std::string& last_line) {
@@ -333,7 +333,7 @@ std::string apply_failure_message(const std::string& last_line) {
 void finish_update() {
     if (gate().start_pending && !gate().thread_alive.load())
         start_download();
-    if (g_state.update_state.load() != 2)
+    if (g_state.update_state.load() != UpdateState::applying)
         return;
     const ChildProcess& apply = g_state.apply_process;
     if (!apply.handle || !apply.finished.load())
@@ -347,7 +347,7 @@ void finish_update() {
                 break;
             }
         g_state.update_message = apply_failure_message(last);
-        g_state.update_state.store(4);
+        g_state.update_state.store(UpdateState::failed);
         return;
     }
     if (g_state.mode == Launcher) {
@@ -355,7 +355,7 @@ void finish_update() {
         create_folder(root_path(L"build\\launcher"));
         write_file_replacing(rebuild_marker_path(), copy_latest_version() + "\n");  // unwritable: no rebuild prompt
     }
-    g_state.update_state.store(3);
+    g_state.update_state.store(UpdateState::applied);
 }
 
 bool restart_launcher() {

@@ -28,7 +28,7 @@ struct Capture : testing::Test {
     void SetUp() override {
         reset_ui_state();
         reset_bindings();
-        g_state.page = 4;
+        g_state.page = Page::controls;
         g_state.capture_row = -1;
         for (int i = 0; i < 4; ++i) {
             pad_words[i] = 0;
@@ -191,12 +191,12 @@ TEST_F(Capture, EscapeSecondClickTimeoutAndLeavingThePage) {
 
     // Away from the page the wait is not processed; on return it has expired.
     ui.click_at(box(1, false).GetCenter());
-    g_state.page = 1;
+    g_state.page = Page::graphics;
     ui.frame();
     g_state.capture_started = ImGui::GetTime() - 20;
     ui.frame();
     EXPECT_EQ(g_state.capture_row, 1);
-    g_state.page = 4;
+    g_state.page = Page::controls;
     ui.frame();
     EXPECT_EQ(g_state.capture_row, -1);
     EXPECT_FALSE(g_state.controls_dirty);

@@ -92,15 +92,15 @@ TEST_F(ControllerNav, FromAFreshStartEveryPageAndPlayWithoutAMouse) {
                                  "ZARVEL BRIMLET NATIVE PORT"};
     for (int page = 1; page <= 5; ++page) {
         press(rb);
-        ASSERT_EQ(g_state.page, page);
+        ASSERT_EQ(g_state.page, (Page)page);
         EXPECT_TRUE(ui.shows(page_marker[page])) << page;
     }
     press(rb);
-    EXPECT_EQ(g_state.page, 0);  // wraps round
+    EXPECT_EQ(g_state.page, Page::play);  // wraps round
     press(lb);
-    EXPECT_EQ(g_state.page, 5);
+    EXPECT_EQ(g_state.page, Page::about);
     press(rb);
-    ASSERT_EQ(g_state.page, 0);
+    ASSERT_EQ(g_state.page, Page::play);
     EXPECT_TRUE(ui.shows(page_marker[0]));
 
     // The left stick moves focus as the D-pad does.
@@ -140,7 +140,7 @@ TEST_F(ControllerNav, OnANintendoPadTheButtonPrintedAConfirms) {
 TEST_F(ControllerNav, ControlsCaptureStartsWithAAndTheCapturedButtonNeverMovesFocus) {
     for (int i = 0; i < 4; ++i)
         press(rb);
-    ASSERT_EQ(g_state.page, 4);
+    ASSERT_EQ(g_state.page, Page::controls);
     ASSERT_TRUE(move_until(down, [](const std::string& label) { return ends_with(label, "###box"); }));
     press(right);  // keyboard box -> controller box of the same row
     ImGuiID box = GImGui->NavId;
@@ -168,7 +168,7 @@ TEST_F(ControllerNav, ControlsCaptureStartsWithAAndTheCapturedButtonNeverMovesFo
     EXPECT_EQ(g_state.capture_row, -1);
     hold(0);
     EXPECT_EQ(GImGui->NavId, box);
-    EXPECT_EQ(g_state.page, 4);
+    EXPECT_EQ(g_state.page, Page::controls);
 
     // The keyboard box: Enter starts the wait, the arrow it captures stays put.
     press(left);
@@ -205,17 +205,17 @@ TEST_F(ControllerNav, BClosesAnOpenComboAndTheShouldersWaitForIt) {
     press(a);
     ASSERT_TRUE(ui.visible("F:\\  (Switch SD card)"));  // the list is open
     press(rb);
-    EXPECT_EQ(g_state.page, 0);  // no page change under an open list
+    EXPECT_EQ(g_state.page, Page::play);  // no page change under an open list
     press(b);
     EXPECT_FALSE(ui.visible("F:\\  (Switch SD card)"));
     EXPECT_EQ(g_state.sd_root, L"E:\\");
     EXPECT_EQ(GImGui->NavId, combo);
     press(rb);
-    EXPECT_EQ(g_state.page, 5);  // Install -> About
+    EXPECT_EQ(g_state.page, Page::about);  // Install -> About
 }
 
 TEST_F(ControllerNav, TheDpadStepsAFocusedSelectorInPlace) {
-    g_state.page = 1;
+    g_state.page = Page::graphics;
     ui.frame();
     ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##box"; }));
     ImGuiID selector = GImGui->NavId;
@@ -244,7 +244,7 @@ TEST_F(ControllerNav, PadsAreLeftAloneWhileTheWindowIsInTheBackground) {
     press(up);
     EXPECT_EQ(focused(), "PLAY");
     press(rb);
-    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(g_state.page, Page::play);
     EXPECT_TRUE(g_state.status_text.empty());  // PLAY was never pressed
     ui.window_active = true;
     ui.frame();  // back in front with nothing held
@@ -264,16 +264,16 @@ TEST_F(ControllerNav, ButtonsHeldAsTheWindowComesBackDoNothingUntilLetGo) {
     for (int i = 0; i < 5; ++i)
         ui.frame();
     EXPECT_TRUE(g_state.status_text.empty());  // PLAY was not pressed
-    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(g_state.page, Page::play);
     EXPECT_EQ(focused(), "PLAY");
     EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
     hold(rb);  // A and Up let go, RB still held over
-    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(g_state.page, Page::play);
     hold(0);
     press(a);  // a new press works
     EXPECT_EQ(g_state.status_text, "Could not start the game.");
     press(rb);
-    EXPECT_EQ(g_state.page, 1);
+    EXPECT_EQ(g_state.page, Page::graphics);
 }
 
 namespace {
@@ -303,10 +303,10 @@ TEST_F(ControllerNav, APadPluggedInIsReadAtOnceNotAfterTheEmptySlotsSecond) {
     ui.frame();  // slot 0 found empty: not asked again for a second
     connected[0] = true;
     press(rb);  // the pads' list has not changed: the slot is not asked yet
-    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(g_state.page, Page::play);
     set_controller_view({"Test Controller"}, PadStyle::xbox);  // SDL tells of the new pad
     press(rb);
-    EXPECT_EQ(g_state.page, 1);
+    EXPECT_EQ(g_state.page, Page::graphics);
     set_controller_view({}, PadStyle::xbox);
 }
 
@@ -381,7 +381,7 @@ TEST(PadNavigation, AdjacentPage) {
         {&installer, 2, -1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(adjacent_page(*c.entries, c.current, c.step), c.expected) << c.current << " " << c.step;
+        EXPECT_EQ(adjacent_page(*c.entries, (Page)c.current, c.step), (Page)c.expected) << c.current << " " << c.step;
 }
 
 // A disc the build cannot use: A on the disabled INSTALL AND PLAY does

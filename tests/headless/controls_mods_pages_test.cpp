@@ -34,7 +34,7 @@ struct ControlsPage : testing::Test {
     void SetUp() override {
         reset_ui_state();
         reset_bindings();
-        g_state.page = 4;
+        g_state.page = Page::controls;
         ui.height = 1600;
         ui.frame();
     }
@@ -110,7 +110,7 @@ struct ModsPage : testing::Test {
     UiDriver ui;
     void SetUp() override {
         reset_ui_state();
-        g_state.page = 3;
+        g_state.page = Page::mods;
         g_state.mod_list = {{"a", "Alpha", true}, {"b", "Beta", true}, {"c", "Gamma", true}};
         ui.frame();
     }

@@ -21,7 +21,7 @@ struct LabelCase {
 };
 
 void with_update() {
-    g_state.page = 6;
+    g_state.page = Page::update;
     std::lock_guard<std::mutex> lock(g_state.release_mutex);
     g_state.latest_version = "v9.9.9";
     g_state.download_url = "https://example.invalid/ZarvelBrimlet-pc.zip";
@@ -128,7 +128,7 @@ TEST(Fonts, AboutNamesTheFontInUse) {
         UiDriver ui;
         if (dejavu)
             ASSERT_TRUE(ui.use_fallback_fonts());
-        g_state.page = 5;
+        g_state.page = Page::about;
         ui.frame();
         EXPECT_EQ(ui.shows("Fonts: DejaVu Sans (Bitstream Vera license)."), dejavu);
         EXPECT_EQ(ui.shows("Fonts: Windows' Segoe UI."), !dejavu);

@@ -331,7 +331,7 @@ TEST_F(InstallPage, ADiscTheBuildCannotUseStartsNothingUntilBuildAnyway) {
 
 TEST_F(InstallPage, AboutOffersNoRebuildInTheInstallers) {
     g_state.disc_in_baserom = true;
-    g_state.page = 5;
+    g_state.page = Page::about;
     for (LauncherMode mode : {SwitchInstaller, AndroidInstaller}) {
         g_state.mode = mode;
         ui.frame();

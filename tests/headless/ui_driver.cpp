@@ -51,7 +51,7 @@ void reset_ui_state() {
     stop_disc_checks();
     reset_focus_road();
     g_state.mode = Launcher;
-    g_state.page = 0;
+    g_state.page = Page::play;
     g_state.status_text.clear();
     // Times of another test's Dear ImGui clock, and its crash notice.
     g_state.log_copied_at = -100.0;

@@ -94,7 +94,7 @@ bool right_stick_pad(int index, PadReading* reading) {
 TEST_F(Pages, KeyboardAndPadReachTheTextBelowTheLastControl) {
     ui.width = 1280;
     ui.height = 800;
-    g_state.page = 4;  // Controls: the ALWAYS section under the last row
+    g_state.page = Page::controls;  // Controls: the ALWAYS section under the last row
     ui.frame();
     ui.frame();
     ImGuiWindow* page = page_window();
@@ -113,7 +113,7 @@ TEST_F(Pages, KeyboardAndPadReachTheTextBelowTheLastControl) {
     }
     EXPECT_TRUE(reached_bottom_in_the_page) << "scroll " << page->Scroll.y << " of " << page->ScrollMax.y;
     // Another page opens at its top.
-    g_state.page = 5;
+    g_state.page = Page::about;
     ui.frame();
     ui.frame();
     EXPECT_EQ(page_window()->Scroll.y, 0.0f);
@@ -125,7 +125,7 @@ TEST_F(Pages, KeyboardAndPadReachTheTextBelowTheLastControl) {
     ui.press_key(ImGuiKey_PageUp);
     ui.frame();
     EXPECT_LT(page_window()->Scroll.y, after_page_down);
-    g_state.page = 4;
+    g_state.page = Page::controls;
     ui.frame();
     ui.frame();
     PadReader saved = set_pad_reader(right_stick_pad);
@@ -190,11 +190,11 @@ TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
     std::vector<const SeenItem*> entries = ui.find_all_raw("nav");
     ASSERT_EQ(entries.size(), 6u);
     ui.click_at(entries[4]->rect.GetCenter());
-    EXPECT_EQ(g_state.page, 4);
+    EXPECT_EQ(g_state.page, Page::controls);
     entries = ui.find_all_raw("nav");
     ASSERT_EQ(entries.size(), 6u);
     ui.click_at(entries[1]->rect.GetCenter());
-    EXPECT_EQ(g_state.page, 1);
+    EXPECT_EQ(g_state.page, Page::graphics);
     EXPECT_TRUE(ui.visible("Reset to 100%"));  // the Graphics page is drawn
 
     g_state.mode = SwitchInstaller;
@@ -203,7 +203,7 @@ TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_FLOAT_EQ(entries[1]->rect.Min.y, 170.0f);  // About right under Install
     ui.click_at(entries[1]->rect.GetCenter());
-    EXPECT_EQ(g_state.page, 5);
+    EXPECT_EQ(g_state.page, Page::about);
 
     {
         std::lock_guard<std::mutex> lock(g_state.release_mutex);
@@ -212,7 +212,7 @@ TEST_F(Pages, NavigationChangesThePageAndFollowsTheMode) {
     ui.frame();
     EXPECT_EQ(ui.find_all_raw("nav").size(), 3u);
     ASSERT_TRUE(ui.click("See what's new"));
-    EXPECT_EQ(g_state.page, 6);
+    EXPECT_EQ(g_state.page, Page::update);
 }
 
 TEST_F(Pages, QuickSettingChangesTheFieldAndMarksItDirty) {
@@ -232,7 +232,7 @@ TEST_F(Pages, QuickSettingChangesTheFieldAndMarksItDirty) {
     ui.click_at(ImVec2(rate.Min.x + rate.GetWidth() * 0.1f, rate.GetCenter().y));  // 60 -> 45
     EXPECT_EQ(g_state.game_settings.pc_fps, 45);
     // The same field on the Graphics page shows the Play page's change.
-    g_state.page = 1;
+    g_state.page = Page::graphics;
     ui.height = 1400;  // the whole Graphics page in view
     ui.frame();
     boxes = ui.find_all_raw("##box");
@@ -293,7 +293,7 @@ TEST_F(Pages, RebuildNowNeedsADiscAndAnIdleLauncher) {
 }
 
 TEST_F(Pages, StopIsEnabledOnlyWhileBusy) {
-    for (int page : {0, 1, 5}) {
+    for (Page page : {Page::play, Page::graphics, Page::about}) {
         g_state.page = page;
         ui.frame();
         ASSERT_NE(ui.find("Stop"), nullptr);
@@ -312,7 +312,7 @@ TEST_F(Pages, StopIsEnabledOnlyWhileBusy) {
 
 TEST_F(Pages, AboutPageLinksAndRebuild) {
     NativePort port;
-    g_state.page = 5;
+    g_state.page = Page::about;
     ui.frame();
     EXPECT_EQ(ui.disabled("Rebuild the game"), 1);
     ui.click("Project page");
@@ -338,13 +338,13 @@ TEST_F(Pages, AboutPageLinksAndRebuild) {
     port.make_marker();
     ui.frame();
     ASSERT_TRUE(ui.click("Rebuild the game"));
-    EXPECT_EQ(g_state.page, 0);
+    EXPECT_EQ(g_state.page, Page::play);
     EXPECT_FALSE(port.marker());
 }
 
 TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
     NativePort port;
-    g_state.page = 5;
+    g_state.page = Page::about;
     append_log_line(g_state.log, "ERROR: the disc could not be read");
     ui.frame();
     ASSERT_TRUE(save_support_file_and_wait(ui));
@@ -365,7 +365,7 @@ TEST_F(Pages, SaveASupportFileWritesItAndSaysWhere) {
 TEST_F(Pages, ASupportFileThatCannotBeWrittenSaysSo) {
     NativePort port;
     std::ofstream(port.root / "support") << "a file where the folder goes";
-    g_state.page = 5;
+    g_state.page = Page::about;
     ui.frame();
     ASSERT_TRUE(save_support_file_and_wait(ui));
     EXPECT_TRUE(ui.shows("Could not write support\\support-")) << ui.text;
@@ -379,7 +379,7 @@ TEST_F(Pages, TheCrashNoticeEndsWhenTheSupportFolderIsOpened) {
     NativePort port;
     std::filesystem::create_directories(port.root / "support");
     std::ofstream(port.root / "support" / "crash_unseen") << "";
-    g_state.page = 0;
+    g_state.page = Page::play;
     g_state.frame_count = 1;  // the notice is taken up after the first frame
     crash_notice_frame();
     ui.frame();
@@ -416,7 +416,7 @@ TEST_F(Pages, CopyLogPutsEveryLineOnTheClipboard) {
 }
 
 TEST_F(Pages, GraphicsPageWidgets) {
-    g_state.page = 1;
+    g_state.page = Page::graphics;
     g_state.game_settings.screen = 0;
     g_state.game_settings.hud_stretch = 1;
     ui.frame();
@@ -430,14 +430,14 @@ TEST_F(Pages, GraphicsPageWidgets) {
     ASSERT_TRUE(ui.click("Reset to 100%"));  // already 100: dirty all the same
     EXPECT_EQ(g_state.game_settings.fov, 100);
     EXPECT_TRUE(g_state.settings_dirty);
-    g_state.page = 2;
+    g_state.page = Page::game;
     ui.frame();
     ASSERT_TRUE(ui.click("Glimmerstone gear in the shop (Super Zarvel)"));
     EXPECT_EQ(g_state.game_settings.glimmerstone_shop, 1);
 }
 
 TEST_F(Pages, TypedSliderValuesAreClamped) {
-    g_state.page = 1;
+    g_state.page = Page::graphics;
     ui.frame();
     struct Case {
         const char* slider;
@@ -473,7 +473,7 @@ TEST_F(Pages, LookAgainWithUnsavedChangesTakesTheFileAndKeepsTheFlag) {
     std::ofstream(port.root / "mods" / "mods.ini") << "beta\n#alpha\n";
     scan_mods();
     ASSERT_EQ(g_state.mod_list.size(), 2u);
-    g_state.page = 3;
+    g_state.page = Page::mods;
     ui.frame();
     std::vector<const SeenItem*> boxes = ui.find_all_raw("##on");
     ASSERT_EQ(boxes.size(), 2u);
@@ -497,7 +497,7 @@ TEST_F(Pages, LookAgainWithUnsavedChangesTakesTheFileAndKeepsTheFlag) {
 
 TEST_F(Pages, OpenTheSavesFolderMakesItFirst) {
     NativePort port;
-    g_state.page = 2;
+    g_state.page = Page::game;
     ui.frame();
     ASSERT_FALSE(std::filesystem::exists(port.root / "saves"));
     ASSERT_TRUE(ui.click("Open the saves folder"));

@@ -22,9 +22,9 @@ struct UpdatePage : testing::Test {
         reset_ui_state();
         shell_stand_in() = ShellStandIn();
         g_state.launcher_version = "1.0.0";
-        g_state.page = 6;
+        g_state.page = Page::update;
         set_release("v1.5.0", "* **Faster** builds", "https://h.test/d/ZarvelBrimlet-PC-Setup-v1.5.0.zip");
-        g_state.update_state = 0;
+        g_state.update_state = UpdateState::idle;
         g_state.download_bytes = 0;
         g_state.download_total = 0;
         g_state.download_cancel = 0;
@@ -32,7 +32,7 @@ struct UpdatePage : testing::Test {
     }
     void TearDown() override {
         set_release("", "", "");
-        g_state.update_state = 0;
+        g_state.update_state = UpdateState::idle;
         reset_ui_state();
     }
     static void set_release(const char* version, const char* notes, const char* url) {
@@ -99,7 +99,7 @@ TEST_F(UpdatePage, EmptyNotesSaySo) {
 }
 
 TEST_F(UpdatePage, DownloadingShowsMegabytesAndCancels) {
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     g_state.download_bytes = 5242880;
     g_state.download_total = 10485760;
     ui.frame();
@@ -114,12 +114,12 @@ TEST_F(UpdatePage, DownloadingShowsMegabytesAndCancels) {
 }
 
 TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
-    g_state.update_state = 2;
+    g_state.update_state = UpdateState::applying;
     ui.frame();
     EXPECT_TRUE(ui.shows("Unpacking..."));
     EXPECT_FALSE(ui.visible("Cancel"));
 
-    g_state.update_state = 4;
+    g_state.update_state = UpdateState::failed;
     g_state.update_message = "The download is not a release zip.";
     ui.frame();
     EXPECT_TRUE(ui.shows("The download is not a release zip."));
@@ -136,7 +136,7 @@ TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
         {SwitchInstaller, "After the restart, press BUILD AND INSTALL again to build the new version."},
         {AndroidInstaller, "After the restart, press BUILD AND INSTALL again to build the new version."},
     };
-    g_state.update_state = 3;
+    g_state.update_state = UpdateState::applied;
     for (const Case& c : cases) {
         g_state.mode = c.mode;
         ui.frame();
@@ -152,7 +152,7 @@ TEST_F(UpdatePage, RestartWritesTheDirtyFilesThenQuits) {
     set_port_folder(root.wstring());
     g_state.game_settings.fov = 95;
     g_state.settings_dirty = true;
-    g_state.update_state = 3;
+    g_state.update_state = UpdateState::applied;
     ui.frame();
     // This build cannot start a program: the launcher quits all the same.
     ASSERT_TRUE(ui.click("RESTART"));
@@ -169,17 +169,17 @@ TEST_F(UpdatePage, AFailedDownloadShowsItsReason) {
     // without network, on its own thread.
     ui.frame();
     ASSERT_TRUE(ui.click("DOWNLOAD AND INSTALL"));
-    for (int i = 0; i < 500 && g_state.update_state.load() != 4; ++i)
+    for (int i = 0; i < 500 && g_state.update_state.load() != UpdateState::failed; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(g_state.update_state.load(), 4);
+    ASSERT_EQ(g_state.update_state.load(), UpdateState::failed);
     ui.frame();
     EXPECT_TRUE(ui.shows("The download failed (no internet, or GitHub did not answer)."));
 }
 
 TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
     g_state.game_built = g_state.disc_in_baserom = true;
-    g_state.update_state = 1;
-    g_state.page = 5;
+    g_state.update_state = UpdateState::downloading;
+    g_state.page = Page::about;
     ui.frame();
     ASSERT_NE(ui.find("PLAY"), nullptr);
     EXPECT_EQ(ui.disabled("PLAY"), 1);
@@ -187,7 +187,7 @@ TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
     EXPECT_EQ(ui.disabled("Rebuild the game"), 1);
     EXPECT_TRUE(ui.shows("Updating: building and playing wait until it ends."));
 
-    g_state.update_state = 3;  // applied: nothing is running any more
+    g_state.update_state = UpdateState::applied;  // applied: nothing is running any more
     ui.frame();
     EXPECT_EQ(ui.disabled("PLAY"), 0);
     EXPECT_EQ(ui.disabled("Rebuild the game"), 0);

@@ -103,9 +103,9 @@ TEST(Automation, InstallVerdictsAndReport) {
 }
 
 TEST(Automation, UpdateReport) {
-    EXPECT_EQ(update_report(3, "v1.5.0", 2048, "ignored", {"Unpacking the update...", "Updated."}),
+    EXPECT_EQ(update_report(UpdateState::applied, "v1.5.0", 2048, "ignored", {"Unpacking the update...", "Updated."}),
               "PASS: update to v1.5.0, 2048 bytes\n  Unpacking the update...\n  Updated.\n");
-    EXPECT_EQ(update_report(4, "v1.5.0", 0, "Download cancelled.", {}),
+    EXPECT_EQ(update_report(UpdateState::failed, "v1.5.0", 0, "Download cancelled.", {}),
               "FAIL: update to v1.5.0, 0 bytes, Download cancelled.\n");
     EXPECT_EQ(std::string(no_update_report), "FAIL: no update found\n");
     EXPECT_EQ(std::string(no_update_report).size(), 22u);

@@ -28,7 +28,7 @@ struct UpdatePort : testing::Test {
         std::filesystem::create_directories(root);
         set_port_folder(root.wstring());
         g_state.mode = Launcher;
-        g_state.update_state = 0;
+        g_state.update_state = UpdateState::idle;
         g_state.update_message.clear();
         g_state.download_cancel = 0;
         reset_update_gate();
@@ -40,7 +40,7 @@ struct UpdatePort : testing::Test {
     }
     void TearDown() override {
         g_state.apply_process.handle = nullptr;
-        g_state.update_state = 0;
+        g_state.update_state = UpdateState::idle;
         {
             std::lock_guard<std::mutex> lock(g_state.release_mutex);
             g_state.latest_version.clear();
@@ -53,7 +53,7 @@ struct UpdatePort : testing::Test {
         g_state.apply_process.handle = &fake_handle;
         g_state.apply_process.exit_code = exit_code;
         g_state.apply_process.finished = finished;
-        g_state.update_state = 2;
+        g_state.update_state = UpdateState::applying;
     }
     std::filesystem::path marker() const { return root / "build" / "launcher" / "rebuild_after_update"; }
     std::string read(const std::filesystem::path& path) const {
@@ -69,7 +69,7 @@ struct UpdatePort : testing::Test {
 TEST_F(UpdatePort, SuccessInPcModeLeavesTheMarker) {
     apply_ended(0);
     finish_update();
-    EXPECT_EQ(g_state.update_state.load(), 3);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied);
     EXPECT_EQ(read(marker()), "v1.5.0\n");
 }
 
@@ -77,7 +77,7 @@ TEST_F(UpdatePort, SuccessInAnInstallerLeavesNoMarker) {
     g_state.mode = SwitchInstaller;
     apply_ended(0);
     finish_update();
-    EXPECT_EQ(g_state.update_state.load(), 3);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied);
     EXPECT_FALSE(std::filesystem::exists(marker()));
 }
 
@@ -88,7 +88,7 @@ TEST_F(UpdatePort, FailureNamesTheNewestNonEmptyLine) {
     }
     apply_ended(1);
     finish_update();
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, "Unpacking the update failed: The download is not a release zip.");
     EXPECT_FALSE(std::filesystem::exists(marker()));
 
@@ -101,12 +101,12 @@ TEST_F(UpdatePort, FailureNamesTheNewestNonEmptyLine) {
 TEST_F(UpdatePort, OnlyAFinishedRunInStateTwoCounts) {
     apply_ended(0, /*finished=*/false);
     finish_update();
-    EXPECT_EQ(g_state.update_state.load(), 2);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::applying);
     // A finished run while the next download is still in state 1 is not looked at.
     apply_ended(1);
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     finish_update();
-    EXPECT_EQ(g_state.update_state.load(), 1);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::downloading);
 }
 
 TEST_F(UpdatePort, AddressesThatNeverReachTheNetwork) {
@@ -122,9 +122,9 @@ TEST_F(UpdatePort, AddressesThatNeverReachTheNetwork) {
         {"https://localhost/ZarvelBrimlet-PC-Setup-v1.5.0.zip", download_failed_message},
     };
     for (const Case& c : cases) {
-        g_state.update_state = 1;
+        g_state.update_state = UpdateState::downloading;
         run_download(DownloadJob{c.url, -1, ""});
-        EXPECT_EQ(g_state.update_state.load(), 4) << c.url;
+        EXPECT_EQ(g_state.update_state.load(), UpdateState::failed) << c.url;
         EXPECT_EQ(g_state.update_message, c.message) << c.url;
         EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip")) << c.url;
     }
@@ -191,14 +191,14 @@ TEST_F(UpdatePort, DownloadFailuresLeaveNoFile) {
     for (const Case& c : cases) {
         std::filesystem::create_directories(root / "build" / "update");
         g_state.download_cancel = 0;
-        g_state.update_state = 1;
+        g_state.update_state = UpdateState::downloading;
         FakeSource fake;
         fake.status = c.status;
         fake.content_length = c.content_length;
         fake.body = c.body;
         fake.cancel_at_read = c.cancel_at_read;
         run_download(DownloadJob{package_url, c.asset_size, c.digest}, fake.source());
-        EXPECT_EQ(g_state.update_state.load(), 4) << c.what;
+        EXPECT_EQ(g_state.update_state.load(), UpdateState::failed) << c.what;
         EXPECT_EQ(g_state.update_message, c.message) << c.what;
         EXPECT_TRUE(fake.closed) << c.what;
         EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update")) << c.what;
@@ -220,7 +220,7 @@ TEST_F(UpdatePort, ACheckedPackageGetsTheScriptThenPowerShell) {
     EXPECT_EQ(g_state.download_bytes.load(), (int64_t)fake.body.size());
     EXPECT_EQ(g_state.download_total.load(), (int64_t)fake.body.size());
     // This build cannot start programs: the start fails after the script is written.
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, powershell_missing_message);
     EXPECT_EQ(read(root / "build" / "update" / "apply.ps1"), std::string(apply_script_text, apply_script_size));
     EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
@@ -234,7 +234,7 @@ TEST_F(UpdatePort, AnUnwritableScriptFailsTheUpdate) {
     fake.body = make_zip({"Port/setup/setup.ps1"});
     g_state.download_cancel = 0;
     run_download(DownloadJob{package_url, -1, ""}, fake.source());
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, script_not_written_message);
     EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
 }
@@ -291,15 +291,15 @@ struct WaitingSource {
 TEST_F(UpdatePort, CancelShowsAtOnceWhileAReadStillWaits) {
     std::filesystem::create_directories(root / "build" / "update");
     WaitingSource host;
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     std::thread download([&] { run_download(DownloadJob{package_url, -1, ""}, host.source()); });
     host.wait_until_waiting();
     cancel_download();
-    EXPECT_EQ(g_state.update_state.load(), 4);  // shown now, the read still waiting
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);  // shown now, the read still waiting
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
     host.let_go(false);
     download.join();
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
 }
@@ -315,7 +315,7 @@ TEST_F(UpdatePort, CancelAbortsTheReadThatWaits) {
         abort_called = true;
         host.let_go(true);
     };
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     std::atomic<bool> ended{false};
     std::thread download([&] {
         run_download(DownloadJob{package_url, -1, ""}, source);
@@ -330,7 +330,7 @@ TEST_F(UpdatePort, CancelAbortsTheReadThatWaits) {
     EXPECT_TRUE(ended.load()) << "the download thread still waits for its read";
     host.let_go(true);  // never left hanging, whatever happened above
     download.join();
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
 }
@@ -340,9 +340,9 @@ TEST_F(UpdatePort, NoApplyStartsOnceTheLauncherIsClosing) {
     EXPECT_TRUE(stop_update_for_exit(100));  // no download thread: nothing to wait for
     FakeSource fake;
     fake.body = make_zip({"Port/setup/setup.ps1"});
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     run_download(DownloadJob{package_url, -1, ""}, fake.source());
-    EXPECT_EQ(g_state.update_state.load(), 4);
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));  // no package, no script
     EXPECT_FALSE(g_state.apply_process.handle);
@@ -358,7 +358,7 @@ TEST_F(UpdatePort, PackagesLeftByAnEarlierRunAreRemoved) {
     std::ofstream(root / "build" / "update" / "update.zip") << "failed apply";
     FakeSource fake;
     fake.status = 404;
-    g_state.update_state = 1;
+    g_state.update_state = UpdateState::downloading;
     run_download(DownloadJob{package_url, -1, ""}, fake.source());
     EXPECT_EQ(g_state.update_message, download_failed_message);
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));

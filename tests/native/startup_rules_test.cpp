@@ -51,7 +51,7 @@ TEST(PageFromText, AtoiThenClamp) {
     const std::pair<const char*, int> cases[] = {
         {"9", 6}, {"-2", 0}, {"letters", 0}, {"4", 4}, {"", 0}, {" 3x", 3}, {"99999999999999999999", 6}};
     for (const auto& c : cases)
-        EXPECT_EQ(page_from_text(c.first), c.second) << c.first;
+        EXPECT_EQ((int)page_from_text(c.first), c.second) << c.first;
 }
 
 TEST(OldExePath, AppendsToTheWholeName) { EXPECT_EQ(old_exe_path(L"C:\\p\\x.exe"), L"C:\\p\\x.exe.old"); }

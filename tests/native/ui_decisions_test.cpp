@@ -195,7 +195,7 @@ TEST(PageShell, NavigationEntriesPerMode) {
     auto pages = [](LauncherMode mode, bool update) {
         std::vector<int> out;
         for (const NavEntry& e : navigation_entries(mode, update))
-            out.push_back(e.page);
+            out.push_back((int)e.page);
         return out;
     };
     EXPECT_EQ(pages(Launcher, false), (std::vector<int>{0, 1, 2, 3, 4, 5}));
