@@ -20,6 +20,7 @@
 #include "update/release_check.h"
 #include "state/saved_files.h"
 #include "state/setup_run.h"
+#include "base/text.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
 // Paths: the narrow environment would lose every character outside the ANSI code page.

@@ -8,15 +8,11 @@
 
 #include "disc/disc_hash_cache.h"
 #include "base/paths.h"
+#include "base/text.h"
 #include "base/platform.h"
 #include "hashes/sha1.h"
 
 namespace {
-
-std::string file_name_of(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return utf16_to_utf8(slash == std::wstring::npos ? path : path.substr(slash + 1));
-}
 
 // One image's hashing, shared between the UI thread and its worker. The
 // worker writes `hashes` and `read_failed` before it sets `done`.
@@ -238,7 +234,7 @@ DiscFacts read_disc_facts(const std::wstring& path) {
         facts.layout.read_failed = true;
         return facts;
     }
-    facts.container = identify_container(head, tail, file_name_of(path), facts.size);
+    facts.container = identify_container(head, tail, utf16_to_utf8(file_name_of(path)), facts.size);
     if (facts.container.container == DiscContainer::gamecube)
         facts.layout = read_disc_layout(read);
     close_read_stream(stream);

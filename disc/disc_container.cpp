@@ -2,43 +2,15 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
+#include "base/text.h"
+
 const char* const wanted_game_id = "K4WM2T";
 
 namespace {
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-    return text;
-}
-
-bool ends_with(const std::string& text, const char* tail) {
-    size_t n = strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
-
 bool bytes_at(const std::string& data, size_t at, const char* expected, size_t count) {
     return data.size() >= at + count && memcmp(data.data() + at, expected, count) == 0;
-}
-
-uint32_t be32(const std::string& data, size_t at) {
-    if (data.size() < at + 4)
-        return 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-uint32_t le32(const std::string& data, size_t at) {
-    if (data.size() < at + 4)
-        return 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return (uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
-}
-
-uint16_t le16(const std::string& data, size_t at) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return (uint16_t)(p[1] << 8 | p[0]);
 }
 
 const uint32_t gamecube_magic = 0xC2339F3Du;  // at 0x1C
@@ -71,7 +43,7 @@ bool split_part_name(const std::string& name) {
 }
 
 bool image_name(const std::string& name) {
-    for (const char* extension : {".iso", ".gcm", ".rvz", ".wia", ".gcz", ".ciso", ".wbfs", ".tgc"})
+    for (const char* extension : disc_image_extensions)
         if (ends_with(name, extension))
             return true;
     return false;
@@ -95,7 +67,7 @@ std::string zip_inner_image(const std::string& tail) {
             if (entry + 46 + name_length > at)
                 break;
             std::string name = tail.substr(entry + 46, name_length);
-            if (image_name(lower(name)))
+            if (image_name(lower_ascii(name)))
                 return name;
             entry += 46 + name_length + extra + comment;
         }
@@ -112,7 +84,7 @@ std::string zip_first_image(const std::string& head) {
     if (head.size() < 30 + name_length)
         return "";
     std::string name = head.substr(30, name_length);
-    return image_name(lower(name)) ? name : "";
+    return image_name(lower_ascii(name)) ? name : "";
 }
 
 }  // namespace
@@ -134,8 +106,10 @@ std::string game_name_of(const std::string& game_id) {
 }
 
 bool disc_like_name(const std::string& file_name) {
-    std::string name = lower(file_name);
-    for (const char* extension : {".iso", ".gcm", ".rvz", ".wia", ".gcz", ".ciso", ".wbfs", ".zip", ".7z", ".rar"})
+    std::string name = lower_ascii(file_name);
+    if (image_name(name))
+        return true;
+    for (const char* extension : disc_archive_extensions)
         if (ends_with(name, extension))
             return true;
     return false;
@@ -144,7 +118,7 @@ bool disc_like_name(const std::string& file_name) {
 ContainerFacts identify_container(const std::string& head, const std::string& tail, const std::string& file_name,
                                   uint64_t size) {
     ContainerFacts facts;
-    std::string name = lower(file_name);
+    std::string name = lower_ascii(file_name);
     facts.nkit = name.find(".nkit.") != std::string::npos;
     if (size == 0 || head.empty()) {
         facts.container = DiscContainer::empty;

@@ -40,6 +40,10 @@ const size_t container_head_size = 64 * 1024;
 ContainerFacts identify_container(const std::string& head, const std::string& tail, const std::string& file_name,
                                   uint64_t size);
 
+// The disc image files the check names, and the archives players mistake
+// for them: the finder lists both (from this one list), marking the archives.
+constexpr const char* disc_image_extensions[] = {".iso", ".gcm", ".rvz", ".wia", ".gcz", ".ciso", ".wbfs", ".tgc"};
+constexpr const char* disc_archive_extensions[] = {".zip", ".7z", ".rar"};
 // Whether a file name is one of the names the finder lists for a disc: the
 // images and the files a player mistakes for them (letter case ignored).
 bool disc_like_name(const std::string& file_name);

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "base/bytes.h"
 
-uint32_t be32(const std::string& data, size_t at) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
+namespace {
 
 const uint32_t boot_header_size = 0x440;
 const uint32_t apploader_at = 0x2440;

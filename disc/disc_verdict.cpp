@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/sizes.h"
+
 bool blocks_build(const DiscCheck& check) {
     return check.status == DiscStatus::differs || check.status == DiscStatus::failure ||
            check.status == DiscStatus::unreadable;
@@ -14,16 +16,9 @@ bool check_is_good(const DiscCheck& check) {
 
 namespace {
 
-std::string with_separators(uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = (int)digits.size() - 3; at > 0; at -= 3)
-        digits.insert((size_t)at, ",");
-    return digits;
-}
-
-// Two sizes as they are told apart: megabytes, or bytes when those are the same.
+// Two sizes as they are told apart: as the player reads sizes, or in bytes when those are the same.
 std::pair<std::string, std::string> sizes_apart(uint64_t a, uint64_t b) {
-    std::string x = megabytes(a), y = megabytes(b);
+    std::string x = size_text(a), y = size_text(b);
     if (x == y)
         x = with_separators(a) + " bytes", y = with_separators(b) + " bytes";
     return {x, y};
@@ -116,8 +111,6 @@ std::string details_of(const DiscFacts& facts) {
 const char* const nkit_note = " If the build fails, restore a full image with NKit's ConvertToISO.";
 
 }  // namespace
-
-std::string megabytes(uint64_t bytes) { return with_separators(bytes / (1024 * 1024)) + " MB"; }
 
 DiscCheck quick_verdict(const DiscFacts& facts, const GoodDumps* dumps, HashPlan* plan) {
     *plan = HashPlan();

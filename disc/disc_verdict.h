@@ -71,8 +71,6 @@ bool whole_is_listed(const DiscFacts& facts, const GoodDumps& dumps, const std::
 // The verdict once the plan's hashes are made.
 DiscCheck final_verdict(const DiscFacts& facts, const GoodDumps& dumps, const ImageHashes& hashes);
 
-// Sizes as the lines show them: whole MiB with thousands separators ("1,392 MB").
-std::string megabytes(uint64_t bytes);
 
 // The short mark the finder shows beside a listed image: what it is, and
 // what is wrong with it when something is ("RVZ image of Zarvel Brimlet

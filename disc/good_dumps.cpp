@@ -1,17 +1,9 @@
 #include "disc/good_dumps.h"
 
+#include "base/text.h"
 #include "base/text_lines.h"
 
 namespace {
-
-bool all_digits(const std::string& text, size_t limit) {
-    if (text.empty() || text.size() > limit)
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 bool lower_hex(const std::string& text, size_t length) {
     if (text.size() != length)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/text.h"
 #include "base/text_lines.h"
 
 const char* const pad_script_names[16] = {
@@ -17,15 +18,6 @@ int name_index(const std::string& name) {
         if (name == pad_script_names[i])
             return i;
     return -1;
-}
-
-bool all_digits(const std::string& word) {
-    if (word.empty() || word.size() > 9)
-        return false;
-    for (char c : word)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -44,7 +36,7 @@ bool parse_pad_script(const std::string& text, std::vector<PadScriptStep>* steps
             steps->clear();
             return false;
         };
-        if (!all_digits(word))
+        if (!all_digits(word, 9))
             return fail("\"" + word + "\" is not a frame number");
         PadScriptStep step;
         step.frame = (int32_t)std::stol(word);

@@ -1,6 +1,7 @@
 #include "process/sd_cards.h"
 
 #include "base/platform.h"
+#include "base/text.h"
 
 std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
     std::vector<std::wstring> candidates;
@@ -18,12 +19,6 @@ std::vector<std::wstring> find_sd_candidates(const DriveFacts& facts) {
     return candidates;
 }
 
-// "E:\" + "switch" is "E:\switch", not "E:\\switch".
-static std::wstring join(const std::wstring& folder, const wchar_t* name) {
-    bool separated = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
-    return folder + (separated ? L"" : L"\\") + name;
-}
-
 bool is_sd_card_folder(const std::wstring& folder) {
-    return path_exists(join(folder, L"atmosphere")) || path_exists(join(folder, L"switch"));
+    return path_exists(joined(folder, L"atmosphere")) || path_exists(joined(folder, L"switch"));
 }

@@ -9,7 +9,7 @@ few it never mapped (the micro sign, dotless i, long s, the title-case
 digraphs, final sigma, the Greek symbol forms). The list below is the
 difference between unicode-data 15.0 and the table that ntfs-3g's
 ntfs_upcase_table_build() documents for Windows 6.1; run with another
-Unicode version, check the pairs in tests/native/zip_names_test.cpp.
+Unicode version, check the pairs in tests/update/package_checks_test.cpp.
 
     scripts/make_ntfs_upcase.py [/usr/share/unicode/UnicodeData.txt]
 """

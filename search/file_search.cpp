@@ -8,6 +8,7 @@
 
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
+#include "base/text.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ bool ends_with(const std::wstring& name, const wchar_t* tail) {
 }
 
 }  // namespace
-
-std::wstring joined(const std::wstring& folder, const std::wstring& name) {
-    if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
-        return folder + name;
-    return folder + L"\\" + name;
-}
 
 namespace {
 

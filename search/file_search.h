@@ -39,9 +39,6 @@ struct DriveRoot {
 std::vector<SearchRoot> search_roots(const std::wstring& baserom, const UserPlaces& places,
                                      const std::vector<DriveRoot>& drives);
 
-// A name in a folder, with one backslash between them.
-std::wstring joined(const std::wstring& folder, const std::wstring& name);
-
 // Whether a file name is one the kind lists (letter case ignored).
 bool name_wanted(FinderKind kind, const std::wstring& name);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/platform.h"
+#include "base/text.h"
 
 static size_t last_separator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
@@ -25,15 +26,8 @@ std::wstring find_root_dir(const std::wstring& exe_path, const std::function<boo
 
 std::string version_from_text(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
-std::string file_name_of(const std::string& path) {
-    size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 LauncherMode mode_from_name(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        c = (char)std::tolower((unsigned char)c);
+    std::string lower = lower_ascii(name);
     if (lower.find("switch") != std::string::npos)
         return SwitchInstaller;
     if (lower.find("android") != std::string::npos)

@@ -14,9 +14,6 @@ std::wstring find_root_dir(const std::wstring& exe_path, const std::function<boo
 // First line of VERSION: up to the first CR or LF, nothing trimmed.
 std::string version_from_text(const std::string& text);
 
-// The file name after the last '\' or '/'.
-std::string file_name_of(const std::string& path);
-
 // "switch" wins over "android"; the name is compared lower-cased.
 LauncherMode mode_from_name(const std::string& name);
 

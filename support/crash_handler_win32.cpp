@@ -18,6 +18,7 @@
 #include "state/launcher_state.h"
 #include "base/platform.h"
 #include "support/support_file.h"
+#include "base/text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string module_of(void* address, uint64_t* offset) {
     GetModuleFileNameW(module, name, MAX_PATH);
     *offset = (uint64_t)((char*)address - (char*)module);
     std::wstring full = name;
-    return utf16_to_utf8(full.substr(full.find_last_of(L"\\/") + 1));
+    return utf16_to_utf8(file_name_of(full));
 }
 
 // What the dump may hold: the threads' stacks and registers and the modules'

@@ -2,15 +2,10 @@
 
 #include <cstdio>
 
+#include "base/sizes.h"
 #include "support/redaction.h"
 
 namespace {
-
-std::string size_text(uint64_t bytes) {
-    char text[64];
-    snprintf(text, sizeof(text), "%.1f GB", bytes / 1073741824.0);
-    return text;
-}
 
 std::string disc_line(const std::string& path, uint64_t size, const std::string& id, const std::string& check,
                       const std::string& sha1) {

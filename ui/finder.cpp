@@ -15,6 +15,8 @@
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 #include "state/disc_choice.h"
+#include "base/text.h"
+#include "base/sizes.h"
 
 namespace {
 
@@ -65,27 +67,6 @@ const char* title_of(FinderKind kind) {
     }
 }
 
-std::wstring name_of(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-std::wstring folder_of(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"" : path.substr(0, slash);
-}
-
-std::string size_text(uint64_t size) {
-    char text[32];
-    if (size >= 1000000000ull)
-        snprintf(text, sizeof text, "%.2f GB", size / 1e9);
-    else if (size >= 1000000ull)
-        snprintf(text, sizeof text, "%.1f MB", size / 1e6);
-    else
-        snprintf(text, sizeof text, "%llu KB", (unsigned long long)((size + 999) / 1000));
-    return text;
-}
-
 std::vector<DriveRoot> drives() {
     std::vector<DriveRoot> found;
     uint32_t mask = logical_drives();
@@ -134,7 +115,7 @@ void refresh_shown(Finder& f) {
     std::vector<ShownItem> batch;
     batch.reserve(fresh.size());
     for (FoundItem& item : fresh) {
-        std::string name = utf16_to_utf8(name_of(item.path));
+        std::string name = utf16_to_utf8(file_name_of(item.path));
         std::string details = found_item_details(item);
         batch.push_back({std::move(item), std::move(name), std::move(details)});
     }

@@ -14,6 +14,8 @@
 #include "update/download_apply.h"
 #include "update/download_apply.h"
 #include "update/package_checks.h"
+#include "base/sizes.h"
+#include "update/download_length.h"
 
 const char* update_idle_hint(bool busy, bool has_download) {
     if (busy)
@@ -31,9 +33,7 @@ const char* update_restart_hint(LauncherMode mode) {
 }
 
 std::string download_progress_text(int64_t bytes, int64_t total) {
-    char text[64];
-    snprintf(text, sizeof(text), "%.1f / %.1f MB", (double)bytes / 1048576.0, (double)total / 1048576.0);
-    return text;
+    return size_pair_text(bytes > 0 ? (uint64_t)bytes : 0, total > 0 ? (uint64_t)total : 0);
 }
 
 void draw_update_page(float available_width) {

@@ -19,6 +19,8 @@
 #include "update/package_stream.h"
 #include "update/update_os.h"
 #include "state/setup_run.h"
+#include "update/https_address.h"
+#include "update/download_length.h"
 
 const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
 const char* const download_cancelled_message = "Download cancelled.";

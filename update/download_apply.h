@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "update/https_address.h"
 #include "update/package_checks.h"
 
 extern const char* const download_failed_message;     // no internet, a bad status, a short body

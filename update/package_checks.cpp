@@ -1,83 +1,15 @@
 #include "update/package_checks.h"
 
 #include <algorithm>
-
-#include <zlib.h>
-
-#include "update/zip_names.h"
 #include <map>
 #include <set>
 #include <vector>
 
-int64_t parse_content_length(const std::string& text) {
-    if (text.empty())
-        return 0;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return 0;
-        if (value > (INT64_MAX - (c - '0')) / 10)
-            return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+#include <zlib.h>
 
-float download_fraction(int64_t bytes, int64_t total) {
-    if (total <= 0 || bytes <= 0)
-        return 0.0f;
-    if (bytes >= total)
-        return 1.0f;
-    return (float)((double)bytes / (double)total);
-}
-
-static std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-    return text;
-}
-
-bool split_host_port(const std::string& text, std::string* host, uint16_t* port) {
-    size_t colon = text.find(':');
-    std::string name = text.substr(0, colon);
-    if (name.empty() || name.find_first_of("/@?# \\") != std::string::npos)
-        return false;
-    uint32_t number = 443;
-    if (colon != std::string::npos) {
-        std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        number = (uint32_t)std::stoul(digits);
-        if (number == 0 || number > 65535)
-            return false;
-    }
-    *host = name;
-    *port = (uint16_t)number;
-    return true;
-}
-
-bool has_https_scheme(const std::string& address) { return lower(address.substr(0, 8)) == "https://"; }
-
-bool split_https_address(const std::string& address, HttpsAddress* out) {
-    const std::string scheme = "https://";
-    if (!has_https_scheme(address))
-        return false;
-    std::string rest = address.substr(scheme.size());
-    size_t slash = rest.find_first_of("/?#");
-    std::string authority = rest.substr(0, slash);
-    HttpsAddress split;
-    if (!split_host_port(authority, &split.host, &split.port))
-        return false;
-    split.path = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (split.path[0] != '/')
-        split.path = "/" + split.path;
-    size_t fragment = split.path.find('#');
-    if (fragment != std::string::npos)
-        split.path.resize(fragment);
-    *out = split;
-    return true;
-}
+#include "base/bytes.h"
+#include "base/text.h"
+#include "update/zip_names.h"
 
 bool package_matches(int64_t length, int64_t content_length, int64_t asset_size, const std::string& expected_sha256,
                      const std::string& actual_sha256) {
@@ -85,13 +17,11 @@ bool package_matches(int64_t length, int64_t content_length, int64_t asset_size,
         return false;
     if (asset_size >= 0 && length != asset_size)
         return false;
-    return expected_sha256.empty() || lower(actual_sha256) == lower(expected_sha256);
+    return expected_sha256.empty() || lower_ascii(actual_sha256) == lower_ascii(expected_sha256);
 }
 
 namespace {
 
-uint32_t le16(const std::string& b, size_t at) { return (uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8; }
-uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
 const uint32_t end_signature = 0x06054b50;
 const uint32_t entry_signature = 0x02014b50;

@@ -1,28 +1,10 @@
 // What the launcher checks of a downloaded package before anything of it is
-// unpacked or run: the address, the length, the digest and the zip's names.
+// unpacked or run: the length, the digest and the zip's names.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-// Content-Length as sent: only plain decimal digits count; garbage, a sign or
-// an overflow counts as "not sent" (0).
-int64_t parse_content_length(const std::string& text);
-// bytes / total clamped to 0..1; 0 while no total is known.
-float download_fraction(int64_t bytes, int64_t total);
-
-// "https://host[:port][/path]" (scheme in any case). Any other scheme, a user
-// part, an empty host or a bad port is refused.
-struct HttpsAddress {
-    std::string host;
-    uint16_t port = 443;
-    std::string path;  // at least "/"; the query stays in it
-};
-bool split_https_address(const std::string& address, HttpsAddress* out);
-bool has_https_scheme(const std::string& address);
-// "host" or "host:port" (the API host setting); the port defaults to 443.
-bool split_host_port(const std::string& text, std::string* host, uint16_t* port);
 
 // The downloaded file against what the host promised: Content-Length (0: not
 // sent), the asset's size (-1: unknown) and its SHA-256 (empty: none given).

@@ -15,6 +15,7 @@
 #include "update/release_text.h"
 #include "update/update_os.h"
 #include "update/version.h"
+#include "update/https_address.h"
 
 namespace {
 

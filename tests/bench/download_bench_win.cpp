@@ -22,6 +22,7 @@
 #include "base/platform.h"
 #include "update/download_apply.h"
 #include "update/package_checks.h"
+#include "update/https_address.h"
 
 static char buffer[65536];
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "state/launcher_state.h"
-#include "../headless/ui_driver.h"
+#include "tests/ui/pages/ui_driver.h"
 
 static double microseconds_per_frame(UiDriver& ui, int frames) {
     for (int i = 0; i < 50; ++i)

@@ -14,8 +14,8 @@
 #include "search/file_search.h"
 #include "state/launcher_state.h"
 #include "ui/finder.h"
-#include "../headless/ui_driver.h"
-#include "../native/test_folder.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "tests/helpers/test_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -1,7 +1,7 @@
 """Small GameCube disc images for the end-to-end tests and the demo folder:
 a boot header, an apploader, a boot program and a file table with a few
 files, laid out as on a real disc (the same layout as the native tests'
-tests/native/disc_fixture.h). Run as a program it writes one:
+tests/helpers/disc_fixture.h). Run as a program it writes one:
     python3 disc_image.py OUT [GAME_ID]
 """
 import hashlib

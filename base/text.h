@@ -1,0 +1,21 @@
+// Small text and path helpers every floor shares, implemented once here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// ASCII letters lower-cased; every other byte (UTF-8 included) as it is.
+std::string lower_ascii(std::string text);
+// Whether the text ends with `tail`, compared as it is.
+bool ends_with(const std::string& text, const std::string& tail);
+// One to `limit` characters, all of them '0'-'9' (no sign, no blank).
+bool all_digits(const std::string& text, size_t limit = std::string::npos);
+
+// What follows the last '\' or '/' (the whole text when there is none).
+std::string file_name_of(const std::string& path);
+std::wstring file_name_of(const std::wstring& path);
+// What precedes the last '\' or '/' (empty when there is none).
+std::wstring folder_of(const std::wstring& path);
+// A folder and a name with one '\' between them: "E:\" + "switch" is
+// "E:\switch", not "E:\\switch".
+std::wstring joined(const std::wstring& folder, const std::wstring& name);

@@ -1,0 +1,81 @@
+// The helpers every floor shares: sizes as the player reads them, text and
+// path helpers, and the numbers read out of file bytes.
+#include <gtest/gtest.h>
+
+#include "base/bytes.h"
+#include "base/sizes.h"
+#include "base/text.h"
+
+TEST(SizeText, OneConventionForEveryPage) {
+    const struct {
+        uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {43008, "43,008 bytes"},
+        {1048575, "1,048,575 bytes"},
+        {1048576, "1.0 MB"},
+        {5242880, "5.0 MB"},
+        {104805000, "99.9 MB"},
+        {104805172, "100 MB"},           // 99.95 MB and up: no decimal (never "100.0")
+        {851443712, "812 MB"},
+        {1073741823, "1,024 MB"},        // just below 1 GB
+        {1073741824, "1.0 GB"},
+        {1459978240, "1.4 GB"},          // a GameCube disc, as Explorer shows it
+        {8589934592ull, "8.0 GB"},
+        {1099511627776ull, "1,024 GB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(size_text(c.bytes), c.text) << c.bytes;
+}
+
+TEST(SizeText, PairsShareTheLargerOnesUnit) {
+    EXPECT_EQ(size_pair_text(5242880, 10485760), "5.0 / 10.0 MB");
+    EXPECT_EQ(size_pair_text(314572, 0), "0.3 / 0.0 MB");  // no total known yet
+    EXPECT_EQ(size_pair_text(0, 0), "0.0 / 0.0 MB");
+    EXPECT_EQ(size_pair_text(536870912, 1610612736), "0.5 / 1.5 GB");
+    EXPECT_EQ(size_pair_text(157286400, 209715200), "150 / 200 MB");
+    EXPECT_EQ(with_separators(1459978240), "1,459,978,240");
+    EXPECT_EQ(with_separators(999), "999");
+}
+
+TEST(TextHelpers, CaseDigitsAndEnds) {
+    EXPECT_EQ(lower_ascii("Zarvel BRIMLET.ISO \xC3\x89t\xC3\xA9"), "zarvel brimlet.iso \xC3\x89t\xC3\xA9");
+    EXPECT_TRUE(ends_with("game.nkit.iso", ".iso"));
+    EXPECT_FALSE(ends_with("iso", ".iso"));
+    const struct {
+        const char* text;
+        size_t limit;
+        bool digits;
+    } cases[] = {{"0", 1, true},  {"443", 5, true},  {"123456", 5, false}, {"", 5, false},
+                 {"-1", 5, false}, {" 1", 5, false}, {"12a", 5, false},    {"99999999999999999999", std::string::npos, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(all_digits(c.text, c.limit), c.digits) << c.text;
+}
+
+TEST(TextHelpers, PathPieces) {
+    // Both separators, and names with spaces, non-ASCII letters and brackets.
+    EXPECT_EQ(file_name_of(std::string("C:\\a/b\\Switch.exe")), "Switch.exe");
+    EXPECT_EQ(file_name_of(std::string("plain.exe")), "plain.exe");
+    EXPECT_EQ(file_name_of(std::wstring(L"D:\\J\u00e9r\u00f4me [old]\\Zarvel Brimlet (USA).iso")),
+              L"Zarvel Brimlet (USA).iso");
+    EXPECT_EQ(file_name_of(std::wstring(L"D:\\games\\")), L"");
+    EXPECT_EQ(folder_of(L"D:\\J\u00e9r\u00f4me [old]/disc.iso"), L"D:\\J\u00e9r\u00f4me [old]");
+    EXPECT_EQ(folder_of(L"disc.iso"), L"");
+    EXPECT_EQ(joined(L"E:\\", L"switch"), L"E:\\switch");
+    EXPECT_EQ(joined(L"E:/SD [1]/", L"atmosphere"), L"E:/SD [1]/atmosphere");
+    EXPECT_EQ(joined(L"C:\\Users\\Ren\u00e9e", L"Downloads"), L"C:\\Users\\Ren\u00e9e\\Downloads");
+}
+
+TEST(ByteReaders, EndiannessAndShortBuffers) {
+    const std::string bytes("\x01\x02\x03\x04\x05", 5);
+    EXPECT_EQ(le16(bytes, 0), 0x0201u);
+    EXPECT_EQ(le32(bytes, 1), 0x05040302u);
+    EXPECT_EQ(be32(bytes, 0), 0x01020304u);
+    // A read past the end gives 0 instead of reading past the buffer.
+    EXPECT_EQ(le16(bytes, 4), 0u);
+    EXPECT_EQ(le32(bytes, 2), 0u);
+    EXPECT_EQ(be32(bytes, 5), 0u);
+    EXPECT_EQ(le32(bytes, (size_t)-1), 0u);
+}

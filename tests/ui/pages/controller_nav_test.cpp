@@ -1,0 +1,423 @@
+// Driving the launcher with a controller: pad readings go through the shared
+// reader into Dear ImGui's input queue, as in the real frame loop.
+#include <gtest/gtest.h>
+
+#include "tests/helpers/disc_fixture.h"
+#include "tests/helpers/test_folder.h"
+#include "config/button_map.h"
+#include "pads/controllers.h"
+#include "disc/disc_check.h"
+#include "base/platform.h"
+#include "ui/input_capture.h"
+#include "state/launcher_state.h"
+#include "ui/pad_navigation.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
+#include "state/disc_choice.h"
+
+namespace {
+
+const uint32_t up = 0x0001, down = 0x0002, left = 0x0004, right = 0x0008;
+const uint32_t lb = 0x0100, rb = 0x0200, a = 0x1000, b = 0x2000;
+
+PadReading pads[4];
+bool connected[4];
+
+bool fake_pads(int index, PadReading* reading) {
+    if (!connected[index])
+        return false;
+    *reading = pads[index];
+    return true;
+}
+
+struct ControllerNav : testing::Test {
+    UiDriver ui;
+    PadReader saved_reader = nullptr;
+    void SetUp() override {
+        reset_ui_state();
+        reset_bindings();
+        g_state.capture_row = -1;
+        for (int i = 0; i < 4; ++i) {
+            pads[i] = PadReading();
+            connected[i] = i == 0;
+        }
+        saved_reader = set_pad_reader(fake_pads);
+        reset_pad_poller();
+        reset_pad_navigation();
+        ui.frame();
+    }
+    void TearDown() override {
+        set_pad_reader(saved_reader);
+        g_state.capture_row = -1;
+        reset_ui_state();
+    }
+    void hold(uint32_t buttons) {
+        pads[0].word = buttons;
+        ui.frame();
+    }
+    void press(uint32_t button) {
+        hold(button);
+        hold(0);
+    }
+    void stick_down() {
+        pads[0].stick_y = -30000;
+        ui.frame();
+        pads[0].stick_y = 0;
+        ui.frame();
+    }
+    // Presses `button` until the focused item's label satisfies `wanted`.
+    template <typename Wanted>
+    bool move_until(uint32_t button, Wanted wanted, int limit = 30) {
+        for (int i = 0; i < limit && !wanted(focused()); ++i) {
+            press(button);
+        }
+        return wanted(focused());
+    }
+    static bool ends_with(const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    std::string focused() const {
+        auto found = ui.items.find(GImGui->NavId);
+        return found == ui.items.end() || found->second.frame != ui.frame_number ? "" : found->second.raw_label;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControllerNav, FromAFreshStartEveryPageAndPlayWithoutAMouse) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    const char* page_marker[] = {"READY CHECK", "SCREEN", "UNLOCKS", "INSTALLED MODS", "BUTTONS",
+                                 "ZARVEL BRIMLET NATIVE PORT"};
+    for (int page = 1; page <= 5; ++page) {
+        press(rb);
+        ASSERT_EQ(g_state.page, (Page)page);
+        EXPECT_TRUE(ui.shows(page_marker[page])) << page;
+    }
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::play);  // wraps round
+    press(lb);
+    EXPECT_EQ(g_state.page, Page::about);
+    press(rb);
+    ASSERT_EQ(g_state.page, Page::play);
+    EXPECT_TRUE(ui.shows(page_marker[0]));
+
+    // The left stick moves focus as the D-pad does.
+    stick_down();
+    EXPECT_EQ(focused(), "nav");
+    EXPECT_TRUE(GImGui->NavCursorVisible);  // the focus frame shows
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    EXPECT_TRUE(g_state.status_text.empty());
+    press(a);
+    // start_game ran: there is no game exe here, so it reports that.
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
+TEST_F(ControllerNav, OnANintendoPadTheButtonPrintedAConfirms) {
+    // Nintendo prints A on the right button (SDL's east, the word's B bit).
+    g_state.game_built = g_state.disc_in_baserom = true;
+    follow_pad_style(PadStyle::nintendo);
+    ui.frame();
+    auto on_play = [](const std::string& label) { return label == "PLAY"; };
+    ASSERT_TRUE(move_until(down, on_play));
+    press(b);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+    g_state.status_text.clear();
+    press(a);  // the bottom button, printed B: backs out, presses nothing
+    EXPECT_TRUE(g_state.status_text.empty());
+    EXPECT_NE(focused(), "PLAY");
+
+    follow_pad_style(PadStyle::xbox);
+    ASSERT_TRUE(move_until(down, on_play));
+    press(b);
+    EXPECT_TRUE(g_state.status_text.empty()) << "B backs out again";
+    ASSERT_TRUE(move_until(down, on_play));
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
+TEST_F(ControllerNav, ControlsCaptureStartsWithAAndTheCapturedButtonNeverMovesFocus) {
+    for (int i = 0; i < 4; ++i)
+        press(rb);
+    ASSERT_EQ(g_state.page, Page::controls);
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return ends_with(label, "###box"); }));
+    press(right);  // keyboard box -> controller box of the same row
+    ImGuiID box = GImGui->NavId;
+    ASSERT_TRUE(ends_with(focused(), "###box"));
+
+    hold(a);
+    ASSERT_GE(g_state.capture_row, 0);
+    EXPECT_TRUE(g_state.capture_is_pad);
+    int row = g_state.capture_row;
+    hold(0);
+    EXPECT_EQ(g_state.capture_row, row);  // the release of A is not a press
+
+    hold(down);  // a navigation button, captured and nothing else
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.pad_bindings[row], "dpdown");
+    EXPECT_EQ(GImGui->NavId, box);
+    hold(0);
+    EXPECT_EQ(GImGui->NavId, box);
+
+    press(a);  // a new wait, on the same box
+    ASSERT_EQ(g_state.capture_row, row);
+    for (int i = 0; i < 5; ++i)
+        hold(a);  // captured, then held: it does not start the wait again
+    EXPECT_EQ(g_state.pad_bindings[row], "a");
+    EXPECT_EQ(g_state.capture_row, -1);
+    hold(0);
+    EXPECT_EQ(GImGui->NavId, box);
+    EXPECT_EQ(g_state.page, Page::controls);
+
+    // The keyboard box: Enter starts the wait, the arrow it captures stays put.
+    press(left);
+    ImGuiID key_box = GImGui->NavId;
+    ASSERT_NE(key_box, box);
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_EQ(g_state.capture_row, row);
+    EXPECT_FALSE(g_state.capture_is_pad);
+    ui.press_key(ImGuiKey_DownArrow);
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.key_bindings[row], "Down");
+    EXPECT_EQ(GImGui->NavId, key_box);
+    ui.press_key(ImGuiKey_DownArrow);  // no wait now: the arrow moves focus again
+    EXPECT_NE(GImGui->NavId, key_box);
+}
+
+TEST_F(ControllerNav, BClosesAnOpenComboAndTheShouldersWaitForIt) {
+    g_state.mode = SwitchInstaller;
+    g_state.sd_candidates = {L"E:\\", L"F:\\"};
+    g_state.sd_root = L"E:\\";
+    ui.frame();
+    // The combo reports no label: it is the item just left of "Refresh".
+    const SeenItem* refresh = ui.find("Refresh");
+    ASSERT_NE(refresh, nullptr);
+    ImGuiID combo = 0;
+    for (const auto& entry : ui.items)
+        if (entry.second.frame == ui.frame_number && entry.second.rect.Max.x < refresh->rect.Min.x &&
+            entry.second.rect.Min.y == refresh->rect.Min.y)
+            combo = entry.first;
+    ASSERT_NE(combo, 0u);
+    for (int i = 0; i < 30 && GImGui->NavId != combo; ++i)
+        press(down);
+    ASSERT_EQ(GImGui->NavId, combo);
+    press(a);
+    ASSERT_TRUE(ui.visible("F:\\  (Switch SD card)"));  // the list is open
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::play);  // no page change under an open list
+    press(b);
+    EXPECT_FALSE(ui.visible("F:\\  (Switch SD card)"));
+    EXPECT_EQ(g_state.sd_root, L"E:\\");
+    EXPECT_EQ(GImGui->NavId, combo);
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::about);  // Install -> About
+}
+
+TEST_F(ControllerNav, TheDpadStepsAFocusedSelectorInPlace) {
+    g_state.page = Page::graphics;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##box"; }));
+    ImGuiID selector = GImGui->NavId;
+    GameSettings before = g_state.game_settings;
+    press(right);
+    EXPECT_EQ(GImGui->NavId, selector);
+    EXPECT_TRUE(g_state.settings_dirty);
+    g_state.settings_dirty = false;
+    press(left);  // and back
+    EXPECT_EQ(GImGui->NavId, selector);
+    EXPECT_TRUE(g_state.settings_dirty);
+    EXPECT_TRUE(g_state.game_settings == before);
+}
+
+TEST_F(ControllerNav, PadsAreLeftAloneWhileTheWindowIsInTheBackground) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    hold(down);  // held as the player switches to the game (PLAY is the lowest item: focus stays)
+    ASSERT_TRUE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown));
+    ui.window_active = false;
+    ui.frame();
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown));  // let go with the window in the background
+    for (int i = 0; i < 5; ++i)
+        press(a);  // pressed for the game: the launcher does nothing
+    press(up);
+    EXPECT_EQ(focused(), "PLAY");
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::play);
+    EXPECT_TRUE(g_state.status_text.empty());  // PLAY was never pressed
+    ui.window_active = true;
+    ui.frame();  // back in front with nothing held
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+}
+
+TEST_F(ControllerNav, ButtonsHeldAsTheWindowComesBackDoNothingUntilLetGo) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    ui.window_active = false;  // the player is in the game
+    ui.frame();
+    // ... and quits it with A, still holding A (and RB and Up) as the launcher comes back.
+    pads[0].word = a | rb | up;
+    ui.window_active = true;
+    for (int i = 0; i < 5; ++i)
+        ui.frame();
+    EXPECT_TRUE(g_state.status_text.empty());  // PLAY was not pressed
+    EXPECT_EQ(g_state.page, Page::play);
+    EXPECT_EQ(focused(), "PLAY");
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
+    hold(rb);  // A and Up let go, RB still held over
+    EXPECT_EQ(g_state.page, Page::play);
+    hold(0);
+    press(a);  // a new press works
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::graphics);
+}
+
+namespace {
+int reads[4];
+bool counting_pads(int index, PadReading*) {
+    ++reads[index];
+    return false;
+}
+}  // namespace
+
+TEST_F(ControllerNav, NoControllerMeansNoGamepadAndFewQuestions) {
+    set_pad_reader(counting_pads);
+    reset_pad_navigation();
+    for (int& count : reads)
+        count = 0;
+    for (int i = 0; i < 120; ++i)  // two seconds of frames
+        ui.frame();
+    EXPECT_FALSE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasGamepad);
+    for (int count : reads)
+        EXPECT_TRUE(count >= 2 && count <= 3) << count;  // once a second, not once a frame
+    set_pad_reader(fake_pads);
+}
+
+TEST_F(ControllerNav, APadPluggedInIsReadAtOnceNotAfterTheEmptySlotsSecond) {
+    connected[0] = false;
+    reset_pad_navigation();
+    ui.frame();  // slot 0 found empty: not asked again for a second
+    connected[0] = true;
+    press(rb);  // the pads' list has not changed: the slot is not asked yet
+    EXPECT_EQ(g_state.page, Page::play);
+    set_controller_view({"Test Controller"}, PadStyle::xbox);  // SDL tells of the new pad
+    press(rb);
+    EXPECT_EQ(g_state.page, Page::graphics);
+    set_controller_view({}, PadStyle::xbox);
+}
+
+TEST(PadNavigation, ButtonsFromPads) {
+    struct Case {
+        const char* name;
+        PadReading pad0, pad1;
+        bool pad1_connected;
+        NavButtons previous;
+        NavButtons expected;
+    };
+    auto buttons = [](bool a_, bool b_, bool lb_, bool rb_, bool up_, bool down_, bool left_, bool right_) {
+        NavButtons n;
+        n.a = a_, n.b = b_, n.lb = lb_, n.rb = rb_, n.up = up_, n.down = down_, n.left = left_, n.right = right_;
+        return n;
+    };
+    auto reading = [](uint32_t word, int x, int y) {
+        PadReading r;
+        r.word = word, r.stick_x = (int16_t)x, r.stick_y = (int16_t)y;
+        return r;
+    };
+    NavButtons none;
+    const Case cases[] = {
+        {"buttons map one to one", reading(a | b | lb | rb | up | down | left | right, 0, 0), {}, false, none,
+         buttons(true, true, true, true, true, true, true, true)},
+        {"triggers and X/Y are not navigation", reading(0xC000 | (255u << 16) | (255u << 24), 0, 0), {}, false, none,
+         none},
+        {"stick past half its travel", reading(0, 20000, -20000), {}, false, none,
+         buttons(false, false, false, false, false, true, false, true)},
+        {"stick under half is not held", reading(0, 15000, 15000), {}, false, none, none},
+        {"a held stick stays held down to a third", reading(0, -12000, 12000), {}, false,
+         buttons(false, false, false, false, true, false, true, false),
+         buttons(false, false, false, false, true, false, true, false)},
+        {"and lets go under it", reading(0, -10000, 10000), {}, false,
+         buttons(false, false, false, false, true, false, true, false), none},
+        {"the extreme values", reading(0, -32768, 32767), {}, false, none,
+         buttons(false, false, false, false, true, false, true, false)},
+        {"a second pad adds its buttons", reading(a, 0, 0), reading(b, 0, 0), true, none,
+         buttons(true, true, false, false, false, false, false, false)},
+        {"a pad that is not connected adds nothing", reading(a, 0, 0), reading(b, 0, 30000), false, none,
+         buttons(true, false, false, false, false, false, false, false)},
+        // The D-pad held up before: the stick resting between a third and a half is not "up".
+        {"a D-pad release is not kept by the stick", reading(0, 0, 12000), {}, false, none, none},
+        {"the D-pad and the stick together", reading(up, 0, 12000), {}, false, none,
+         buttons(false, false, false, false, true, false, false, false)},
+    };
+    for (const Case& c : cases) {
+        PadReading readings[2] = {c.pad0, c.pad1};
+        bool present[2] = {true, c.pad1_connected};
+        NavButtons stick = c.previous;
+        EXPECT_TRUE(nav_buttons_from_pads(readings, present, 2, &stick) == c.expected) << c.name;
+    }
+    // Through the feed: D-pad up, then let go with the stick at 12000; up must end.
+    PadReading readings[1] = {reading(up, 0, 12000)};
+    bool present[1] = {true};
+    NavButtons stick;
+    EXPECT_TRUE(nav_buttons_from_pads(readings, present, 1, &stick).up);
+    readings[0] = reading(0, 0, 12000);
+    EXPECT_FALSE(nav_buttons_from_pads(readings, present, 1, &stick).up);
+}
+
+TEST(PadNavigation, AdjacentPage) {
+    std::vector<NavEntry> launcher = navigation_entries(Launcher, false);
+    std::vector<NavEntry> installer = navigation_entries(SwitchInstaller, true);
+    struct Case {
+        const std::vector<NavEntry>* entries;
+        int current, step, expected;
+    } cases[] = {
+        {&launcher, 0, +1, 1}, {&launcher, 5, +1, 0}, {&launcher, 0, -1, 5}, {&launcher, 3, -1, 2},
+        {&installer, 0, +1, 5}, {&installer, 5, +1, 6}, {&installer, 6, +1, 0}, {&installer, 0, -1, 6},
+        {&launcher, 6, +1, 0},  // a page the sidebar does not show: the first
+        {&installer, 2, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(adjacent_page(*c.entries, (Page)c.current, c.step), (Page)c.expected) << c.current << " " << c.step;
+}
+
+// A disc the build cannot use: A on the disabled INSTALL AND PLAY does
+// nothing; "Build anyway" beside it is reached and pressed by the pad.
+TEST_F(ControllerNav, BuildAnywayByThePad) {
+    std::filesystem::path folder = fresh_test_folder("zb nav disc \xC3\xA9t\xC3\xA9");
+    write_image(folder / "melee.iso", gamecube_image("GALE01"));
+    choose_disc_image(utf8_to_utf16((folder / "melee.iso").string()));
+    ui.frame();
+    ASSERT_TRUE(ui.visible("Build anyway"));
+    EXPECT_NE(ui.disabled("INSTALL AND PLAY"), 0);
+    auto on_anyway = [](const std::string& label) { return label == "Build anyway"; };
+    ASSERT_TRUE(move_until(down, on_anyway) || move_until(right, on_anyway));
+    EXPECT_EQ(g_state.setup_state.load(), Idle) << "nothing started on the way";
+    press(a);
+    // start_pc_setup ran: there is no PowerShell here, so it reports that.
+    EXPECT_EQ(g_state.setup_state.load(), Failed);
+    EXPECT_EQ(g_state.status_text, "Could not start the setup (PowerShell).");
+    std::filesystem::remove_all(folder);
+}
+
+// After a failed build, Copy log is reached and pressed without a mouse:
+// with the controller's A, and again with the keyboard's Enter.
+TEST_F(ControllerNav, CopyLogByControllerAndKeyboard) {
+    g_state.setup_state = Failed;
+    append_log_line(g_state.log, "ERROR: disc image not found");
+    ui.frame();
+    press(down);
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Copy log###copy_log"; }));
+    ImGui::SetClipboardText("");
+    press(a);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "ERROR: disc image not found\r\n");
+    EXPECT_EQ(focused(), "Copied###copy_log");  // the same item, its label changed
+    ImGui::SetClipboardText("");
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_STREQ(ImGui::GetClipboardText(), "ERROR: disc image not found\r\n");
+    g_state.setup_state = Idle;
+    clear_log(g_state.log);
+}

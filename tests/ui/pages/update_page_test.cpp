@@ -1,0 +1,194 @@
+// Page 6 driven headless in each update state, and what an update under way
+// disables elsewhere.
+#include <gtest/gtest.h>
+
+#include "tests/helpers/test_folder.h"
+#include "base/paths.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "state/launcher_state.h"
+#include "ui/shell_actions.h"
+#include "tests/ui/pages/ui_driver.h"
+
+namespace {
+
+struct UpdatePage : testing::Test {
+    UiDriver ui;
+    void SetUp() override {
+        reset_ui_state();
+        shell_stand_in() = ShellStandIn();
+        g_state.launcher_version = "1.0.0";
+        g_state.page = Page::update;
+        set_release("v1.5.0", "* **Faster** builds", "https://h.test/d/ZarvelBrimlet-PC-Setup-v1.5.0.zip");
+        g_state.update_state = UpdateState::idle;
+        g_state.download_bytes = 0;
+        g_state.download_total = 0;
+        g_state.download_cancel = 0;
+        g_state.update_message.clear();
+    }
+    void TearDown() override {
+        set_release("", "", "");
+        g_state.update_state = UpdateState::idle;
+        reset_ui_state();
+    }
+    static void set_release(const char* version, const char* notes, const char* url) {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        g_state.latest_version = version;
+        g_state.release_notes = notes;
+        g_state.download_url = url;
+    }
+    const SeenItem* download_button() const { return ui.find("DOWNLOAD AND INSTALL"); }
+};
+
+const char* const idle_hint = "Downloads the new version (a few MB) and puts it over this folder.";
+
+}  // namespace
+
+TEST_F(UpdatePage, NewestVersionWithoutARelease) {
+    set_release("", "", "");
+    ui.frame();
+    EXPECT_TRUE(ui.shows("UPDATES"));
+    EXPECT_TRUE(ui.shows("You have the newest version (1.0.0)."));
+    EXPECT_FALSE(ui.visible("DOWNLOAD AND INSTALL"));
+}
+
+TEST_F(UpdatePage, IdleHintsAndTheDownloadButton) {
+    struct Case {
+        const char* what;
+        const char* url;
+        bool game_running;
+        bool enabled;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"ready", "https://h.test/d/ZarvelBrimlet-PC-Setup-v1.5.0.zip", false, true, idle_hint},
+        {"no package for this mode", "", false, false,
+         "This release has no download for this version; use the release page."},
+        {"the game runs", "https://h.test/d/ZarvelBrimlet-PC-Setup-v1.5.0.zip", true, false,
+         "Close the game (or wait for the build) first."},
+    };
+    static int fake_handle;
+    for (const Case& c : cases) {
+        set_release("v1.5.0", "* **Faster** builds", c.url);
+        g_state.game_process.handle = c.game_running ? &fake_handle : nullptr;
+        g_state.game_process.finished = !c.game_running;
+        ui.frame();
+        EXPECT_TRUE(ui.shows("UPDATE AVAILABLE: v1.5.0")) << c.what;
+        EXPECT_TRUE(ui.shows("You have 1.0.0.")) << c.what;
+        EXPECT_TRUE(ui.shows("* **Faster** builds")) << c.what;  // notes as stored
+        ASSERT_NE(download_button(), nullptr) << c.what;
+        EXPECT_EQ(download_button()->disabled, !c.enabled) << c.what;
+        EXPECT_TRUE(ui.shows(c.hint)) << c.what;
+        // The release page opens in every case.
+        shell_stand_in().opened.clear();
+        ASSERT_TRUE(ui.click("Open the release page"));
+        ASSERT_EQ(shell_stand_in().opened.size(), 1u);
+        EXPECT_EQ(shell_stand_in().opened[0], L"https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest");
+    }
+    g_state.game_process.handle = nullptr;
+}
+
+TEST_F(UpdatePage, EmptyNotesSaySo) {
+    set_release("v1.5.0", "", "https://h.test/d/x.zip");
+    ui.frame();
+    EXPECT_TRUE(ui.shows("(no release notes)"));
+}
+
+TEST_F(UpdatePage, DownloadingShowsMegabytesAndCancels) {
+    g_state.update_state = UpdateState::downloading;
+    g_state.download_bytes = 5242880;
+    g_state.download_total = 10485760;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("5.0 / 10.0 MB"));
+    EXPECT_FALSE(ui.visible("DOWNLOAD AND INSTALL"));
+    g_state.download_bytes = 314573;  // no length sent: the total reads 0.0
+    g_state.download_total = 0;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("0.3 / 0.0 MB"));
+    ASSERT_TRUE(ui.click("Cancel"));
+    EXPECT_EQ(g_state.download_cancel.load(), 1);
+}
+
+TEST_F(UpdatePage, UnpackingAppliedAndFailed) {
+    g_state.update_state = UpdateState::applying;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Unpacking..."));
+    EXPECT_FALSE(ui.visible("Cancel"));
+
+    g_state.update_state = UpdateState::failed;
+    g_state.update_message = "The download is not a release zip.";
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The download is not a release zip."));
+    ASSERT_NE(download_button(), nullptr);
+    EXPECT_FALSE(download_button()->disabled);  // another try is allowed
+    EXPECT_FALSE(ui.shows(idle_hint));
+
+    struct Case {
+        LauncherMode mode;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {Launcher, "After the restart, press Rebuild on the Play page"},
+        {SwitchInstaller, "After the restart, press BUILD AND INSTALL again to build the new version."},
+        {AndroidInstaller, "After the restart, press BUILD AND INSTALL again to build the new version."},
+    };
+    g_state.update_state = UpdateState::applied;
+    for (const Case& c : cases) {
+        g_state.mode = c.mode;
+        ui.frame();
+        EXPECT_TRUE(ui.shows("Updated to v1.5.0.")) << c.mode;
+        EXPECT_TRUE(ui.shows(c.hint)) << c.mode;
+        EXPECT_FALSE(ui.shows("Rebuild on the Play page") && c.mode != Launcher) << c.mode;
+    }
+}
+
+TEST_F(UpdatePage, RestartWritesTheDirtyFilesThenQuits) {
+    std::filesystem::path root = fresh_test_folder("zb restart");
+    std::filesystem::create_directories(root);
+    set_port_folder(root.wstring());
+    g_state.game_settings.fov = 95;
+    g_state.settings_dirty = true;
+    g_state.update_state = UpdateState::applied;
+    ui.frame();
+    // This build cannot start a program: the launcher quits all the same.
+    ASSERT_TRUE(ui.click("RESTART"));
+    EXPECT_EQ(shell_stand_in().quit_requests, 1);
+    EXPECT_FALSE(g_state.settings_dirty);
+    std::ifstream settings(root / "saves" / "settings.ini");
+    std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("fov=95\n"), std::string::npos) << text;
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(UpdatePage, AFailedDownloadShowsItsReason) {
+    // The native build has no HTTPS client, so the download fails like one
+    // without network, on its own thread.
+    ui.frame();
+    ASSERT_TRUE(ui.click("DOWNLOAD AND INSTALL"));
+    for (int i = 0; i < 500 && g_state.update_state.load() != UpdateState::failed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(g_state.update_state.load(), UpdateState::failed);
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The download failed (no internet, or GitHub did not answer)."));
+}
+
+TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    g_state.update_state = UpdateState::downloading;
+    g_state.page = Page::about;
+    ui.frame();
+    ASSERT_NE(ui.find("PLAY"), nullptr);
+    EXPECT_EQ(ui.disabled("PLAY"), 1);
+    ASSERT_NE(ui.find("Rebuild the game"), nullptr);
+    EXPECT_EQ(ui.disabled("Rebuild the game"), 1);
+    EXPECT_TRUE(ui.shows("Updating: building and playing wait until it ends."));
+
+    g_state.update_state = UpdateState::applied;  // applied: nothing is running any more
+    ui.frame();
+    EXPECT_EQ(ui.disabled("PLAY"), 0);
+    EXPECT_EQ(ui.disabled("Rebuild the game"), 0);
+}
