@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/button_map.h"
-#include "disc/disc_check.h"
-#include "state/folder_status.h"
 #include "base/paths.h"
 #include "base/platform.h"
-#include "state/game_launch.h"
+#include "config/button_map.h"
+#include "disc/disc_check.h"
 #include "process/setup_commands.h"
-#include "update/download_apply.h"
+#include "state/disc_choice.h"
+#include "state/folder_status.h"
+#include "state/game_launch.h"
 #include "state/saved_files.h"
 #include "state/setup_run.h"
-#include "state/disc_choice.h"
+#include "update/download_apply.h"
 
 bool screenshot_due(int32_t frame_count, bool release_check_done, bool banner_settled) {
     return frame_count >= 20 && ((release_check_done && banner_settled) || frame_count >= 600);

@@ -1,19 +1,19 @@
 #include "app/frame_duties.h"
 
-#include "state/save_policy.h"
-#include "support/crash_report.h"
 #include "app/automation.h"
-#include "support/support_file.h"
 #include "disc/disc_check.h"
-#include "state/folder_status.h"
-#include "state/launcher_state.h"
-#include "update/download_apply.h"
 #include "imgui.h"
 #include "pads/controllers.h"
-#include "ui/pad_navigation.h"
-#include "ui/finder.h"
-#include "ui/page_shell.h"
 #include "state/disc_choice.h"
+#include "state/folder_status.h"
+#include "state/launcher_state.h"
+#include "state/save_policy.h"
+#include "support/crash_report.h"
+#include "support/support_file.h"
+#include "ui/finder.h"
+#include "ui/pad_navigation.h"
+#include "ui/page_shell.h"
+#include "update/download_apply.h"
 
 void before_frame() {
     refresh_status();

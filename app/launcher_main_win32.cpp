@@ -3,24 +3,26 @@
 #include <objbase.h>
 
 #include "app/automation.h"
-#include "support/crash_report.h"
 #include "app/frame_duties.h"
+#include "base/paths.h"
+#include "base/platform.h"
+#include "base/text.h"
 #include "config/button_map.h"
 #include "config/mod_list.h"
 #include "config/settings_file.h"
+#include "process/sd_cards.h"
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
-#include "process/sd_cards.h"
-#include "base/paths.h"
-#include "base/platform.h"
+#include "state/saved_files.h"
+#include "state/setup_run.h"
 #include "state/startup_rules.h"
+#include "support/crash_handler.h"
+#include "support/crash_report.h"
+#include "ui/picture_wic_win32.h"
 #include "ui/renderer_win32.h"
 #include "ui/window_win32.h"
 #include "update/download_apply.h"
 #include "update/release_check.h"
-#include "state/saved_files.h"
-#include "state/setup_run.h"
-#include "base/text.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
 // Paths: the narrow environment would lose every character outside the ANSI code page.

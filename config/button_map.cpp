@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "base/text_lines.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/text_lines.h"
 
 const BindingAction binding_actions[binding_row_count] = {
     {"A", "A", "J", "a"},

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/text_lines.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/text_lines.h"
 
 bool operator==(const ModEntry& a, const ModEntry& b) {
     return a.folder == b.folder && a.title == b.title && a.enabled == b.enabled;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "base/text_lines.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/text_lines.h"
 
 namespace {
 

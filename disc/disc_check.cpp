@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "disc/disc_hash_cache.h"
 #include "base/paths.h"
-#include "base/text.h"
 #include "base/platform.h"
+#include "base/text.h"
+#include "disc/disc_hash_cache.h"
 #include "hashes/sha1.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <mutex>
 #include <thread>
 
+#include "base/paths.h"
+#include "base/platform.h"
 #include "pads/pad_script.h"
 #include "pads/sdl_pads.h"
 #include "pads/virtual_pad.h"
 #include "state/launcher_state.h"
-#include "base/paths.h"
-#include "base/platform.h"
 #include "state/startup_rules.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/text.h"
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
-#include "base/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "state/folder_status.h"
 
-#include "config/settings_file.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "config/settings_file.h"
 #include "state/saved_files.h"
 
 SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built) {

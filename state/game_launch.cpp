@@ -1,9 +1,9 @@
 #include "state/game_launch.h"
 
-#include "state/save_policy.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "process/child_process.h"
+#include "state/launcher_state.h"
+#include "state/save_policy.h"
 
 std::wstring game_command(const std::wstring& game_path) { return L"\"" + game_path + L"\""; }
 

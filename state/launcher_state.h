@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "config/button_map.h"
+#include "config/mod_list.h"
+#include "config/settings_file.h"
+#include "disc/disc_verdict.h"
 #include "process/child_process.h"
 #include "process/launcher_mode.h"
-#include "config/settings_file.h"
-#include "config/mod_list.h"
-#include "config/button_map.h"
-#include "disc/disc_verdict.h"
 
 struct ImFont;
 struct ID3D11Device;

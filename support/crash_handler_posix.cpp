@@ -1,4 +1,5 @@
 // Native test builds: no crash handler.
+#include "support/crash_handler.h"
 #include "support/crash_report.h"
 
 void install_crash_handler() {}

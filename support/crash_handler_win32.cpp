@@ -6,6 +6,7 @@
 // then the minidump. A second fault while reporting ends the process at once
 // with the first one's code. An uncaught C++ exception reaches the filter
 // through the terminate handler, with its message.
+#include "support/crash_handler.h"
 #include "support/crash_report.h"
 
 #include <windows.h>
@@ -15,10 +16,10 @@
 #include <exception>
 #include <string>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
-#include "support/support_file.h"
 #include "base/text.h"
+#include "state/launcher_state.h"
+#include "support/support_file.h"
 
 namespace {
 

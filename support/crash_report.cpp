@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/support_file.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "state/launcher_state.h"
+#include "support/support_file.h"
 
 const char* const crash_notice_text = "The launcher closed unexpectedly last time. A report is in support\\.";
 

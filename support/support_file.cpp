@@ -8,13 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "pads/controllers.h"
 #include "base/addresses.h"
-#include "disc/disc_check.h"
-#include "state/launcher_state.h"
-#include "support/machine_facts.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "disc/disc_check.h"
+#include "pads/controllers.h"
+#include "state/launcher_state.h"
+#include "support/machine_facts.h"
 #include "support/support_report.h"
 
 namespace {

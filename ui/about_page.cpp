@@ -1,18 +1,19 @@
 // Page 5: version, update notice, help links, the rebuild, licences.
+#include "ui/about_page.h"
+
 #include <string>
 
-#include "support/support_file.h"
-#include "base/paths.h"
 #include "base/addresses.h"
-#include "state/launcher_state.h"
+#include "base/paths.h"
 #include "base/platform.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
+#include "state/launcher_state.h"
+#include "state/setup_run.h"
+#include "support/support_file.h"
 #include "ui/fonts.h"
-#include "ui/pages.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-#include "state/setup_run.h"
 
 void draw_about_page(float) {
     section_header("ZARVEL BRIMLET NATIVE PORT");

@@ -3,12 +3,12 @@
 #include "ui/disc_row.h"
 
 #include "disc/disc_check.h"
-#include "state/launcher_state.h"
 #include "imgui.h"
+#include "state/disc_choice.h"
+#include "state/launcher_state.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 #include "ui/widgets.h"
-#include "state/disc_choice.h"
 
 void disc_image_row(size_t limit) {
     picker_button("Select disc...", FinderKind::disc);

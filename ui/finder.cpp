@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <vector>
 
-#include "disc/disc_check.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/sizes.h"
+#include "base/text.h"
+#include "disc/disc_check.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "process/sd_cards.h"
+#include "state/disc_choice.h"
+#include "state/launcher_state.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-#include "state/disc_choice.h"
-#include "base/text.h"
-#include "base/sizes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/focus_road.h"
 
-#include "state/launcher_state.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "state/launcher_state.h"
 
 namespace {
 

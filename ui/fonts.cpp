@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "state/launcher_state.h"
 
 static bool file_present(const std::string& path) {
     // ImGui's own file layer takes UTF-8 paths on every platform.

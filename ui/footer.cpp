@@ -2,12 +2,12 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "state/game_launch.h"
 #include "process/setup_commands.h"
-#include "ui/shell_actions.h"
-#include "ui/focus_road.h"
-#include "ui/widgets.h"
+#include "state/game_launch.h"
 #include "state/setup_run.h"
+#include "ui/focus_road.h"
+#include "ui/shell_actions.h"
+#include "ui/widgets.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "ui/input_capture.h"
 
 #include "config/button_map.h"
-#include "pads/pad_reading.h"
-#include "ui/key_names.h"
-#include "state/launcher_state.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "pads/pad_reading.h"
+#include "state/launcher_state.h"
+#include "ui/key_names.h"
 
 void start_capture(int row, bool is_pad, double now) {
     g_state.capture_row = row;

@@ -1,20 +1,21 @@
 // Page 0 of the Switch and Android installers: the numbered form (disc, SD
 // card or phone, icon), the build's progress, and what to do next.
+#include "ui/install_page.h"
+
 #include <algorithm>
 #include <string>
 
 #include "base/addresses.h"
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "imgui.h"
 #include "process/sd_cards.h"
+#include "state/launcher_state.h"
+#include "state/setup_run.h"
 #include "ui/disc_row.h"
-#include "ui/pages.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-#include "state/setup_run.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // Page 3: the installed mods in application order, on/off and up/down.
+#include "ui/mods_page.h"
+
 #include <algorithm>
 #include <utility>
 
-#include "config/mod_list.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "config/mod_list.h"
 #include "imgui.h"
-#include "ui/pages.h"
+#include "state/launcher_state.h"
+#include "state/saved_files.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-#include "state/saved_files.h"
 
 void draw_mods_page(float available_width) {
     section_header("INSTALLED MODS");

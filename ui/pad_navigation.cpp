@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "pads/controllers.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "pads/controllers.h"
 
 namespace {
 

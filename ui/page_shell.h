@@ -33,3 +33,6 @@ float banner_alpha(bool pending, double arrived_at, double now);
 
 const char* mode_line(LauncherMode mode);
 const char* banner_subtitle(LauncherMode mode);
+
+// The frame function: draws everything the user sees, once per frame.
+void draw_ui(float width, float height);

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/platform.h"
 #include "state/launcher_state.h"
 #include "ui/page_shell.h"
-#include "base/platform.h"
+#include "ui/picture_wic_win32.h"
 #include "ui/renderer_win32.h"
 
 namespace {

@@ -1,19 +1,20 @@
 // Page 0 of the PC launcher: first-time disc choice, build progress, the
 // ready check, the rebuild after an update, and four quick settings.
+#include "ui/play_page.h"
+
 #include <string>
 
-#include "disc/disc_verdict.h"
-#include "state/launcher_state.h"
 #include "base/platform.h"
+#include "disc/disc_verdict.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
+#include "state/launcher_state.h"
+#include "state/setup_run.h"
 #include "ui/disc_row.h"
-#include "ui/pages.h"
 #include "ui/setting_widgets.h"
 #include "ui/settings_choices.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
-#include "state/setup_run.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
+#include "state/launcher_state.h"
 
 bool create_device(HWND window) {
     DXGI_SWAP_CHAIN_DESC description = {};

@@ -1,7 +1,7 @@
 #include "ui/setting_widgets.h"
 
-#include "state/launcher_state.h"
 #include "imgui.h"
+#include "state/launcher_state.h"
 #include "ui/settings_choices.h"
 #include "ui/widgets.h"
 

@@ -1,12 +1,13 @@
 // Pages 1 and 2: every game setting (Graphics) and the unlock, saves folder
 // and online note (Game).
+#include "ui/settings_pages.h"
+
 #include <algorithm>
 
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "imgui.h"
-#include "ui/pages.h"
+#include "state/launcher_state.h"
 #include "ui/setting_widgets.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"

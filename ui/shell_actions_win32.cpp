@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "ui/file_dialog_win32.h"
+#include "ui/shell_actions_win32.h"
 
 void open_in_shell(const std::wstring& path_or_address) {
     ShellExecuteW(nullptr, L"open", path_or_address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

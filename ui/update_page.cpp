@@ -1,21 +1,21 @@
 // Page 6: the newer release's version and notes, its download with progress
 // and Cancel, the apply, and the restart.
+#include "ui/update_page.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "base/addresses.h"
-#include "state/launcher_state.h"
 #include "base/platform.h"
+#include "base/sizes.h"
 #include "imgui.h"
-#include "ui/pages.h"
+#include "state/launcher_state.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 #include "update/download_apply.h"
-#include "update/download_apply.h"
-#include "update/package_checks.h"
-#include "base/sizes.h"
 #include "update/download_length.h"
+#include "update/package_checks.h"
 
 const char* update_idle_hint(bool busy, bool has_download) {
     if (busy)

@@ -1,10 +1,10 @@
 #include "ui/widgets.h"
 
-#include "support/crash_report.h"
-#include "support/support_file.h"
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "imgui_internal.h"
+#include "state/launcher_state.h"
+#include "support/crash_report.h"
+#include "support/support_file.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 

@@ -13,16 +13,17 @@
 
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
-#include "state/launcher_state.h"
+#include "base/paths.h"
 #include "base/platform.h"
-#include "state/startup_rules.h"
 #include "imgui.h"
-#include "ui/draw_ui.h"
+#include "state/launcher_state.h"
+#include "state/startup_rules.h"
 #include "ui/fonts.h"
 #include "ui/pad_navigation.h"
+#include "ui/page_shell.h"
+#include "ui/picture_wic_win32.h"
 #include "ui/present_policy.h"
 #include "ui/renderer_win32.h"
-#include "base/paths.h"
 #include "ui/theme.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND, UINT, WPARAM, LPARAM);

@@ -6,21 +6,21 @@
 #include <mutex>
 #include <thread>
 
-#include "state/save_policy.h"
 #include "base/addresses.h"
 #include "base/detached_thread.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "hashes/sha256.h"
 #include "process/setup_commands.h"
+#include "state/launcher_state.h"
+#include "state/save_policy.h"
+#include "state/setup_run.h"
 #include "update/apply_script.h"
+#include "update/download_length.h"
+#include "update/https_address.h"
 #include "update/package_checks.h"
 #include "update/package_stream.h"
 #include "update/update_os.h"
-#include "state/setup_run.h"
-#include "update/https_address.h"
-#include "update/download_length.h"
 
 const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
 const char* const download_cancelled_message = "Download cancelled.";

@@ -8,14 +8,14 @@
 
 #include "base/addresses.h"
 #include "base/detached_thread.h"
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "state/launcher_state.h"
+#include "update/https_address.h"
 #include "update/package_checks.h"
 #include "update/release_text.h"
 #include "update/update_os.h"
 #include "update/version.h"
-#include "update/https_address.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The automation runs' pure parts: assignments, summary, report texts.
 #include <gtest/gtest.h>
 
-#include "config/button_map.h"
 #include "app/automation.h"
+#include "config/button_map.h"
 #include "state/saved_files.h"
 
 namespace {

@@ -10,14 +10,14 @@
 
 #include <functional>
 
+#include "base/paths.h"
+#include "base/platform.h"
 #include "config/button_map.h"
 #include "config/mod_list.h"
 #include "config/settings_file.h"
 #include "state/launcher_state.h"
-#include "base/paths.h"
-#include "base/platform.h"
-#include "tests/helpers/test_folder.h"
 #include "state/saved_files.h"
+#include "tests/helpers/test_folder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "base/paths.h"
 #include "base/platform.h"
-#include "tests/helpers/temp_folder.h"
 #include "state/disc_choice.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 // "été" and two CJK characters, and one character outside the BMP.

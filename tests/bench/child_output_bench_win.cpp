@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "process/child_process.h"
+#include "state/launcher_state.h"
 
 namespace {
 

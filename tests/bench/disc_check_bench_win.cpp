@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "disc/disc_check.h"
 #include "base/paths.h"
-#include "state/launcher_state.h"
 #include "base/platform.h"
+#include "disc/disc_check.h"
 #include "hashes/sha1.h"
 #include "state/disc_choice.h"
+#include "state/launcher_state.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "state/launcher_state.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "state/launcher_state.h"
 #include "update/download_apply.h"
-#include "update/package_checks.h"
 #include "update/https_address.h"
+#include "update/package_checks.h"
 
 static char buffer[65536];
 

@@ -13,9 +13,9 @@
 
 #include "search/file_search.h"
 #include "state/launcher_state.h"
-#include "ui/finder.h"
-#include "tests/ui/pages/ui_driver.h"
 #include "tests/helpers/test_folder.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "ui/finder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "config/settings_file.h"
 #include "base/text_lines.h"
+#include "config/settings_file.h"
 #include "state/saved_files.h"
 
 namespace {

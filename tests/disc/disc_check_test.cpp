@@ -3,8 +3,8 @@
 // results.
 #include <gtest/gtest.h>
 
-#include "tests/helpers/disc_fixture.h"
 #include "base/paths.h"
+#include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
 #include "tests/helpers/zip_fixture.h"
 
@@ -13,14 +13,14 @@
 #include <fstream>
 #include <thread>
 
+#include "base/platform.h"
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
 #include "disc/disc_hash_cache.h"
 #include "disc/disc_verdict.h"
-#include "state/launcher_state.h"
-#include "base/platform.h"
 #include "hashes/sha1.h"
 #include "state/disc_choice.h"
+#include "state/launcher_state.h"
 
 namespace {
 

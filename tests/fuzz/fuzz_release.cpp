@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "update/download_length.h"
+#include "update/https_address.h"
 #include "update/package_checks.h"
 #include "update/release_text.h"
-#include "update/https_address.h"
-#include "update/download_length.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

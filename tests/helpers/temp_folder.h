@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "state/launcher_state.h"
 #include "base/paths.h"
+#include "state/launcher_state.h"
 
 struct TempFolder {
     std::wstring path;

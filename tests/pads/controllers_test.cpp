@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "pads/controllers.h"
 #include "base/paths.h"
+#include "pads/controllers.h"
 #include "state/launcher_state.h"
 #include "tests/helpers/test_folder.h"
 

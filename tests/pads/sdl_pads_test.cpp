@@ -7,10 +7,10 @@
 
 #include <SDL3/SDL.h>
 
-#include "ui/input_capture.h"
 #include "pads/pad_script.h"
 #include "pads/sdl_pads.h"
 #include "pads/virtual_pad.h"
+#include "ui/input_capture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <SDL3/SDL.h>
 
-#include "ui/input_capture.h"
+#include "imgui.h"
 #include "pads/sdl_pads.h"
 #include "state/launcher_state.h"
-#include "imgui.h"
+#include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
 
 TEST(SdlPadsUnderWine, StartsAndFindsNoControllers) {

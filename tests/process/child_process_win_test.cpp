@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "process/child_process.h"
+#include "state/launcher_state.h"
 #include "tests/helpers/temp_folder.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // only when tests/e2e/test_sd_cards.py has made drives and says what to expect.
 #include <gtest/gtest.h>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "process/sd_cards.h"
-#include "tests/helpers/temp_folder.h"
+#include "state/launcher_state.h"
 #include "state/setup_run.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 struct CleanSd {

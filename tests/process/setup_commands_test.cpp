@@ -1,8 +1,8 @@
 // The setup script's command lines, byte for byte, and the quoting rules.
 #include <gtest/gtest.h>
 
-#include "state/game_launch.h"
 #include "process/setup_commands.h"
+#include "state/game_launch.h"
 
 namespace {
 const std::wstring script = L"D:\\Games\\Port\\setup\\setup.ps1";

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "disc/disc_container.h"
 #include "search/file_search.h"
 #include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
-#include "disc/disc_container.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "state/folder_status.h"
-#include "process/sd_cards.h"
 #include "app/frame_duties.h"
+#include "process/sd_cards.h"
+#include "state/folder_status.h"
 
 TEST(SetupOutcome, ByModeExitCodeAndGame) {
     struct Case {

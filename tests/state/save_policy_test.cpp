@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "state/save_policy.h"
 #include "base/paths.h"
 #include "config/settings_file.h"
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
+#include "state/save_policy.h"
 #include "tests/helpers/test_folder.h"
 
 TEST(SavePolicy, AutoSaveOnlyWhenDirtyAndMoreThanHalfASecondPassed) {

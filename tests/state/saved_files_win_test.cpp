@@ -2,15 +2,15 @@
 // save policy, non-ASCII folders and the failure cases.
 #include <gtest/gtest.h>
 
-#include "config/button_map.h"
 #include "base/paths.h"
+#include "base/platform.h"
+#include "config/button_map.h"
 #include "config/mod_list.h"
-#include "state/save_policy.h"
 #include "config/settings_file.h"
 #include "state/launcher_state.h"
-#include "base/platform.h"
-#include "tests/helpers/temp_folder.h"
+#include "state/save_policy.h"
 #include "state/saved_files.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 

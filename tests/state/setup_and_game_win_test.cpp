@@ -2,16 +2,16 @@
 // WINEPATH, see scripts/test.sh) and the stand-in game it installs.
 #include <gtest/gtest.h>
 
+#include "base/platform.h"
 #include "config/button_map.h"
 #include "config/settings_file.h"
-#include "state/folder_status.h"
-#include "state/launcher_state.h"
-#include "base/platform.h"
-#include "state/game_launch.h"
 #include "process/setup_commands.h"
-#include "tests/helpers/temp_folder.h"
+#include "state/folder_status.h"
+#include "state/game_launch.h"
+#include "state/launcher_state.h"
 #include "state/saved_files.h"
 #include "state/setup_run.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 

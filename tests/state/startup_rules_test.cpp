@@ -5,8 +5,8 @@
 
 #include "app/automation.h"
 #include "base/paths.h"
-#include "state/startup_rules.h"
 #include "base/text.h"
+#include "state/startup_rules.h"
 
 TEST(FindRootDir, FirstFolderUpwardsWithTheSetupScript) {
     struct Case {

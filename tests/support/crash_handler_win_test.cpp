@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "support/crash_handler.h"
 #include "support/crash_report.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
 #include "imgui.h"
+#include "state/launcher_state.h"
 #include "tests/helpers/temp_folder.h"
 #include "ui/fonts.h"
 

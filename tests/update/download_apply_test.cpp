@@ -2,8 +2,8 @@
 // early failures that need no network.
 #include <gtest/gtest.h>
 
-#include "tests/helpers/test_folder.h"
 #include "base/paths.h"
+#include "tests/helpers/test_folder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "state/launcher_state.h"
+#include "tests/helpers/zip_fixture.h"
 #include "update/apply_script.h"
 #include "update/download_apply.h"
-#include "tests/helpers/zip_fixture.h"
 #include "update/https_address.h"
 
 namespace {

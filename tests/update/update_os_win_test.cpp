@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "update/https_address.h"
 #include "update/package_checks.h"
 #include "update/update_os.h"
-#include "update/https_address.h"
 
 namespace {
 

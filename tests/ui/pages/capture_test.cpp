@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
-#include "ui/input_capture.h"
 #include "state/launcher_state.h"
-#include "tests/ui/pages/ui_driver.h"
 #include "state/saved_files.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "ui/input_capture.h"
 
 namespace {
 

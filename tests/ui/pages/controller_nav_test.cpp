@@ -2,19 +2,19 @@
 // reader into Dear ImGui's input queue, as in the real frame loop.
 #include <gtest/gtest.h>
 
-#include "tests/helpers/disc_fixture.h"
-#include "tests/helpers/test_folder.h"
-#include "config/button_map.h"
-#include "pads/controllers.h"
-#include "disc/disc_check.h"
 #include "base/platform.h"
-#include "ui/input_capture.h"
+#include "config/button_map.h"
+#include "disc/disc_check.h"
+#include "pads/controllers.h"
+#include "state/disc_choice.h"
 #include "state/launcher_state.h"
-#include "ui/pad_navigation.h"
-#include "tests/ui/pages/ui_driver.h"
 #include "state/saved_files.h"
 #include "state/setup_run.h"
-#include "state/disc_choice.h"
+#include "tests/helpers/disc_fixture.h"
+#include "tests/helpers/test_folder.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "ui/input_capture.h"
+#include "ui/pad_navigation.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "config/button_map.h"
-#include "state/launcher_state.h"
-#include "ui/controls_rules.h"
 #include "pads/controllers.h"
-#include "tests/ui/pages/ui_driver.h"
+#include "state/launcher_state.h"
 #include "state/saved_files.h"
+#include "tests/ui/pages/ui_driver.h"
+#include "ui/controls_rules.h"
 
 TEST(ControlsRules, ConflictMarking) {
     Bindings keys, pads;

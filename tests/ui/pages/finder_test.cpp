@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/platform.h"
+#include "state/launcher_state.h"
 #include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
-#include "ui/input_capture.h"
-#include "state/launcher_state.h"
-#include "base/platform.h"
+#include "tests/ui/pages/ui_driver.h"
 #include "ui/finder.h"
+#include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
 #include "ui/shell_actions.h"
-#include "tests/ui/pages/ui_driver.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "state/launcher_state.h"
+#include "tests/ui/pages/ui_driver.h"
 #include "ui/footer.h"
 #include "ui/widgets.h"
-#include "tests/ui/pages/ui_driver.h"
 
 namespace {
 

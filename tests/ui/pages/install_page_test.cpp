@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
-#include "ui/shell_actions.h"
+#include "state/launcher_state.h"
 #include "tests/ui/pages/ui_driver.h"
+#include "ui/shell_actions.h"
 
 namespace {
 

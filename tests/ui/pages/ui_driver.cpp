@@ -1,8 +1,8 @@
 #include "tests/ui/pages/ui_driver.h"
 #include "base/paths.h"
 
-#include "support/support_file.h"
 #include "disc/disc_check.h"
+#include "support/support_file.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 
@@ -12,13 +12,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "state/launcher_state.h"
 #include "base/platform.h"
-#include "ui/draw_ui.h"
+#include "state/disc_choice.h"
+#include "state/launcher_state.h"
 #include "ui/fonts.h"
 #include "ui/pad_navigation.h"
+#include "ui/page_shell.h"
 #include "ui/theme.h"
-#include "state/disc_choice.h"
 
 static UiDriver* active_driver = nullptr;
 

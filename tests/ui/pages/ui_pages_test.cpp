@@ -2,17 +2,17 @@
 // and clicked through Dear ImGui's input queue.
 #include <gtest/gtest.h>
 
-#include "tests/helpers/disc_fixture.h"
 #include "base/paths.h"
+#include "tests/helpers/disc_fixture.h"
 
 #include <chrono>
 #include <map>
 #include <fstream>
 #include <thread>
 
+#include "base/platform.h"
 #include "support/crash_report.h"
 #include "support/support_file.h"
-#include "base/platform.h"
 
 #include "tests/helpers/test_folder.h"
 
@@ -21,11 +21,11 @@
 #include <fstream>
 
 #include "state/launcher_state.h"
-#include "ui/shell_actions.h"
+#include "state/saved_files.h"
+#include "tests/ui/pages/ui_driver.h"
 #include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
-#include "tests/ui/pages/ui_driver.h"
-#include "state/saved_files.h"
+#include "ui/shell_actions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // disables elsewhere.
 #include <gtest/gtest.h>
 
-#include "tests/helpers/test_folder.h"
 #include "base/paths.h"
+#include "tests/helpers/test_folder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "state/launcher_state.h"
-#include "ui/shell_actions.h"
 #include "tests/ui/pages/ui_driver.h"
+#include "ui/shell_actions.h"
 
 namespace {
 

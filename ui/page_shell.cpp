@@ -1,17 +1,22 @@
-#include "ui/draw_ui.h"
+#include "ui/page_shell.h"
 
 #include <algorithm>
 #include <string>
 
 #include "imgui.h"
-#include "ui/page_shell.h"
+#include "ui/about_page.h"
+#include "ui/controls_page.h"
 #include "ui/finder.h"
-#include "ui/page_scroll.h"
 #include "ui/focus_road.h"
 #include "ui/footer.h"
+#include "ui/install_page.h"
+#include "ui/mods_page.h"
 #include "ui/pad_navigation.h"
-#include "ui/pages.h"
+#include "ui/page_scroll.h"
+#include "ui/play_page.h"
+#include "ui/settings_pages.h"
 #include "ui/shell_actions.h"
+#include "ui/update_page.h"
 #include "ui/widgets.h"
 
 std::vector<NavEntry> navigation_entries(LauncherMode mode, bool update_known) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/file_dialog_win32.h"
+#include "ui/shell_actions_win32.h"
 
 namespace {
 

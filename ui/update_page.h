@@ -1,0 +1,14 @@
+// The Update page: the newer release, its notes, the download and the apply.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "process/launcher_mode.h"
+
+void draw_update_page(float available_width);
+
+// The Update page's texts, chosen by state.
+const char* update_idle_hint(bool busy, bool has_download);
+const char* update_restart_hint(LauncherMode mode);
+std::string download_progress_text(int64_t bytes, int64_t total);
