@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <charconv>
+
 std::string lower_ascii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
@@ -17,6 +19,26 @@ bool all_digits(const std::string& text, size_t limit) {
     for (char c : text)
         if (c < '0' || c > '9')
             return false;
+    return true;
+}
+
+bool parse_unsigned(const std::string& text, uint64_t* value) {
+    const char* end = text.data() + text.size();
+    uint64_t read = 0;
+    std::from_chars_result result = std::from_chars(text.data(), end, read);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool parse_signed(const std::string& text, int64_t* value) {
+    const char* end = text.data() + text.size();
+    int64_t read = 0;
+    std::from_chars_result result = std::from_chars(text.data(), end, read);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        return false;
+    *value = read;
     return true;
 }
 

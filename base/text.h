@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // ASCII letters lower-cased; every other byte (UTF-8 included) as it is.
@@ -10,6 +11,12 @@ std::string lower_ascii(std::string text);
 bool ends_with(const std::string& text, const std::string& tail);
 // One to `limit` characters, all of them '0'-'9' (no sign, no blank).
 bool all_digits(const std::string& text, size_t limit = std::string::npos);
+
+// The whole text as a decimal number ('-' first only for the signed one,
+// nothing else before or after); false when it is not one or does not fit.
+// Never throws: every number read from a file or an answer goes through these.
+bool parse_unsigned(const std::string& text, uint64_t* value);
+bool parse_signed(const std::string& text, int64_t* value);
 
 // What follows the last '\' or '/' (the whole text when there is none).
 std::string file_name_of(const std::string& path);

@@ -1,5 +1,6 @@
 #include "disc/disc_hash_cache.h"
 
+#include "base/text.h"
 #include "base/text_lines.h"
 
 namespace {
@@ -15,16 +16,6 @@ std::vector<std::string> tab_fields(const std::string& line) {
     return fields;
 }
 
-bool number(const std::string& text, bool may_be_negative) {
-    size_t first = may_be_negative && !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() <= first || text.size() > 20)
-        return false;
-    for (size_t i = first; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::vector<CachedImage> parse_disc_cache(const std::string& text) {
@@ -32,11 +23,10 @@ std::vector<CachedImage> parse_disc_cache(const std::string& text) {
     bool in_image = false;  // file lines belong to the image line before them
     for (const std::string& line : split_lines(text)) {
         std::vector<std::string> fields = tab_fields(line);
-        if (fields[0] == "image" && fields.size() == 5 && number(fields[2], false) && number(fields[3], true)) {
-            CachedImage image;
+        CachedImage image;
+        if (fields[0] == "image" && fields.size() == 5 && parse_unsigned(fields[2], &image.size) &&
+            parse_signed(fields[3], &image.modified)) {
             image.path = fields[1];
-            image.size = std::stoull(fields[2]);
-            image.modified = std::stoll(fields[3]);
             image.hashes.whole = fields[4] == "-" ? "" : fields[4];
             images.push_back(image);
             in_image = true;

@@ -36,15 +36,16 @@ bool parse_record(const std::string& line, std::string* kind, GoodDump* dump, st
         return *why = "expected 6 fields", false;
     if (fields[1].size() != 6)
         return *why = "the ID must have 6 characters", false;
-    if (!all_digits(fields[2], 3) || std::stoi(fields[2]) > 255)
+    uint64_t revision = 0, size = 0;
+    if (!all_digits(fields[2], 3) || !parse_unsigned(fields[2], &revision) || revision > 255)
         return *why = "the revision must be a number from 0 to 255", false;
-    if (!all_digits(fields[3], 12))
+    if (!all_digits(fields[3], 12) || !parse_unsigned(fields[3], &size))
         return *why = "the size must be a number of bytes", false;
     if (!lower_hex(fields[4], 40))
         return *why = "the SHA-1 must be 40 lower-case hex digits", false;
     dump->id = fields[1];
-    dump->revision = std::stoi(fields[2]);
-    dump->size = std::stoull(fields[3]);
+    dump->revision = (int)revision;
+    dump->size = size;
     dump->sha1 = fields[4];
     dump->name = line.substr(start);
     return true;

@@ -36,10 +36,11 @@ bool parse_pad_script(const std::string& text, std::vector<PadScriptStep>* steps
             steps->clear();
             return false;
         };
-        if (!all_digits(word, 9))
+        uint64_t frame = 0;
+        if (!all_digits(word, 9) || !parse_unsigned(word, &frame))
             return fail("\"" + word + "\" is not a frame number");
         PadScriptStep step;
-        step.frame = (int32_t)std::stol(word);
+        step.frame = (int32_t)frame;
         if (!steps->empty() && step.frame < steps->back().frame)
             return fail("frame " + word + " comes before frame " + std::to_string(steps->back().frame));
         while (words >> word) {

@@ -10,9 +10,10 @@ bool split_host_port(const std::string& text, std::string* host, uint16_t* port)
     uint32_t number = 443;
     if (colon != std::string::npos) {
         std::string digits = text.substr(colon + 1);
-        if (!all_digits(digits, 5))
+        uint64_t read = 0;
+        if (!all_digits(digits, 5) || !parse_unsigned(digits, &read))
             return false;
-        number = (uint32_t)std::stoul(digits);
+        number = (uint32_t)read;
         if (number == 0 || number > 65535)
             return false;
     }

@@ -79,3 +79,18 @@ TEST(ByteReaders, EndiannessAndShortBuffers) {
     EXPECT_EQ(be32(bytes, 5), 0u);
     EXPECT_EQ(le32(bytes, (size_t)-1), 0u);
 }
+
+TEST(TextHelpers, NumbersNeverThrow) {
+    uint64_t u = 7;
+    int64_t s = 7;
+    EXPECT_TRUE(parse_unsigned("18446744073709551615", &u));
+    EXPECT_EQ(u, UINT64_MAX);
+    EXPECT_TRUE(parse_signed("-9223372036854775808", &s));
+    EXPECT_EQ(s, INT64_MIN);
+    for (const char* bad : {"", "-", "+1", " 1", "1 ", "1x", "0x10", "18446744073709551616", "-1"})
+        EXPECT_FALSE(parse_unsigned(bad, &u)) << bad;
+    for (const char* bad : {"", "-", "+1", "9223372036854775808", "-9223372036854775809", "1.5"})
+        EXPECT_FALSE(parse_signed(bad, &s)) << bad;
+    EXPECT_EQ(u, UINT64_MAX);  // a failed read leaves the value alone
+    EXPECT_EQ(s, INT64_MIN);
+}

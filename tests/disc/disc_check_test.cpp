@@ -445,3 +445,20 @@ TEST(DiscHashCache, ReadBackAndBadLinesPassedOver) {
     EXPECT_EQ(find_cached(back, a.path, 5, -3), nullptr);
     EXPECT_EQ(find_cached(back, a.path, 6, -2), nullptr);
 }
+
+// A number too large for its field is a damaged line like any other: passed
+// over, never an exception at start-up.
+TEST(DiscHashCache, NumbersPastTheirFieldArePassedOver) {
+    const std::string whole(40, 'a');
+    const std::string text = "image\tC:\\big.iso\t99999999999999999999\t1\t" + whole + "\n" +
+                             "file\tsys/main.dol\t" + whole + "\n" +
+                             "image\tC:\\late.iso\t5\t-99999999999999999999\t-\n" +
+                             "image\tC:\\fine [1].iso\t18446744073709551615\t-9223372036854775808\t" + whole + "\n";
+    std::vector<CachedImage> back;
+    ASSERT_NO_THROW(back = parse_disc_cache(text));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].path, "C:\\fine [1].iso");
+    EXPECT_EQ(back[0].size, 18446744073709551615ull);
+    EXPECT_EQ(back[0].modified, INT64_MIN);
+    EXPECT_TRUE(back[0].hashes.files.empty());  // the file line went with its broken image
+}
