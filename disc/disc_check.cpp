@@ -235,8 +235,14 @@ DiscFacts read_disc_facts(const std::wstring& path) {
         return facts;
     }
     facts.container = identify_container(head, tail, utf16_to_utf8(file_name_of(path)), facts.size);
-    if (facts.container.container == DiscContainer::gamecube)
+    if (facts.container.container == DiscContainer::gamecube) {
         facts.layout = read_disc_layout(read);
+        // Whatever its table says, no GameCube disc is larger than a whole one.
+        if (facts.layout.sound && facts.size > full_disc_size) {
+            facts.layout.sound = false;
+            facts.layout.damage = "it is larger than a GameCube disc";
+        }
+    }
     close_read_stream(stream);
     return facts;
 }

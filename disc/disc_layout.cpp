@@ -1,6 +1,7 @@
 #include "disc/disc_layout.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/bytes.h"
 
@@ -10,6 +11,14 @@ const uint32_t boot_header_size = 0x440;
 const uint32_t apploader_at = 0x2440;
 const uint32_t dol_header_size = 0x100;
 const uint32_t largest_file_table = 16 * 1024 * 1024;  // real ones are well below 1 MiB
+// What a GameCube file table can mean; past these a table is damaged at once,
+// so a crafted one never makes the check build paths without end (a name
+// runs to the next NUL: 700,000 entries could share one 8 MiB name).
+const size_t longest_name = 255;
+const size_t deepest_folder = 64;
+// The paths built are a small multiple of the table (real ones come to about
+// twice its size): 4 times it, and 1 MiB for the smallest tables.
+uint64_t path_bytes_allowed(uint32_t table_size) { return 4ull * table_size + 1024 * 1024; }
 
 DiscLayout damaged(DiscLayout layout, const std::string& what) {
     layout.sound = false;
@@ -92,22 +101,31 @@ DiscLayout read_disc_layout(const ReadAt& read) {
         uint32_t end;  // index after its last entry
     };
     std::vector<Folder> folders = {{"", count}};
+    uint64_t path_bytes = 0;
     for (uint32_t i = 1; i < count; ++i) {
         while (folders.size() > 1 && i >= folders.back().end)
             folders.pop_back();
         size_t entry = (size_t)i * 12;
         bool is_folder = table[entry] != 0;
         size_t name_at = names_at + (be32(table, entry) & 0xFFFFFF);
-        size_t name_end = name_at < table.size() ? table.find('\0', name_at) : std::string::npos;
-        if (name_end == std::string::npos || name_end == name_at)
+        // The NUL is looked for within a name's longest, not to the table's end.
+        const char* nul = name_at < table.size()
+                              ? (const char*)memchr(table.data() + name_at, '\0',
+                                                    std::min(table.size() - name_at, longest_name + 1))
+                              : nullptr;
+        if (!nul || nul == table.data() + name_at)
             return damaged(layout, bad_table);
+        size_t name_end = (size_t)(nul - table.data());
         std::string name = table.substr(name_at, name_end - name_at);
         if (name.find('/') != std::string::npos || name == "." || name == "..")
+            return damaged(layout, bad_table);
+        path_bytes += folders.back().path.size() + name.size();
+        if (path_bytes > path_bytes_allowed(fst_size))
             return damaged(layout, bad_table);
         std::string path = folders.back().path + name;
         uint32_t a = be32(table, entry + 4), b = be32(table, entry + 8);
         if (is_folder) {
-            if (b <= i || b > folders.back().end)
+            if (b <= i || b > folders.back().end || folders.size() > deepest_folder)
                 return damaged(layout, bad_table);
             folders.push_back({path + "/", b});
             continue;

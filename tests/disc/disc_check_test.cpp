@@ -462,3 +462,84 @@ TEST(DiscHashCache, NumbersPastTheirFieldArePassedOver) {
     EXPECT_EQ(back[0].modified, INT64_MIN);
     EXPECT_TRUE(back[0].hashes.files.empty());  // the file line went with its broken image
 }
+
+namespace {
+
+// The fixture image with its file table replaced by `table` (entries, then names).
+std::string with_file_table(const std::string& table) {
+    std::string image = gamecube_image().substr(0, 0x2600) + table;
+    put_be32(image, 0x428, (uint32_t)table.size());
+    return image;
+}
+
+std::string table_entry(bool folder, uint32_t name_at, uint32_t a, uint32_t b) {
+    std::string entry(12, '\0');
+    put_be32(entry, 0, name_at);
+    entry[0] = folder ? 1 : 0;
+    put_be32(entry, 4, a);
+    put_be32(entry, 8, b);
+    return entry;
+}
+
+// `files` files sharing one name of `name_length` bytes.
+std::string shared_name_table(uint32_t files, size_t name_length) {
+    std::string table = table_entry(true, 0, 0, files + 1);
+    for (uint32_t i = 0; i < files; ++i)
+        table += table_entry(false, 1, 0x2600, 0);
+    return table + std::string(1, '\0') + std::string(name_length, 'x') + std::string(1, '\0');
+}
+
+// `depth` folders each inside the one before, named with `name_length`
+// bytes, then `files` files in the deepest.
+std::string nested_table(uint32_t depth, size_t name_length, uint32_t files) {
+    uint32_t count = 1 + depth + files;
+    std::string table = table_entry(true, 0, 0, count);
+    for (uint32_t i = 1; i <= depth; ++i)
+        table += table_entry(true, 1, i - 1, count);
+    for (uint32_t i = 0; i < files; ++i)
+        table += table_entry(false, 1, 0x2600, 0);
+    return table + std::string(1, '\0') + std::string(name_length, 'd') + std::string(1, '\0');
+}
+
+}  // namespace
+
+// A crafted file table costs no more than a small multiple of itself: a name,
+// a depth or a total of path bytes past what a GameCube table can mean is
+// damaged at once.
+TEST(DiscLayout, CraftedTablesAreDamagedAtOnce) {
+    const struct {
+        const char* what;
+        std::string table;
+        bool sound;
+    } cases[] = {
+        {"1,000 files sharing a 255-byte name", shared_name_table(1000, 255), true},
+        {"1,000 files sharing a 256-byte name", shared_name_table(1000, 256), false},
+        {"500 files sharing a 100,000-byte name", shared_name_table(500, 100000), false},
+        {"64 nested folders", nested_table(64, 8, 1), true},
+        {"65 nested folders", nested_table(65, 8, 1), false},
+        {"3,000 nested folders", nested_table(3000, 1, 1), false},
+        {"4,000 files 60 folders of 250 bytes deep", nested_table(60, 250, 4000), false},
+    };
+    for (const auto& c : cases) {
+        DiscLayout layout = facts_of(with_file_table(c.table)).layout;
+        EXPECT_EQ(layout.sound, c.sound) << c.what << ": " << layout.damage;
+        if (!c.sound)
+            EXPECT_EQ(layout.damage, "its file table makes no sense") << c.what;
+        size_t path_bytes = 0;
+        for (const DiscFile& file : layout.files)
+            path_bytes += file.path.size();
+        EXPECT_LE(path_bytes, 4 * c.table.size() + 1024 * 1024) << c.what;
+    }
+}
+
+// Whatever its table says, an image larger than a whole GameCube disc is not sound.
+TEST(DiscLayout, AnImageLargerThanADiscIsDamaged) {
+    std::filesystem::path root = fresh_test_folder("zb disc size [\xC3\xA9]");
+    write_image(root / "whole.iso", gamecube_image(), full_disc_size);
+    write_image(root / "larger.iso", gamecube_image(), full_disc_size + 1);
+    EXPECT_EQ(quick_disc_check(utf8_to_utf16((root / "whole.iso").string())).status, DiscStatus::fine);
+    DiscCheck larger = quick_disc_check(utf8_to_utf16((root / "larger.iso").string()));
+    EXPECT_EQ(larger.status, DiscStatus::failure);
+    EXPECT_EQ(larger.line, "This disc image is damaged: it is larger than a GameCube disc. Dump the disc again.");
+    std::filesystem::remove_all(root);
+}
