@@ -56,6 +56,17 @@ bool last_end_record(const std::string& tail, size_t* found) {
     return true;
 }
 
+// Whether the bytes hold the start of any zip record ("PK" and one of the
+// six record types): a reader that searches for records may take it for one.
+bool holds_record_signature(const std::string& bytes) {
+    static const char* const kinds[] = {"\x01\x02", "\x03\x04", "\x05\x06", "\x06\x06", "\x06\x07", "\x07\x08"};
+    for (size_t at = bytes.find("PK"); at != std::string::npos; at = bytes.find("PK", at + 1))
+        for (const char* kind : kinds)
+            if (bytes.compare(at + 2, 2, kind, 2) == 0)
+                return true;
+    return false;
+}
+
 }  // namespace
 
 namespace {
@@ -294,6 +305,16 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     // From the directory's start on, the end record is the only one.
     if (directory.find(std::string("PK\x05\x06", 4)) != std::string::npos)
         return false;
+    // Where readers look for a Zip64 end record and its locator (the 56 + 20
+    // bytes before the end record), there is none: python's zipfile and
+    // libarchive would follow it to another directory.
+    std::string before_end = tail.substr(end >= 76 ? end - 76 : 0, end >= 76 ? 76 : end);
+    if (before_end.find(std::string("PK\x06\x06", 4)) != std::string::npos ||
+        before_end.find(std::string("PK\x06\x07", 4)) != std::string::npos)
+        return false;
+    // No comment, the archive's or an entry's, holds what a reader could take for a record.
+    if (holds_record_signature(tail.substr(end + end_record_size)))
+        return false;
 
     std::vector<ZipEntry> listed;
     size_t at = 0;
@@ -305,8 +326,11 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
             le32(directory, at + 42) == 0xFFFFFFFF || le16(directory, at + 34) != 0)
             return false;
         size_t name_length = le16(directory, at + 28), extra_length = le16(directory, at + 30);
-        size_t record = entry_record_size + name_length + extra_length + le16(directory, at + 32);
+        size_t comment_length = le16(directory, at + 32);
+        size_t record = entry_record_size + name_length + extra_length + comment_length;
         if (at + record > directory.size())
+            return false;
+        if (holds_record_signature(directory.substr(at + record - comment_length, comment_length)))
             return false;
         ZipEntry entry;
         entry.made_by = le16(directory, at + 4);
@@ -375,14 +399,13 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
         if (folders.count(file))
             return false;  // a file named as a folder of another entry
     // A name Windows could give another one in its folder as its short name.
-    for (const auto& folder : folder_contents)
-        for (const auto& alias : folder.second) {
-            if (std::find(alias.second.begin(), alias.second.end(), (uint32_t)'~') == alias.second.end())
-                continue;  // every short name that Windows makes up has a tilde
-            for (const auto& other : folder.second)
-                if (alias.first != other.first && could_be_short_alias(alias.second, other.second))
-                    return false;
-        }
+    for (const auto& folder : folder_contents) {
+        std::vector<std::vector<uint32_t>> names;
+        for (const auto& name : folder.second)
+            names.push_back(name.second);
+        if (folder_has_short_alias(names))
+            return false;
+    }
 
     // Each entry's local header and data, one after another from the file's
     // start to the directory: no entry inside another, and no gap where a

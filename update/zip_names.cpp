@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_set>
 
 bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points) {
     code_points->clear();
@@ -231,4 +232,86 @@ bool could_be_short_alias(const std::vector<uint32_t>& alias, const std::vector<
         if (!std::isxdigit((int)alias[i]))
             return false;
     return true;
+}
+
+namespace {
+
+// What an alias must share with a long name's stem, as a key: the form ('N'
+// the numeric tail, 'H' the hashed one), the count of base letters, those
+// letters, then the extension's. A 0 in a stem's letters matches any letter.
+std::u32string stem_key(char32_t form, const uint32_t* letters, size_t count, const std::vector<uint32_t>& extension) {
+    std::u32string key;
+    key += form;
+    key += (char32_t)count;
+    for (size_t i = 0; i < count; ++i)
+        key += (char32_t)letters[i];
+    key += U'.';
+    for (uint32_t c : extension)
+        key += (char32_t)c;
+    return key;
+}
+
+// Whether the key, with any of its letters standing as 0, is in `keys`.
+bool key_known(const std::unordered_set<std::u32string>& keys, std::u32string key, size_t letters_from) {
+    std::vector<size_t> letters;
+    for (size_t i = letters_from; i < key.size(); ++i)
+        if (key[i] != U'.')
+            letters.push_back(i);
+    // At most 6 base and 3 extension letters: 512 forms.
+    for (uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+        std::u32string variant = key;
+        for (size_t bit = 0; bit < letters.size(); ++bit)
+            if (mask & (1u << bit))
+                variant[letters[bit]] = 0;
+        if (keys.count(variant))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool folder_has_short_alias(const std::vector<std::vector<uint32_t>>& names) {
+    std::unordered_set<std::u32string> keys;
+    for (const std::vector<uint32_t>& name : names) {
+        if (is_short_form(name))
+            continue;
+        std::vector<uint32_t> base, extension;
+        short_name_stem(name, &base, &extension);
+        for (size_t count = 0; count <= std::min<size_t>(base.size(), 6); ++count)
+            keys.insert(stem_key(U'N', base.data(), count, extension));
+        keys.insert(stem_key(U'H', base.data(), std::min<size_t>(base.size(), 2), extension));
+    }
+    if (keys.empty())
+        return false;
+    for (const std::vector<uint32_t>& alias : names) {
+        if (!is_short_form(alias))
+            continue;
+        size_t dot = alias.size();
+        for (size_t i = 0; i < alias.size(); ++i)
+            if (alias[i] == '.')
+                dot = i;
+        size_t tilde = dot;
+        while (tilde > 0 && is_ascii_digit(alias[tilde - 1]))
+            --tilde;
+        if (tilde == dot || tilde == 0 || alias[tilde - 1] != '~')
+            continue;
+        size_t prefix = tilde - 1;
+        std::vector<uint32_t> upper, extension;
+        for (size_t i = 0; i < prefix; ++i)
+            upper.push_back(ntfs_upper(alias[i]));
+        for (size_t i = dot + 1; i < alias.size(); ++i)
+            extension.push_back(ntfs_upper(alias[i]));
+        if (key_known(keys, stem_key(U'N', upper.data(), prefix, extension), 2))
+            return true;
+        // The hashed form: two letters at most, then four hex digits.
+        if (prefix >= 4 && prefix <= 6) {
+            bool hex = true;
+            for (size_t i = prefix - 4; i < prefix; ++i)
+                hex &= std::isxdigit((int)alias[i]) != 0;
+            if (hex && key_known(keys, stem_key(U'H', upper.data(), prefix - 4, extension), 2))
+                return true;
+        }
+    }
+    return false;
 }

@@ -37,3 +37,8 @@ std::string zip_name_key(const std::vector<uint32_t>& name);
 // open the other. Cautious: any numeric tail, both forms, and a letter
 // outside ASCII (which the code page decides) matches any.
 bool could_be_short_alias(const std::vector<uint32_t>& alias, const std::vector<uint32_t>& long_name);
+
+// could_be_short_alias over every pair of one folder's names (each name once),
+// in time linear in their number: the long names are indexed by their short
+// stems, and only names already in 8.3 form with a tilde are looked up.
+bool folder_has_short_alias(const std::vector<std::vector<uint32_t>>& names);

@@ -17,6 +17,7 @@ struct ZipSpec {
     uint16_t made_by = 20;   // the host in the high byte (3: Unix)
     uint32_t external = 0;   // external attributes (Unix mode in the high half)
     uint16_t needed = 20;    // version needed to extract
+    std::string comment;     // the directory entry's comment
 };
 
 // `data` as one raw deflate stream.
@@ -74,9 +75,9 @@ inline ZipParts make_zip_parts(const std::vector<ZipSpec>& specs) {
                        spec.extra + packed;
         parts.central += zip_u32(0x02014b50) + zip_u16(spec.made_by) + zip_u16(spec.needed) + zip_u16(flags) +
                          zip_u16(spec.method) + zip_u32(0) + zip_u32(crc) + zip_u32(packed_size) + zip_u32(size) +
-                         zip_u16((uint32_t)spec.name.size()) + zip_u16((uint32_t)spec.extra.size()) + zip_u16(0) +
-                         zip_u16(0) + zip_u16(0) + zip_u32(spec.external) + zip_u32(parts.offsets.back()) +
-                         spec.name + spec.extra;
+                         zip_u16((uint32_t)spec.name.size()) + zip_u16((uint32_t)spec.extra.size()) +
+                         zip_u16((uint32_t)spec.comment.size()) + zip_u16(0) + zip_u16(0) + zip_u32(spec.external) +
+                         zip_u32(parts.offsets.back()) + spec.name + spec.extra + spec.comment;
     }
     return parts;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <set>
 
 #include "tests/helpers/zip_fixture.h"
 #include "update/package_checks.h"
@@ -642,4 +644,94 @@ TEST(ReleaseZip, AStoredInnerZip) {
     commented.central.replace(central + 32, 2, zip_u16(22));
     commented.central += ZipParts{"", "", {0}}.end_record();
     EXPECT_FALSE(zip_ok(commented.whole()));
+}
+
+namespace {
+
+std::vector<uint32_t> points(const std::string& ascii_or_utf8) {
+    std::vector<uint32_t> decoded;
+    decode_utf8(ascii_or_utf8, &decoded);
+    return decoded;
+}
+
+}  // namespace
+
+// The folder-wide look finds exactly the pairs the pairwise rule finds, on
+// random folders of short aliases and long names (letters outside ASCII too).
+TEST(ShortAliases, TheFolderWideLookAgreesWithEveryPair) {
+    std::mt19937 random(20270102);
+    const std::vector<std::string> pieces = {"lo", "LO", "ng", "Lo", "1A", "2B", "~1", "~2", "~12", ".txt", ".TXT",
+                                             ".t", ".markdown", " ", "\xC3\xA9", "_", "x", "F", "~", "0", "a.b"};
+    int clashes = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::vector<uint32_t>> folder;
+        std::set<std::string> seen;
+        for (int n = 1 + (int)(random() % 5); n > 0; --n) {
+            std::string name;
+            for (int k = 1 + (int)(random() % 4); k > 0; --k)
+                name += pieces[random() % pieces.size()];
+            if (seen.insert(name).second)
+                folder.push_back(points(name));
+        }
+        bool pairwise = false;
+        for (const auto& alias : folder)
+            for (const auto& other : folder)
+                pairwise |= &alias != &other && could_be_short_alias(alias, other);
+        clashes += pairwise;
+        ASSERT_EQ(folder_has_short_alias(folder), pairwise) << "round " << round;
+    }
+    EXPECT_GT(clashes, 50);  // the rounds did reach the rule's both answers
+    EXPECT_LT(clashes, 3950);
+}
+
+// 30,000 tilde names beside 30,000 long ones in one folder: the look is
+// linear (pairwise it took minutes), and finds the one alias among them.
+TEST(ShortAliases, AFolderOfThousandsIsLookedAtOnce) {
+    std::vector<std::vector<uint32_t>> folder;
+    for (int i = 0; i < 30000; ++i) {
+        folder.push_back(points("Q" + std::to_string(100000 + i) + "~1.TXT"));
+        folder.push_back(points("Long name " + std::to_string(i) + ".dat"));
+    }
+    EXPECT_FALSE(folder_has_short_alias(folder));
+    folder.push_back(points("LONGNA~7.DAT"));
+    EXPECT_TRUE(folder_has_short_alias(folder));
+}
+
+// A comment may hold a second directory with a Zip64 end record and its
+// locator right before the end record: python's zipfile and libarchive then
+// list another file. No comment holds a record, and no Zip64 record or
+// locator lies where readers look for them.
+TEST(ReleaseZip, NoRecordHidesInAComment) {
+    ZipParts inner = make_zip_parts({setup_script, {"Port/other.ps1", "Write-Host hi"}});
+    auto zip64_tail = [](uint64_t directory_offset, uint64_t directory_size) {
+        std::string end64 = zip_u32(0x06064b50) + zip_u32(44) + zip_u32(0) + zip_u32(0) + zip_u16(45) + zip_u16(45) +
+                            zip_u32(0) + zip_u32(0) + zip_u32(2) + zip_u32(0) + zip_u32(2) + zip_u32(0) +
+                            zip_u32((uint32_t)directory_size) + zip_u32(0) + zip_u32((uint32_t)directory_offset) +
+                            zip_u32(0);
+        std::string locator = zip_u32(0x07064b50) + zip_u32(0) + zip_u32(0) + zip_u32(0) + zip_u32(1);
+        return end64 + locator;
+    };
+    ZipSpec readme{"Port/readme.bin"};
+    readme.comment = inner.central + zip64_tail(0, inner.central.size());
+    ZipSpec locator_only{"Port/readme.bin"};
+    locator_only.comment = zip_u32(0x07064b50) + std::string(16, '\0');
+    ZipSpec harmless{"Port/readme.bin"};
+    harmless.comment = "PKG notes: PK is fine, PK\x09\x09 too";
+    std::string plain = make_zip_of({setup_script, {"Port/readme.bin"}});
+    std::string archive_comment = plain;
+    archive_comment.replace(archive_comment.size() - 2, 2, zip_u16(4));
+    archive_comment += std::string("PK\x03\x04", 4);
+    const struct {
+        const char* name;
+        std::string zip;
+        bool ok;
+    } cases[] = {
+        {"a second directory with a Zip64 end record in a comment", make_zip_of({setup_script, readme}), false},
+        {"a Zip64 locator in a comment", make_zip_of({setup_script, locator_only}), false},
+        {"a comment with other bytes after PK", make_zip_of({setup_script, harmless}), true},
+        {"the archive's comment holding a local header's signature", archive_comment, false},
+        {"no comment at all", plain, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
 }
