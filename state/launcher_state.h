@@ -105,6 +105,7 @@ struct LauncherState {
     std::string download_url;
     int64_t download_size = -1;   // the package's size in the release text, -1 unknown
     std::string download_sha256;  // its digest in the release text, empty when none
+    bool download_digest_unreadable = false;  // a digest is given but is not sha256: and 64 hex digits
     std::atomic<UpdateState> update_state{UpdateState::idle};
     std::string update_message;
     std::atomic<int64_t> download_bytes{0};

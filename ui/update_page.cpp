@@ -39,11 +39,13 @@ std::string download_progress_text(int64_t bytes, int64_t total) {
 void draw_update_page(float available_width) {
     const float s = g_state.ui_scale;
     std::string latest, notes, url;
+    bool has_digest = false;
     {
         std::lock_guard<std::mutex> lock(g_state.release_mutex);
         latest = g_state.latest_version;
         notes = g_state.release_notes;
         url = g_state.download_url;
+        has_digest = !g_state.download_sha256.empty() || g_state.download_digest_unreadable;
     }
     if (latest.empty()) {
         section_header("UPDATES");
@@ -88,6 +90,8 @@ void draw_update_page(float available_width) {
             ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
         else
             hint_text(update_idle_hint(busy, !url.empty()));
+        if (!url.empty() && !has_digest)
+            hint_text(no_digest_hint);
     } else if (state == UpdateState::downloading) {
         int64_t bytes = g_state.download_bytes.load();
         int64_t total = g_state.download_total.load();

@@ -27,11 +27,18 @@ const char* const download_cancelled_message = "Download cancelled.";
 const char* const insecure_address_message =
     "The download address is not an https address; get the update from the release page.";
 const char* const not_a_release_zip_message = "The download is not a release zip.";
+const char* const no_digest_hint = "The release gives no checksum of this package: it is checked only as a release zip.";
 const char* const script_not_written_message = "Could not write the update script (build\\update\\apply.ps1).";
 const char* const powershell_missing_message = "Could not start PowerShell to unpack the update.";
 
 std::string package_mismatch_message() {
     return "The download does not match the release (size or checksum); get the update from the release page: " +
+           latest_release_page_url();
+}
+
+std::string unreadable_digest_message() {
+    return "The release gives a checksum of this package that the launcher cannot read, so it is not applied; get the "
+           "update from the release page: " +
            latest_release_page_url();
 }
 
@@ -216,9 +223,14 @@ void start_download() {
         job.url = g_state.download_url;
         job.asset_size = g_state.download_size;
         job.sha256_hex = g_state.download_sha256;
+        job.digest_unreadable = g_state.download_digest_unreadable;
     }
     if (job.url.empty())
         return;
+    if (job.digest_unreadable) {
+        fail(unreadable_digest_message());  // nothing is downloaded that cannot be checked
+        return;
+    }
     // A cancelled download's thread ends within moments of its abort; a press
     // meanwhile is kept and carried out when it has (finish_update).
     if (gate().thread_alive.load()) {

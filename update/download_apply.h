@@ -18,12 +18,19 @@ extern const char* const script_not_written_message;
 extern const char* const powershell_missing_message;
 // The size or SHA-256 differs from the release text's; names the release page.
 std::string package_mismatch_message();
+// The release gives a digest that is not "sha256:" and 64 hex digits: nothing
+// is downloaded; names the release page.
+std::string unreadable_digest_message();
+// The Update page's muted line for a release that gives no digest at all
+// (older releases): applied as before, checked as a release zip only.
+extern const char* const no_digest_hint;
 
 // What one download needs, copied under release_mutex at its start.
 struct DownloadJob {
     std::string url;
     int64_t asset_size = -1;
     std::string sha256_hex;
+    bool digest_unreadable = false;
 };
 
 // Where the package comes from: one GET, then reads until 0 bytes. The real

@@ -116,6 +116,7 @@ void check_for_release() {
             g_state.download_url = found.package.url;
             g_state.download_size = found.package.size;
             g_state.download_sha256 = found.package.sha256_hex;
+            g_state.download_digest_unreadable = found.package.digest_unreadable;
         }
     }
     // After the lock is released: a reader who sees true sees the final values.

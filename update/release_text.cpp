@@ -271,7 +271,7 @@ PackageAsset find_package_asset(const std::string& text, const std::string& name
         // "digest": null would hand back the next string; only the exact form counts.
         if (digest_at < entry_url && string_value_follows(text, digest_at + 8) &&
             json_string_value(text, "digest", &digest, digest_at))
-            sha256_digest_hex(digest, &asset.sha256_hex);
+            asset.digest_unreadable = !sha256_digest_hex(digest, &asset.sha256_hex);
         return asset;
     }
     return asset;

@@ -26,13 +26,16 @@ struct PackageAsset {
     std::string url;         // empty: the release has no package for this mode
     int64_t size = -1;       // the asset's "size", -1 when absent or unusable
     std::string sha256_hex;  // lower-case hex of "sha256:<64 hex>", empty when absent
+    // A "digest" string that is not "sha256:" and 64 hex digits: the package
+    // cannot be checked as the release means it, so it is refused.
+    bool digest_unreadable = false;
 };
 // The asset entry named `name` ("name" : "<name>", any JSON blanks around the
 // colon). Its address must end in "/<name>" and be at most 511 bytes; size
 // and digest are read from the entry only (up to its download address).
 PackageAsset find_package_asset(const std::string& text, const std::string& name);
 
-// "sha256:" and exactly 64 hex digits; anything else (null, other hashes) is no digest.
+// "sha256:" and exactly 64 hex digits; false for anything else.
 bool sha256_digest_hex(const std::string& value, std::string* hex);
 
 struct ReleaseFindings {

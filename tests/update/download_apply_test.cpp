@@ -364,3 +364,22 @@ TEST_F(UpdatePort, PackagesLeftByAnEarlierRunAreRemoved) {
     EXPECT_EQ(g_state.update_message, download_failed_message);
     EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
 }
+
+// A digest that is given but cannot be read never lets another package
+// through unchecked: nothing is downloaded, and the page says why.
+TEST_F(UpdatePort, AnUnreadableDigestIsRefusedBeforeAnyDownload) {
+    {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        g_state.download_url = "https://localhost/ZarvelBrimlet-PC-Setup-v1.5.0.zip";
+        g_state.download_sha256.clear();
+        g_state.download_digest_unreadable = true;
+    }
+    start_download();
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
+    EXPECT_EQ(g_state.update_message, unreadable_digest_message());
+    EXPECT_FALSE(download_thread_alive());
+    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update"));
+    std::lock_guard<std::mutex> lock(g_state.release_mutex);
+    g_state.download_url.clear();
+    g_state.download_digest_unreadable = false;
+}

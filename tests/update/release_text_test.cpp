@@ -160,6 +160,23 @@ TEST(FindPackageAsset, CompactAndPrettyAnswers) {
     EXPECT_EQ(c.sha256_hex, "");
     EXPECT_EQ(find_package_asset(pretty_release("v1.4.0", "\"md5:abc\""), name).sha256_hex, "");
     EXPECT_EQ(find_package_asset(pretty_release("v1.4.0", "\"sha256:" + sha('g') + "\""), name).sha256_hex, "");
+    // Given but unreadable refuses the package; absent (or null) leaves it to the zip check.
+    const struct {
+        std::string digest;
+        bool unreadable;
+    } digests[] = {
+        {"null", false},
+        {"\"sha256:" + sha('b') + "\"", false},
+        {"\"md5:abc\"", true},
+        {"\"sha256:" + sha('g') + "\"", true},
+        {"\"sha256:" + sha('b').substr(1) + "\"", true},  // 63 digits
+        {"\"sha256:X\"", true},
+        {"\"\"", true},
+    };
+    for (const auto& d : digests)
+        EXPECT_EQ(find_package_asset(pretty_release("v1.4.0", d.digest), name).digest_unreadable, d.unreadable)
+            << d.digest;
+    EXPECT_FALSE(a.digest_unreadable);  // no digest field at all
 
     // Tabs, CR and LF around the colon count as blanks.
     std::string spaced = "{\"name\"\t:\r\n \"" + name + "\", \"browser_download_url\" : \"https://h/" + name + "\"}";

@@ -13,6 +13,7 @@
 #include "state/launcher_state.h"
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/shell_actions.h"
+#include "update/download_apply.h"
 
 namespace {
 
@@ -191,4 +192,25 @@ TEST_F(UpdatePage, AnUpdateUnderWayDisablesPlayAndRebuild) {
     ui.frame();
     EXPECT_EQ(ui.disabled("PLAY"), 0);
     EXPECT_EQ(ui.disabled("Rebuild the game"), 0);
+}
+
+// An older release gives no digest: it is applied as before, and the page says
+// it cannot be checked against one.
+TEST_F(UpdatePage, AReleaseWithoutADigestSaysItIsNotCheckedAgainstOne) {
+    auto digest = [](const char* hex, bool unreadable) {
+        std::lock_guard<std::mutex> lock(g_state.release_mutex);
+        g_state.download_sha256 = hex;
+        g_state.download_digest_unreadable = unreadable;
+    };
+    digest("", false);
+    ui.frame();
+    EXPECT_TRUE(ui.shows(no_digest_hint));
+    EXPECT_EQ(ui.disabled("DOWNLOAD AND INSTALL"), 0);
+    digest("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", false);
+    ui.frame();
+    EXPECT_FALSE(ui.shows(no_digest_hint));
+    digest("", true);  // given but unreadable: refused at the press, not called absent
+    ui.frame();
+    EXPECT_FALSE(ui.shows(no_digest_hint));
+    digest("", false);
 }
