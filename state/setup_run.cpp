@@ -6,10 +6,16 @@
 #include "process/sd_cards.h"
 #include "state/launcher_state.h"
 
+// The port folder is the working folder of every run, so the script is named
+// relative to it: Windows PowerShell 5.1 reads a -File path as a wildcard
+// pattern, and a port folder such as "Zarvel Brimlet [PC]" would fail the
+// setup or run another copy's script.
+const wchar_t* const setup_script_in_port = L"setup\\setup.ps1";
+
 SetupInputs setup_inputs_from_state() {
     SetupInputs inputs;
     inputs.mode = g_state.mode;
-    inputs.script_path = root_path(L"setup\\setup.ps1");
+    inputs.script_path = setup_script_in_port;
     inputs.disc_image_path = g_state.disc_image_path;
     inputs.sd_root = g_state.sd_root;
     inputs.copy_disc_to_sd = g_state.copy_disc_to_sd;
@@ -52,7 +58,7 @@ static void run_setup(const std::wstring& command, const char* running_text) {
 void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()), "Building..."); }
 
 void start_pc_setup(const std::wstring& disc_image_path) {
-    run_setup(pc_setup_command(root_path(L"setup\\setup.ps1"), disc_image_path), "Installing...");
+    run_setup(pc_setup_command(setup_script_in_port, disc_image_path), "Installing...");
 }
 
 std::wstring rebuild_marker_path() { return root_path(L"build\\launcher\\rebuild_after_update"); }

@@ -325,7 +325,9 @@ void run_download(const DownloadJob& job, const PackageSource& source) {
         return;
     }
     clear_log(g_state.log);
-    std::wstring command = apply_command(apply_script_path(), update_zip_path(), port_folder(), module_path(),
+    // Named relative to the port folder, the run's working folder: PowerShell
+    // 5.1 reads a -File path as a wildcard pattern ("Zarvel Brimlet [PC]").
+    std::wstring command = apply_command(L"build\\update\\apply.ps1", update_zip_path(), port_folder(), module_path(),
                                          checked_file_count.load());
     if (!run_child(g_state.apply_process, command, {}, true, true,
                    [](const std::string& line) { append_log_line(g_state.log, line); })) {

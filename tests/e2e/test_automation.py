@@ -172,7 +172,7 @@ class InstallerModes(PortTestCase):
         super().setUp()
         self.port.write_disc("disc.iso")
         self.disc = windows_path(self.port.path("disc.iso"))
-        self.script = windows_path(self.port.path("setup/setup.ps1"))
+        self.script = "setup\\setup.ps1"  # relative to the port folder, the run's working folder
 
     def command(self):
         return self.port.read("standin_powershell.txt").splitlines()[0]

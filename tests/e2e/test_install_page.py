@@ -60,7 +60,7 @@ class InstallByRealInput(PortTestCase):
         command = self.port.read("standin_powershell.txt").splitlines()[0]
         self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
                                   '-Iso "%s" -Target switch -Sd "S:\\." -CopyIso yes -HomeIcon no'
-                         % (windows_path(self.port.path("setup/setup.ps1")), disc))
+                         % ("setup\\setup.ps1", disc))
         self.assertTrue(os.path.exists(os.path.join(drives.root, "s", "switch", "zarvelbrimlet", "zarvelbrimlet.nro")))
 
     def test_android_install_after_the_licence(self):

@@ -99,7 +99,7 @@ class SwitchInstallToTestCard(unittest.TestCase):
                 command = port.read("standin_powershell.txt").splitlines()[0]
                 self.assertEqual(command, 'command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "%s" -Yes '
                                           '-Iso "%s" -Target switch %s -CopyIso no -HomeIcon no'
-                                 % (windows_path(port.path("setup/setup.ps1")), disc,
+                                 % ("setup\\setup.ps1", disc,
                                     sd_argument or '-Sd "%s"' % card))
                 self.assertTrue(os.path.exists(os.path.join(card_root(port), "switch", "zarvelbrimlet",
                                                             "zarvelbrimlet.nro")))
