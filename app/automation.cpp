@@ -15,6 +15,7 @@
 #include "state/saved_files.h"
 #include "state/setup_run.h"
 #include "update/download_apply.h"
+#include "base/text.h"
 
 bool screenshot_due(int32_t frame_count, bool release_check_done, bool banner_settled) {
     return frame_count >= 20 && ((release_check_done && banner_settled) || frame_count >= 600);
@@ -99,10 +100,11 @@ std::string install_report(const InstallFacts& f, const std::vector<std::string>
     std::string text = std::string(install_passed(f) ? "PASS" : "FAIL") + ": install " + outcome +
                        ", setup exit code " + std::to_string(f.exit_code) + ", game built " +
                        (f.game_built ? "yes" : "no") + ", disc in baserom " + (f.disc_in_baserom ? "yes" : "no") +
-                       ", status \"" + f.status_text + "\"\n";
+                       ", status \"" + visible_text(f.status_text) + "\"\n";
+    // One line per field and per log line, whatever outside text they hold.
     size_t first = log_lines.size() > 15 ? log_lines.size() - 15 : 0;
     for (size_t i = first; i < log_lines.size(); ++i)
-        text += "  " + log_lines[i] + "\n";
+        text += "  " + visible_text(log_lines[i]) + "\n";
     return text;
 }
 
@@ -189,7 +191,7 @@ bool install_run_frame() {
 }
 
 std::string disc_refused_report(const std::string& check_line) {
-    return "FAIL: disc image refused, setup not started: " + check_line + "\n";
+    return "FAIL: disc image refused, setup not started: " + visible_text(check_line) + "\n";
 }
 
 const char* const no_update_report = "FAIL: no update found\n";
@@ -200,10 +202,10 @@ std::string update_report(UpdateState state, const std::string& version, int64_t
     std::string text = std::string(state == UpdateState::applied ? "PASS" : "FAIL") + ": update to " + version + ", " +
                        std::to_string(bytes) + " bytes";
     if (state != UpdateState::applied)
-        text += ", " + message;
+        text += ", " + visible_text(message);
     text += "\n";
     for (const std::string& line : log_lines)
-        text += "  " + line + "\n";
+        text += "  " + visible_text(line) + "\n";
     return text;
 }
 

@@ -22,6 +22,35 @@ bool all_digits(const std::string& text, size_t limit) {
     return true;
 }
 
+std::string visible_text(const std::string& text) {
+    static const char replacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        uint32_t point = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; whole && k < length; ++k) {
+            unsigned char next = (unsigned char)text[i + k];
+            whole = (next & 0xC0) == 0x80;
+            point = point << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        bool valid = whole && point >= least[length] && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+        bool control = (point < 0x20 && point != '\t') || point == 0x7F || (point >= 0x80 && point <= 0x9F);
+        if (!valid || control) {
+            out += replacement;
+            i += valid ? length : 1;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
 bool parse_unsigned(const std::string& text, uint64_t* value) {
     const char* end = text.data() + text.size();
     uint64_t read = 0;

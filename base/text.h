@@ -12,6 +12,12 @@ bool ends_with(const std::string& text, const std::string& tail);
 // One to `limit` characters, all of them '0'-'9' (no sign, no blank).
 bool all_digits(const std::string& text, size_t limit = std::string::npos);
 
+// Outside text (a file or zip entry name, a line of a child's output) as it
+// may be shown or reported: every control character (C0 but the tab, DEL,
+// C1) and every byte that is not UTF-8 becomes U+FFFD, so it can never break
+// a line or send an escape code.
+std::string visible_text(const std::string& text);
+
 // The whole text as a decimal number ('-' first only for the signed one,
 // nothing else before or after); false when it is not one or does not fit.
 // Never throws: every number read from a file or an answer goes through these.

@@ -162,10 +162,19 @@ GoodDumps* load_good_dumps(GoodDumps* dumps, const DiscLogLine& log) {
     *dumps = parse_good_dumps(read_whole_file(list));
     for (const std::string& line : dumps->skipped)
         log(line);
+    // A list without a single record (empty, or saved as UTF-16) is no list:
+    // it would refuse every disc, the right one too.
+    if (dumps->discs.empty() && dumps->files.empty()) {
+        log(no_records_line);
+        return nullptr;
+    }
     return dumps;
 }
 
 }  // namespace
+
+const char* const no_records_line =
+    "launcher\\discs.txt holds no disc or file line (is it saved as UTF-8?): disc images are not checked against it.";
 
 void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log) {
     stop_job(slot);

@@ -19,6 +19,10 @@ DiscFacts read_disc_facts(const std::wstring& path);
 // The quick look's verdict without a list (the finder's marks). Any thread.
 DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts = nullptr);
 
+// The log's line for a launcher\discs.txt without a single record: such a
+// list counts as none (the images are checked without it).
+extern const char* const no_records_line;
+
 // Two images are checked side by side, each in a slot of its own.
 enum DiscSlot : int { chosen_disc_slot = 0, baserom_disc_slot = 1 };
 // Where a check's lines go (the skipped lines of the port's list).

@@ -155,6 +155,7 @@ ContainerFacts identify_container(const std::string& head, const std::string& ta
         facts.inner_name = zip_inner_image(tail);
         if (facts.inner_name.empty())
             facts.inner_name = zip_first_image(head);
+        facts.inner_name = visible_text(facts.inner_name);  // shown on the pages and in reports
         return facts;
     }
     if (bytes_at(head, 0, "7z\xBC\xAF\x27\x1C", 6)) {

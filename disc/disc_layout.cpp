@@ -7,7 +7,6 @@
 
 namespace {
 
-const uint32_t boot_header_size = 0x440;
 const uint32_t apploader_at = 0x2440;
 const uint32_t dol_header_size = 0x100;
 const uint32_t largest_file_table = 16 * 1024 * 1024;  // real ones are well below 1 MiB

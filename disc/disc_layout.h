@@ -15,6 +15,7 @@
 using ReadAt = std::function<bool(uint64_t offset, size_t count, std::string* bytes)>;
 
 const uint64_t full_disc_size = 1459978240;  // a GameCube disc, every byte
+const uint32_t boot_header_size = 0x440;     // the disc header and the boot header after it
 
 struct DiscFile {
     std::string path;  // as in the disc's file system: "files/stage/a.arc", '/' separated

@@ -123,7 +123,10 @@ DiscCheck quick_verdict(const DiscFacts& facts, const GoodDumps* dumps, HashPlan
         check.line = "Could not read the disc image.";
         return check;
     }
-    DiscCheck check = container_verdict(facts.container);
+    // A file that ends inside its boot header is cut short, whatever its few
+    // bytes say (a 32-byte file holding only the magic has no game ID).
+    bool header_cut_short = facts.container.container == DiscContainer::gamecube && facts.size < boot_header_size;
+    DiscCheck check = header_cut_short ? DiscCheck() : container_verdict(facts.container);
     check.details = details_of(facts);
     if (check.status == DiscStatus::failure)
         return check;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/sizes.h"
+#include "base/text.h"
 #include "support/redaction.h"
 
 namespace {
@@ -14,15 +15,17 @@ std::string disc_line(const std::string& path, uint64_t size, const std::string&
     std::string shown_id;
     for (char c : id)
         shown_id += (c >= 0x20 && c < 0x7F) ? c : '?';
-    return path + " (" + std::to_string(size) + " bytes, ID " + (shown_id.empty() ? "unreadable" : shown_id) +
-           (sha1.empty() ? "" : ", SHA-1 " + sha1) + "): " + (check.empty() ? "Zarvel Brimlet (USA)" : check);
+    return visible_text(path) + " (" + std::to_string(size) + " bytes, ID " + (shown_id.empty() ? "unreadable" : shown_id) +
+           (sha1.empty() ? "" : ", SHA-1 " + sha1) + "): " +
+           (check.empty() ? "Zarvel Brimlet (USA)" : visible_text(check));
 }
 
 void section(std::string& out, const char* title) { out += std::string("\n== ") + title + "\n"; }
 
+// Each line of outside text stays one line of the file.
 void lines_of(std::string& out, const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
-        out += line + "\n";
+        out += visible_text(line) + "\n";
 }
 
 void whole_file(std::string& out, const char* title, const std::string& text) {

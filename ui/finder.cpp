@@ -115,7 +115,7 @@ void refresh_shown(Finder& f) {
     std::vector<ShownItem> batch;
     batch.reserve(fresh.size());
     for (FoundItem& item : fresh) {
-        std::string name = utf16_to_utf8(file_name_of(item.path));
+        std::string name = visible_text(utf16_to_utf8(file_name_of(item.path)));
         std::string details = found_item_details(item);
         batch.push_back({std::move(item), std::move(name), std::move(details)});
     }
@@ -331,7 +331,7 @@ void browse_list(Finder& f, float width, float height) {
                     details += "  \xC2\xB7  " + marked.check;
                 bool has_mark = (f.kind == FinderKind::disc && !item.is_folder) || marked.good;
                 const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
-                if (entry(index++, mark, marked.good ? colours::ok : colours::error, utf16_to_utf8(item.name), details,
+                if (entry(index++, mark, marked.good ? colours::ok : colours::error, visible_text(utf16_to_utf8(item.name)), details,
                           width - 20)) {
                     std::wstring path = joined(f.folder, item.name);
                     if (item.is_folder)
@@ -370,7 +370,7 @@ bool system_dialog(FinderKind kind, std::wstring* path) {
 }  // namespace
 
 std::string found_item_details(const FoundItem& item) {
-    std::string details = shorten_path(folder_of(item.path), 50);
+    std::string details = visible_text(shorten_path(folder_of(item.path), 50));
     if (!item.is_folder)
         details += "  \xC2\xB7  " + size_text(item.size);
     if (!item.check.empty())

@@ -94,3 +94,25 @@ TEST(TextHelpers, NumbersNeverThrow) {
     EXPECT_EQ(u, UINT64_MAX);  // a failed read leaves the value alone
     EXPECT_EQ(s, INT64_MIN);
 }
+
+TEST(TextHelpers, VisibleText) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"Zarvel Brimlet [USA] \xC3\xA9t\xC3\xA9.iso", "Zarvel Brimlet [USA] \xC3\xA9t\xC3\xA9.iso"},
+        {"a\tb", "a\tb"},                                     // a tab breaks no line
+        {"line one\nPASS", "line one" + r + "PASS"},
+        {"\r\x1B[31mred", r + r + "[31mred"},
+        {std::string("nul\0in", 6), "nul" + r + "in"},
+        {"del\x7F", "del" + r},
+        {"c1 \xC2\x85 \xC2\x9B", "c1 " + r + " " + r},        // NEL and CSI of C1
+        {"bad \xFF\xFE", "bad " + r + r},
+        {"overlong \xC0\xAF", "overlong " + r + r},
+        {"surrogate \xED\xA0\x80", "surrogate " + r + r + r},
+        {"cut \xE2\x82", "cut " + r + r},
+        {"\xF0\x9F\x8E\xAE game", "\xF0\x9F\x8E\xAE game"},   // outside the BMP
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visible_text(c.text), c.shown) << c.text;
+}

@@ -8,6 +8,7 @@
 #include "tests/helpers/test_folder.h"
 #include "tests/helpers/zip_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -542,4 +543,44 @@ TEST(DiscLayout, AnImageLargerThanADiscIsDamaged) {
     EXPECT_EQ(larger.status, DiscStatus::failure);
     EXPECT_EQ(larger.line, "This disc image is damaged: it is larger than a GameCube disc. Dump the disc again.");
     std::filesystem::remove_all(root);
+}
+
+// A list without a single record (empty, or UTF-16 as Notepad may save it)
+// counts as no list, with a line in the log: the right disc is never
+// refused as a game the list does not hold.
+TEST_F(ChosenDisc, AListWithoutRecordsIsNoList) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("disc K4WM2T 0 1459978240 " + std::string(40, '0') + " Zarvel Brimlet (USA)\n"))
+        utf16 += std::string(1, c) + '\0';
+    write_image(root / "disc [1].iso", gamecube_image());
+    for (const std::string& list : {std::string(), std::string("# only a comment\n"), utf16}) {
+        std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list;
+        clear_log(g_state.log);
+        DiscCheck check = choose(root / "disc [1].iso");
+        EXPECT_EQ(check.status, DiscStatus::fine) << check.line;
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        EXPECT_NE(std::find(g_state.log.lines.begin(), g_state.log.lines.end(), no_records_line),
+                  g_state.log.lines.end());
+    }
+}
+
+// Outside names are shown and reported as one line, without escape codes;
+// a file that ends inside its boot header is cut short whatever it says.
+TEST(DiscContainer, OutsideNamesAndTinyFiles) {
+    ZipParts zip = make_zip_parts({{"\x1B[31mZarvel\nPASS: install done.iso", std::string(10, 'i')}});
+    std::string whole = zip.whole();
+    ContainerFacts facts = identify_container(whole.substr(0, 64), whole, "game.zip", whole.size());
+    EXPECT_EQ(facts.inner_name, "\xEF\xBF\xBD[31mZarvel\xEF\xBF\xBDPASS: install done.iso");
+    DiscFacts zipped;
+    zipped.size = whole.size();
+    zipped.container = facts;
+    HashPlan plan;
+    DiscCheck check = quick_verdict(zipped, nullptr, &plan);
+    EXPECT_EQ(check.line.find_first_of("\n\r\x1B"), std::string::npos) << check.line;
+
+    std::string magic_only(32, '\0');
+    put_be32(magic_only, 0x1C, 0xC2339F3Du);
+    DiscCheck tiny = quick_verdict(facts_of(magic_only), nullptr, &plan);
+    EXPECT_EQ(tiny.status, DiscStatus::failure);
+    EXPECT_EQ(tiny.line.rfind("This disc image is cut short: it ends at 32 bytes", 0), 0u) << tiny.line;
 }
