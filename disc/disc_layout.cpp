@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unordered_set>
+
 #include "base/bytes.h"
+#include "base/ntfs_names.h"
 
 namespace {
 
@@ -54,6 +57,9 @@ DiscLayout read_disc_layout(const ReadAt& read) {
         (uint64_t)dol_offset + dol_header_size > full_disc_size)
         return damaged(layout, "its boot header points outside a GameCube disc");
     layout.reach = std::max<uint64_t>({layout.reach, (uint64_t)fst_offset + fst_size, (uint64_t)dol_offset + dol_header_size});
+    layout.system_files.push_back({"sys/boot.bin", 0, boot_header_size});
+    if (fst_offset >= boot_header_size + 0x2000)
+        layout.system_files.push_back({"sys/bi2.bin", boot_header_size, 0x2000});
 
     // The apploader: a 32-byte header, then its code and trailer.
     std::string apploader;
@@ -65,6 +71,7 @@ DiscLayout read_disc_layout(const ReadAt& read) {
         if (end > full_disc_size)
             return damaged(layout, "its apploader runs past the end of a GameCube disc");
         layout.reach = std::max(layout.reach, end);
+        layout.system_files.push_back({"sys/apploader.img", apploader_at, end - apploader_at});
     }
 
     // The boot program: 7 code and 11 data sections, offsets then sizes.
@@ -72,6 +79,7 @@ DiscLayout read_disc_layout(const ReadAt& read) {
     if (!read_exact(read, dol_offset, dol_header_size, &dol, &whole))
         return layout.read_failed = true, layout;
     if (whole) {
+        uint64_t dol_end = (uint64_t)dol_offset + dol_header_size;
         for (int section = 0; section < 18; ++section) {
             uint32_t size = be32(dol, 0x90 + 4 * section);
             if (size == 0)
@@ -80,7 +88,9 @@ DiscLayout read_disc_layout(const ReadAt& read) {
             if (end > full_disc_size)
                 return damaged(layout, "its boot program runs past the end of a GameCube disc");
             layout.reach = std::max(layout.reach, end);
+            dol_end = std::max(dol_end, end);
         }
+        layout.system_files.push_back({"sys/main.dol", dol_offset, dol_end - dol_offset});
     }
 
     // The file table: 12-byte entries (the root first, holding the count),
@@ -101,6 +111,8 @@ DiscLayout read_disc_layout(const ReadAt& read) {
     };
     std::vector<Folder> folders = {{"", count}};
     uint64_t path_bytes = 0;
+    // Every path as Windows opens it: two entries of one key would be one file.
+    std::unordered_set<std::string> keys;
     for (uint32_t i = 1; i < count; ++i) {
         while (folders.size() > 1 && i >= folders.back().end)
             folders.pop_back();
@@ -122,6 +134,8 @@ DiscLayout read_disc_layout(const ReadAt& read) {
         if (path_bytes > path_bytes_allowed(fst_size))
             return damaged(layout, bad_table);
         std::string path = folders.back().path + name;
+        if (!keys.insert(ntfs_path_key(path)).second)
+            return damaged(layout, "two of its files are one file on Windows");
         uint32_t a = be32(table, entry + 4), b = be32(table, entry + 8);
         if (is_folder) {
             if (b <= i || b > folders.back().end || folders.size() > deepest_folder)

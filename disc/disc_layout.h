@@ -31,6 +31,12 @@ struct DiscLayout {
     int revision = 0;
     uint64_t reach = 0;        // the largest offset that anything refers to
     std::vector<DiscFile> files;
+    // The system data as players' tools extract it: "sys/boot.bin",
+    // "sys/bi2.bin", "sys/apploader.img" and "sys/main.dol" (the boot program
+    // the recompilation is built from), each where it is whole.
+    std::vector<DiscFile> system_files;
 };
 
+// A file table with two entries that are one file on Windows (letter case, a
+// trailing dot or blank, a folder of two names) is damaged.
 DiscLayout read_disc_layout(const ReadAt& read);

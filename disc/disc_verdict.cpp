@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <map>
+
+#include "base/ntfs_names.h"
 #include "base/sizes.h"
 
 bool blocks_build(const DiscCheck& check) {
@@ -173,10 +176,18 @@ DiscCheck quick_verdict(const DiscFacts& facts, const GoodDumps* dumps, HashPlan
     }
     for (const GoodDump& dump : discs_for(*dumps, id, layout.revision))
         plan->whole |= dump.size == facts.size;
-    for (const GoodDump& dump : files_for(*dumps, id, layout.revision))
-        for (const DiscFile& file : layout.files)
-            if (file.path == dump.name && file.size == dump.size)
-                plan->files.push_back(file);
+    // A listed file is found as Windows would open it (letter case, trailing
+    // dots and blanks), among the table's files and the system data; the
+    // table holds no two of one key. It is hashed under the list's name.
+    std::map<std::string, const DiscFile*> by_key;
+    for (const std::vector<DiscFile>* files : {&layout.files, &layout.system_files})
+        for (const DiscFile& file : *files)
+            by_key.emplace(ntfs_path_key(file.path), &file);
+    for (const GoodDump& dump : files_for(*dumps, id, layout.revision)) {
+        auto found = by_key.find(ntfs_path_key(dump.name));
+        if (found != by_key.end() && found->second->size == dump.size)
+            plan->files.push_back({dump.name, found->second->offset, found->second->size});
+    }
     check.status = DiscStatus::checking;
     check.line = "Checking the disc image... 0 %";
     return check;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes update/ntfs_upcase_table.inc: the upper-case table NTFS writes to a
+"""Writes base/ntfs_upcase_table.inc: the upper-case table NTFS writes to a
 new volume since Windows 7 ($UpCase), as ranges.
 
 The table is Unicode's simple upper-case mapping inside the Basic
@@ -54,7 +54,7 @@ def main():
                 continue
         runs.append((c, c, 0, delta))
     here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "update", "ntfs_upcase_table.inc")
+    out = os.path.join(here, "..", "base", "ntfs_upcase_table.inc")
     with open(out, "w") as f:
         f.write("// Made by scripts/make_ntfs_upcase.py from %s: %d letters in %d runs.\n"
                 % (os.path.basename(source), len(upper), len(runs)))

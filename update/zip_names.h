@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-// UTF-8 to code points; false for anything but well-formed UTF-8 (overlong
-// forms, surrogates and values past U+10FFFF included).
-bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points);
+#include "base/ntfs_names.h"  // decode_utf8, ntfs_upper
 
 // .NET's Char.IsWhiteSpace: what PowerShell's archive module trims.
 bool is_dotnet_white_space(uint32_t c);
@@ -21,10 +19,6 @@ bool is_dotnet_white_space(uint32_t c);
 // COM1-9, LPT1-9, COM and LPT with a superscript 1-3, CONIN$, CONOUT$, with
 // any extension).
 bool zip_part_is_plain(const std::vector<uint32_t>& part);
-
-// A letter as NTFS upper-cases it when it compares names: the table Windows 7
-// and later write to a new volume (update/ntfs_upcase_table.inc).
-uint32_t ntfs_upper(uint32_t c);
 
 // Upper case as NTFS compares names, and "\" as "/": two names with the
 // same key are one file on Windows. Keys of parts joined with the key of "/"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/bytes.h"
+#include "base/ntfs_names.h"
 #include "base/sizes.h"
 #include "base/text.h"
 
@@ -115,4 +116,18 @@ TEST(TextHelpers, VisibleText) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(visible_text(c.text), c.shown) << c.text;
+}
+
+TEST(NtfsPathKey, NamesThatAreOneFileOnWindows) {
+    const std::string key = ntfs_path_key("stage/A.arc");
+    for (const char* same : {"STAGE/a.arc", "stage\\a.ARC", "stage/a.arc.", "Stage /a.arc  ", "stage./a.arc. ."})
+        EXPECT_EQ(ntfs_path_key(same), key) << same;
+    for (const char* other : {"stage/a.arc2", "stage/a .arc", "stag/a.arc", "stage/a_arc", "stagea.arc"})
+        EXPECT_NE(ntfs_path_key(other), key) << other;
+    EXPECT_EQ(ntfs_path_key("\xC3\xA9t\xC3\xA9 [1].arc"), ntfs_path_key("\xC3\x89T\xC3\x89 [1].ARC"));
+    EXPECT_NE(ntfs_path_key("\xC3\xA9t\xC3\xA9.arc"), ntfs_path_key("ete.arc"));
+    // U+012E ends in the byte of a dot: it is never dropped as one.
+    EXPECT_NE(ntfs_path_key("a\xC4\xAE"), ntfs_path_key("a"));
+    // Not UTF-8 (a Shift-JIS name): read byte by byte, still a key.
+    EXPECT_EQ(ntfs_path_key("\x83\x65st"), ntfs_path_key("\x83\x65ST"));
 }

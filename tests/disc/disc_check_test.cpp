@@ -9,6 +9,7 @@
 #include "tests/helpers/zip_fixture.h"
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -482,24 +483,33 @@ std::string table_entry(bool folder, uint32_t name_at, uint32_t a, uint32_t b) {
     return entry;
 }
 
-// `files` files sharing one name of `name_length` bytes.
-std::string shared_name_table(uint32_t files, size_t name_length) {
-    std::string table = table_entry(true, 0, 0, files + 1);
-    for (uint32_t i = 0; i < files; ++i)
-        table += table_entry(false, 1, 0x2600, 0);
-    return table + std::string(1, '\0') + std::string(name_length, 'x') + std::string(1, '\0');
+// `files` files with names of `name_length` bytes: one name for all of them
+// (which a crafted table may do), or each its own.
+std::string long_name_table(uint32_t files, size_t name_length, bool shared) {
+    std::string table = table_entry(true, 0, 0, files + 1), names(1, '\0');
+    for (uint32_t i = 0; i < files; ++i) {
+        table += table_entry(false, shared ? 1 : (uint32_t)names.size(), 0x2600, 0);
+        if (!shared || i == 0) {
+            std::string number = std::to_string(i);
+            names += std::string(name_length - number.size(), 'x') + number + std::string(1, '\0');
+        }
+    }
+    return table + names;
 }
 
 // `depth` folders each inside the one before, named with `name_length`
-// bytes, then `files` files in the deepest.
+// bytes, then `files` files in the deepest ("f0", "f1", ...).
 std::string nested_table(uint32_t depth, size_t name_length, uint32_t files) {
     uint32_t count = 1 + depth + files;
     std::string table = table_entry(true, 0, 0, count);
     for (uint32_t i = 1; i <= depth; ++i)
         table += table_entry(true, 1, i - 1, count);
-    for (uint32_t i = 0; i < files; ++i)
-        table += table_entry(false, 1, 0x2600, 0);
-    return table + std::string(1, '\0') + std::string(name_length, 'd') + std::string(1, '\0');
+    std::string names = std::string(1, '\0') + std::string(name_length, 'd') + std::string(1, '\0');
+    for (uint32_t i = 0; i < files; ++i) {
+        table += table_entry(false, (uint32_t)names.size(), 0x2600, 0);
+        names += "f" + std::to_string(i) + std::string(1, '\0');
+    }
+    return table + names;
 }
 
 }  // namespace
@@ -513,9 +523,9 @@ TEST(DiscLayout, CraftedTablesAreDamagedAtOnce) {
         std::string table;
         bool sound;
     } cases[] = {
-        {"1,000 files sharing a 255-byte name", shared_name_table(1000, 255), true},
-        {"1,000 files sharing a 256-byte name", shared_name_table(1000, 256), false},
-        {"500 files sharing a 100,000-byte name", shared_name_table(500, 100000), false},
+        {"1,000 files with names of 255 bytes", long_name_table(1000, 255, false), true},
+        {"1,000 files with names of 256 bytes", long_name_table(1000, 256, false), false},
+        {"500 files sharing a 100,000-byte name", long_name_table(500, 100000, true), false},
         {"64 nested folders", nested_table(64, 8, 1), true},
         {"65 nested folders", nested_table(65, 8, 1), false},
         {"3,000 nested folders", nested_table(3000, 1, 1), false},
@@ -583,4 +593,65 @@ TEST(DiscContainer, OutsideNamesAndTinyFiles) {
     DiscCheck tiny = quick_verdict(facts_of(magic_only), nullptr, &plan);
     EXPECT_EQ(tiny.status, DiscStatus::failure);
     EXPECT_EQ(tiny.line.rfind("This disc image is cut short: it ends at 32 bytes", 0), 0u) << tiny.line;
+}
+
+// The system data as players' tools extract it, for a list to name; and a
+// table with two entries that are one file on Windows is damaged.
+TEST(DiscLayout, SystemDataAndNamesThatAreOneFileOnWindows) {
+    DiscLayout layout = facts_of(gamecube_image()).layout;
+    ASSERT_TRUE(layout.sound) << layout.damage;
+    std::map<std::string, std::string> system;  // "offset size" by name
+    for (const DiscFile& file : layout.system_files)
+        system[file.path] = std::to_string(file.offset) + " " + std::to_string(file.size);
+    EXPECT_EQ(system["sys/boot.bin"], "0 1088");
+    EXPECT_EQ(system["sys/bi2.bin"], "1088 8192");
+    EXPECT_EQ(system["sys/apploader.img"], "9280 64");  // its header and 0x20 bytes of code
+    EXPECT_EQ(system["sys/main.dol"], "9344 320");      // its header and its one section
+    EXPECT_EQ(system.size(), 4u);
+
+    const struct {
+        const char* what;
+        std::vector<FixtureFile> files;
+        bool sound;
+    } cases[] = {
+        {"the same path twice", {{"sound.pak", "a"}, {"sound.pak", "b"}}, false},
+        {"two letter cases", {{"sound.pak", "a"}, {"SOUND.PAK", "b"}}, false},
+        {"a trailing dot", {{"sound.pak", "a"}, {"sound.pak.", "b"}}, false},
+        {"a trailing blank", {{"sound.pak", "a"}, {"sound.pak ", "b"}}, false},
+        {"non-ASCII letters in two cases", {{"\xC3\xA9t\xC3\xA9.arc", "a"}, {"\xC3\x89T\xC3\x89.arc", "b"}}, false},
+        {"one folder under two names", {{"stage/a.arc", "a"}, {"STAGE/b.arc", "b"}}, false},
+        {"names that differ", {{"sound.pak", "a"}, {"sound.pak2", "b"}, {"sound pak", "c"}}, true},
+    };
+    for (const auto& c : cases) {
+        DiscLayout l = facts_of(gamecube_image("K4WM2T", 0, c.files)).layout;
+        EXPECT_EQ(l.sound, c.sound) << c.what;
+        if (!c.sound)
+            EXPECT_EQ(l.damage, "two of its files are one file on Windows") << c.what;
+    }
+}
+
+// The verdict covers what the build uses: a listed boot program is checked
+// like any listed file, and a listed name is found as Windows opens it.
+TEST(DiscVerdict, ListedSystemDataAndNamesAsWindowsOpensThem) {
+    const std::string image = gamecube_image();
+    const std::string dol = image.substr(0x2480, 0x140);
+    std::string list = "file K4WM2T 0 " + std::to_string(dol.size()) + " " + sha1_of(dol) + " sys/main.dol\n" +
+                       "file K4WM2T 0 3000 " + sha1_of(std::string(3000, 'f')) + " STAGE/Field.arc\n";
+    GoodDumps dumps = parse_good_dumps(list);
+    std::string new_boot_program = image;
+    new_boot_program[0x2480 + 0x100 + 5] ^= 1;  // inside its one code section
+    const VerdictCase cases[] = {
+        {"the good image", image, 0, DiscStatus::files_match, "Every file the build uses matches"},
+        {"its boot program changed", new_boot_program, 0, DiscStatus::differs,
+         "This disc image differs from a good dump in 1 file (sys/main.dol): dump the disc again."},
+    };
+    for (const VerdictCase& c : cases) {
+        DiscFacts facts = facts_of(c.image);
+        HashPlan plan;
+        EXPECT_EQ(quick_verdict(facts, &dumps, &plan).status, DiscStatus::checking) << c.what;
+        EXPECT_EQ(plan.files.size(), 2u) << c.what;
+        DiscCheck check = final_verdict(facts, dumps, hashes_for(c.image, c.image.size(), plan));
+        EXPECT_EQ(check.status, c.status) << c.what << ": " << check.line;
+        EXPECT_NE(check.line.find(c.line_part), std::string::npos) << c.what << ": " << check.line;
+    }
 }
