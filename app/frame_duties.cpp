@@ -4,6 +4,7 @@
 #include "disc/disc_check.h"
 #include "imgui.h"
 #include "pads/controllers.h"
+#include "search/file_search.h"
 #include "state/disc_choice.h"
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
@@ -57,6 +58,7 @@ void at_exit_before_shutdown() {
     // Every thread of the launcher's own ends before main returns: an open
     // finder's search, a disc being hashed, a support file being written.
     close_finder();
+    wait_for_file_searches(5.0);  // each ends within one image of being asked
     stop_disc_checks();
     wait_for_support_file();
     report_unfinished_update_test();

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cwctype>
 #include <unordered_map>
+#include <thread>
 #include <unordered_set>
 
+#include "base/detached_thread.h"
 #include "base/text.h"
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
@@ -131,9 +133,18 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
             looked_into[key] = here.depth;
             if (!list_folder_items(here.folder, &items))
                 continue;  // unreadable: passed over
-            size_t total = search->entries += items.size();
             bool card_top = false;
             for (const ListedEntry& item : items) {
+                // Before every entry, so a folder of thousands of images
+                // (each looked into) ends as soon as it is asked to.
+                if (search->cancel)
+                    return;
+                if (search->entries >= limits.entries)
+                    return stop("Stopped after " + std::to_string(limits.entries) + " entries.");
+                std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+                if (spent.count() >= limits.seconds)
+                    return stop("Stopped after " + std::to_string((int)limits.seconds) + " s.");
+                search->entries += 1;
                 if (item.is_link)
                     continue;  // links and junctions can loop or lead anywhere
                 std::wstring path = joined(here.folder, item.name);
@@ -167,36 +178,42 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                 std::lock_guard<std::mutex> hold(search->lock);
                 search->found.push_back(found);
             }
-            if (total >= limits.entries)
-                return stop("Stopped after " + std::to_string(limits.entries) + " entries.");
-            std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-            if (spent.count() >= limits.seconds)
-                return stop("Stopped after " + std::to_string((int)limits.seconds) + " s.");
         }
     }
 }
 
-void start_file_search(FileSearch* search, FinderKind kind, std::vector<SearchRoot> roots,
-                       std::vector<std::wstring> never_searched, SearchLimits limits) {
-    stop_file_search(search);
-    {
-        std::lock_guard<std::mutex> hold(search->lock);
-        search->found.clear();
-        search->stopped_why.clear();
-    }
-    search->entries = 0;
-    search->done = false;
-    search->cancel = false;
-    search->worker = std::thread([=] {
-        search_files(search, kind, roots, never_searched, limits);
+namespace {
+std::atomic<int> searches_running{0};
+}  // namespace
+
+std::shared_ptr<FileSearch> start_file_search(FinderKind kind, std::vector<SearchRoot> roots,
+                                              std::vector<std::wstring> never_searched, SearchLimits limits) {
+    std::shared_ptr<FileSearch> search = std::make_shared<FileSearch>();
+    searches_running += 1;
+    start_detached_thread([search, kind, roots, never_searched, limits] {
+        search_files(search.get(), kind, roots, never_searched, limits);
         search->done = true;
+        searches_running -= 1;
     });
+    return search;
 }
 
-void stop_file_search(FileSearch* search) {
-    search->cancel = true;
-    if (search->worker.joinable())
-        search->worker.join();
+void cancel_file_search(FileSearch* search) { search->cancel = true; }
+
+bool wait_for_file_searches(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (searches_running.load() > 0) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::shared_ptr<FileSearch> no_file_search() {
+    std::shared_ptr<FileSearch> none = std::make_shared<FileSearch>();
+    none->done = true;
+    return none;
 }
 
 bool listed_before(const FoundItem& a, const FoundItem& b) {

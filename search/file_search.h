@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -61,21 +62,31 @@ struct SearchLimits {
     double seconds = 15;
 };
 
-// Shared between the search's thread and the UI thread.
+// Shared between the search's thread and whoever started it; the thread
+// holds it too, so the starter can let go of it at once.
 struct FileSearch {
     std::mutex lock;
     std::vector<FoundItem> found;  // under lock, in the order found; the finder takes them out as it lists them
     std::string stopped_why;       // under lock: empty, or why the search stopped early
-    std::atomic<size_t> entries{0};
+    std::atomic<size_t> entries{0};  // entries looked at, each counted once
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
-    std::thread worker;
 };
 
-void start_file_search(FileSearch* search, FinderKind kind, std::vector<SearchRoot> roots,
-                       std::vector<std::wstring> never_searched, SearchLimits limits = SearchLimits());
-// Asks the search to end and waits for it (it ends between two folders).
-void stop_file_search(FileSearch* search);
+// Starts a search on a thread nobody joins. It looks at Cancel and at its
+// limits before every entry, so it ends within one looked-at file of being
+// asked to, or of its limits; nothing waits for it on the UI thread.
+std::shared_ptr<FileSearch> start_file_search(FinderKind kind, std::vector<SearchRoot> roots,
+                                              std::vector<std::wstring> never_searched,
+                                              SearchLimits limits = SearchLimits());
+// Asks the search to end; returns at once.
+void cancel_file_search(FileSearch* search);
+// At exit: waits until every search has ended, at most `seconds`; false
+// when one still runs.
+bool wait_for_file_searches(double seconds);
+// A search that has ended (done) with nothing found: what the finder holds
+// while no search runs.
+std::shared_ptr<FileSearch> no_file_search();
 
 // The list's order: the good ones first, then the newest first, then by path.
 bool listed_before(const FoundItem& a, const FoundItem& b);

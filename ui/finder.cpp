@@ -1,7 +1,9 @@
 #include "ui/finder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "base/paths.h"
@@ -37,12 +39,16 @@ struct Finder {
     bool popup_opened = false;
     FinderKind kind = FinderKind::disc;
     std::wstring* target = nullptr;
-    FileSearch search;
+    std::shared_ptr<FileSearch> search = no_file_search();
     std::vector<ShownItem> shown;  // the search's finds, sorted, each with its lines
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
     std::vector<FoundItem> folder_marks;  // each item's mark and check, as found ones have
+    // A browsed folder's images are looked at off the UI thread, by a search
+    // of that folder alone; each mark arrives when its image was looked at.
+    std::shared_ptr<FileSearch> folder_search = no_file_search();
+    std::vector<bool> folder_looked;
     bool focus_first_listed = false;      // a list just opened: its first entry takes the focus
     std::string focused_whole;            // the focused entry's whole name and details, when cut
     std::vector<std::pair<std::string, std::wstring>> places;  // looked up when the places are shown
@@ -90,7 +96,7 @@ void start_search(Finder& f) {
     std::vector<SearchRoot> roots = search_roots(root_path(L"baserom"), places, all);
     if (f.kind == FinderKind::prod_keys && !places.profile.empty())
         roots.insert(roots.begin(), {joined(places.profile, L".switch"), 0});
-    start_file_search(&f.search, f.kind, roots, places.never_searched);
+    f.search = start_file_search(f.kind, roots, places.never_searched);
 }
 
 }  // namespace
@@ -107,8 +113,8 @@ namespace {
 void refresh_shown(Finder& f) {
     std::vector<FoundItem> fresh;
     {
-        std::lock_guard<std::mutex> hold(f.search.lock);
-        fresh.swap(f.search.found);  // the search goes on filling an empty one
+        std::lock_guard<std::mutex> hold(f.search->lock);
+        fresh.swap(f.search->found);  // the search goes on filling an empty one
     }
     if (fresh.empty())
         return;
@@ -280,18 +286,46 @@ void open_folder(Finder& f, const std::wstring& folder) {
             return a.is_folder;
         return a.name < b.name;
     });
-    // The same marks as found ones: a disc image's quick check, an SD card's top folder.
+    // The same marks as found ones: a disc image's quick check (off the UI
+    // thread, taken up by take_folder_marks), an SD card's top folder.
     f.folder_marks.clear();
+    f.folder_looked.clear();
+    for (const ListedEntry& item : f.folder_items)
+        f.folder_looked.push_back(f.kind != FinderKind::disc || item.is_folder);
+    cancel_file_search(f.folder_search.get());
+    f.folder_search = f.kind == FinderKind::disc
+                          ? start_file_search(FinderKind::disc, {{folder, 0}}, {}, SearchLimits{SIZE_MAX, 3600})
+                          : no_file_search();
     for (const ListedEntry& item : f.folder_items) {
         std::wstring path = joined(folder, item.name);
         FoundItem marked;
-        if (f.kind == FinderKind::disc && !item.is_folder) {
-            marked = checked_disc(path, item.size, item.modified);
-        } else if (f.kind == FinderKind::sd_folder && item.is_folder && is_sd_card_folder(path)) {
+        if (f.kind == FinderKind::sd_folder && item.is_folder && is_sd_card_folder(path)) {
             marked.good = true;
             marked.check = "Switch SD card";
         }
         f.folder_marks.push_back(marked);
+    }
+}
+
+// The browsed folder's images looked at since the last frame: each mark
+// goes to its entry by name.
+void take_folder_marks(Finder& f) {
+    std::vector<FoundItem> fresh;
+    {
+        std::lock_guard<std::mutex> hold(f.folder_search->lock);
+        fresh.swap(f.folder_search->found);
+    }
+    if (fresh.empty())
+        return;
+    std::unordered_map<std::wstring, size_t> index;
+    for (size_t i = 0; i < f.folder_items.size(); ++i)
+        index.emplace(f.folder_items[i].name, i);
+    for (FoundItem& item : fresh) {
+        auto at = index.find(file_name_of(item.path));
+        if (at == index.end())
+            continue;
+        f.folder_marks[at->second] = std::move(item);
+        f.folder_looked[at->second] = true;
     }
 }
 
@@ -321,15 +355,19 @@ void browse_list(Finder& f, float width, float height) {
         if (entry(index++, "", colours::muted, "..", "Up one folder", width - 20, &first)) {
             go_up(f);
         } else {
+            take_folder_marks(f);
             std::vector<ListedEntry> items = f.folder_items;  // a choice may reopen the list
             std::vector<FoundItem> marks = f.folder_marks;
+            std::vector<bool> looked = f.folder_looked;
             for (size_t i = 0; i < items.size(); ++i) {
                 const ListedEntry& item = items[i];
                 const FoundItem& marked = marks[i];
                 std::string details = item.is_folder ? "Folder" : size_text(item.size);
-                if (!marked.check.empty())
+                if (!looked[i])
+                    details += "  \xC2\xB7  Looking...";
+                else if (!marked.check.empty())
                     details += "  \xC2\xB7  " + marked.check;
-                bool has_mark = (f.kind == FinderKind::disc && !item.is_folder) || marked.good;
+                bool has_mark = looked[i] && ((f.kind == FinderKind::disc && !item.is_folder) || marked.good);
                 const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
                 if (entry(index++, mark, marked.good ? colours::ok : colours::error, visible_text(utf16_to_utf8(item.name)), details,
                           width - 20)) {
@@ -411,7 +449,12 @@ bool finder_open() { return finder().open; }
 
 void close_finder() {
     Finder& f = finder();
-    stop_file_search(&f.search);
+    // Nothing waits for the searches here: each ends within one image.
+    cancel_file_search(f.search.get());
+    cancel_file_search(f.folder_search.get());
+    f.search = no_file_search();
+    f.folder_search = no_file_search();
+    f.folder_looked.clear();
     f.open = false;
     f.popup_opened = false;
     f.shown.clear();
@@ -450,14 +493,14 @@ void draw_finder(float width, float height) {
     }
     note_player_moves(f);
     section_header(title_of(f.kind));
-    size_t entries = f.search.entries.load();
+    size_t entries = f.search->entries.load();
     std::string stopped;
     {
-        std::lock_guard<std::mutex> hold(f.search.lock);
-        stopped = f.search.stopped_why;
+        std::lock_guard<std::mutex> hold(f.search->lock);
+        stopped = f.search->stopped_why;
     }
     char count[96];
-    if (!f.search.done)
+    if (!f.search->done)
         snprintf(count, sizeof count, "Looking... %zu entries so far.", entries);
     else
         snprintf(count, sizeof count, "Looked at %zu entries.", entries);

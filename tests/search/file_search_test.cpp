@@ -122,9 +122,11 @@ TEST_F(Search, LimitsFoldersNeverSearchedAndFoldersThatCannotBeListed) {
          {"kept.iso"}, 1, ""},
         {"a folder that cannot be listed is passed over",
          {{wide(root / "no such folder"), 2}, {wide(root / "fine"), 1}}, {}, {"kept.iso"}, 1, ""},
-        {"the entry limit", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {10, 15}, {}, 30,
+        // The limits hold before every entry, not only between folders: a
+        // folder of thousands of images ends at the limit itself.
+        {"the entry limit, exactly", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {10, 15}, {}, 10,
          "Stopped after 10 entries."},
-        {"the time limit", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {100000, 0}, {}, 30,
+        {"the time limit, within one entry", {{wide(root / "many"), 1}, {wide(root / "fine"), 1}}, {100000, 0}, {}, 0,
          "Stopped after 0 s."},
     };
     for (const auto& c : cases) {
@@ -171,16 +173,16 @@ TEST_F(Search, SdCardFoldersPicturesAndKeys) {
 TEST_F(Search, OnAThreadWithAGrowingCountAndAStop) {
     for (int i = 0; i < 200; ++i)
         write_disc(root / ("folder " + std::to_string(i)) / "image.iso", "K4WM2T");
-    FileSearch search;
-    start_file_search(&search, FinderKind::disc, {{wide(root), 2}}, {});
-    for (int i = 0; i < 2000 && !search.done; ++i)
+    std::shared_ptr<FileSearch> search = start_file_search(FinderKind::disc, {{wide(root), 2}}, {});
+    for (int i = 0; i < 2000 && !search->done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(search.done);
-    EXPECT_GE(search.entries.load(), 400u);
-    EXPECT_EQ(search.found.size(), 200u);
-    start_file_search(&search, FinderKind::disc, {{wide(root), 2}}, {});  // a new search starts clean
-    stop_file_search(&search);
-    EXPECT_LE(search.found.size(), 200u);
+    ASSERT_TRUE(search->done);
+    EXPECT_GE(search->entries.load(), 400u);
+    EXPECT_EQ(search->found.size(), 200u);
+    std::shared_ptr<FileSearch> again = start_file_search(FinderKind::disc, {{wide(root), 2}}, {});  // starts clean
+    cancel_file_search(again.get());
+    again.reset();  // let go at once: the thread holds it to its end
+    EXPECT_TRUE(wait_for_file_searches(10));
 }
 
 TEST(SearchRoots, ThePlacesInOrderAndOnlyTheHomeOfTheLinuxRoot) {
@@ -260,4 +262,18 @@ TEST(MergeListed, BatchesEndInTheOrderOfOneSort) {
         for (size_t i = 0; i < list.size(); ++i)
             ASSERT_EQ(list[i].path, expected[i].path) << "batch of " << batch_size << ", entry " << i;
     }
+}
+
+// Cancel holds within one image: a folder of thousands is not walked to its
+// end first, and nothing has to wait for the search.
+TEST_F(Search, ACancelEndsTheSearchWithinOneImage) {
+    for (int i = 0; i < 3000; ++i)
+        write_disc(root / "one folder [3000]" / ("image " + std::to_string(i) + ".iso"), "K4WM2T");
+    std::shared_ptr<FileSearch> search = start_file_search(FinderKind::disc, {{wide(root / "one folder [3000]"), 0}}, {});
+    for (int i = 0; i < 20000 && search->entries.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    cancel_file_search(search.get());
+    ASSERT_TRUE(wait_for_file_searches(30));
+    EXPECT_TRUE(search->done);
+    EXPECT_LT(search->entries.load(), 3000u) << "the search went on to the folder's end";
 }

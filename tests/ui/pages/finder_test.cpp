@@ -304,7 +304,11 @@ TEST_F(Finder, BrowsingGoesUpWithBAndEscapeAndMarksWhatItLists) {
     EXPECT_TRUE(ui.shows("In " + home.string() + "\\discs \xC3\xA9t\xC3\xA9")) << ui.text;
     EXPECT_TRUE(GImGui->NavCursorVisible) << "the focus frame from the first frame";
     EXPECT_EQ(focused(), "##entry");
-    // The marks and checks a found image has.
+    // The marks and checks a found image has, as its look (off the UI thread) ends.
+    for (int i = 0; i < 400 && !(ui.shows("RVZ image") && ui.shows("Zarvel Brimlet (USA), K4WM2T")); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ui.frame();
+    }
     EXPECT_TRUE(ui.shows("\xE2\x9C\x93")) << ui.text;
     EXPECT_TRUE(ui.shows("Zarvel Brimlet (USA), K4WM2T")) << ui.text;
     EXPECT_TRUE(ui.shows("\xE2\x9C\x97")) << ui.text;
