@@ -492,9 +492,16 @@ class VisibleLauncher:
             raise AssertionError("the file dialog's name box never held the typed path (last: %r)" % typed)
         subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
         deadline = time.time() + timeout
+        next_return = time.time() + 10
         while window_shown(title):
             if time.time() > deadline:
                 raise AssertionError("the file dialog was still open after %s s" % timeout)
+            # A Return lost on a loaded machine (seen once under Wine 8 with the
+            # compiler busy on every core): pressed again while the dialog is
+            # still there with the path in its box.
+            if time.time() > next_return and path in dialog_edit_texts(title):
+                subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
+                next_return = time.time() + 10
             time.sleep(0.3)
 
     @staticmethod
