@@ -239,6 +239,12 @@ bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, cons
     bool stream_ended = entry.method != 8;
     bool ok = true;
     size_t made = 0;
+    // A stored entry with a data descriptor: a reader from a pipe (libarchive)
+    // ends it at the first descriptor signature in its data, whatever its
+    // local header says, and reads on from there; so its data holds none.
+    const bool ends_at_a_signature = entry.method == 0 && (entry.flags & flag_descriptor);
+    const std::string descriptor_signature("PK\x07\x08", 4);
+    std::string carried;  // the last bytes of the chunk before: a signature may straddle two
     for (uint64_t read = 0; ok && read < entry.packed;) {
         size_t count = (size_t)std::min<uint64_t>(chunk, entry.packed - read);
         if (!read_at(range.data + read, count, &input) || input.size() != count) {
@@ -249,6 +255,14 @@ bool data_unpacks_as_listed(const ZipEntry& entry, const EntryRange& range, cons
         if (entry.method == 0) {
             crc = (uint32_t)crc32(crc, (const Bytef*)input.data(), (uInt)count);
             produced += count;
+            if (ends_at_a_signature) {
+                std::string seam = carried + input;
+                if (seam.find(descriptor_signature) != std::string::npos) {
+                    ok = false;
+                    break;
+                }
+                carried = seam.substr(seam.size() > 3 ? seam.size() - 3 : 0);
+            }
             continue;
         }
         if (stream_ended) {

@@ -502,8 +502,17 @@ TEST(ReleaseZip, WhatEveryReaderWouldUnpack) {
         {"an entry before the first listed one", before_first.whole(), false},
         {"stored, a descriptor, no sizes in the local header",
          with_descriptor({"Port/a.bin", smuggler}, {false, false, false}), false},
+        // Read from a pipe, libarchive ends a stored entry at the first
+        // descriptor signature whatever its local header says (bsdtar wrote
+        // the smuggled entry): refused with the sizes given too.
         {"stored, a descriptor, the sizes in the local header",
-         with_descriptor({"Port/a.bin", smuggler}, {false, true, true}), true},
+         with_descriptor({"Port/a.bin", smuggler}, {false, true, true}), false},
+        {"stored, a descriptor, its data without a descriptor's signature",
+         with_descriptor({"Port/a.bin", "abcPK\x07 PK" + std::string(3000, 'd')}, {false, true, true}), true},
+        {"stored, a descriptor signature across a megabyte's seam",
+         with_descriptor({"Port/a.bin", std::string((1 << 20) - 2, 'd') + std::string("PK\x07\x08", 4) + "tail"},
+                         {false, true, true}),
+         false},
         // What real tools write.
         {"libarchive (Windows' tar.exe): CRC and packed size 0, unpacked size stated",
          with_descriptor({"Port/text.txt", text, -1, 8}, {false, false, true}), true},
