@@ -97,7 +97,10 @@ bool extra_is_known(const std::string& extra) {
         if (at + 4 > extra.size())
             return false;
         uint32_t id = le16(extra, at), size = le16(extra, at + 2);
-        if (id != 0x000a && id != 0x5455 && id != 0x7875)
+        // NTFS times, extended times, Unix owners, and the empty mark that
+        // jar writes on its first entry (0xCAFE).
+        bool jar_mark = id == 0xCAFE && size == 0;
+        if (id != 0x000a && id != 0x5455 && id != 0x7875 && !jar_mark)
             return false;
         at += 4 + size;
     }
@@ -133,7 +136,11 @@ bool entry_is_plain(const ZipEntry& entry, std::vector<uint32_t>* name) {
     const uint32_t dos_folder = 0x10;
     if (!folder && (type == 0x4000 || (entry.external & dos_folder)))
         return false;
-    if (folder && (entry.packed != 0 || entry.unpacked != 0))
+    // A folder holds nothing: stored empty, or (as Java's ZipOutputStream
+    // writes it) an empty deflate stream of two bytes; the data check
+    // inflates it to nothing.
+    bool empty_deflate = entry.method == 8 && entry.packed <= 2;
+    if (folder && (entry.unpacked != 0 || (entry.packed != 0 && !empty_deflate)))
         return false;
     if (entry.method == 0 && entry.packed != entry.unpacked)
         return false;

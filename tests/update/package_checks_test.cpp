@@ -744,3 +744,27 @@ TEST(ReleaseZip, NoRecordHidesInAComment) {
     for (const auto& c : cases)
         EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
 }
+
+// Release packages that common tools make, which every reader unpacks alike.
+TEST(ReleaseZip, WhatJarAndJavaWrite) {
+    ZipSpec first{"Port/", ""};
+    first.extra = zip_u16(0xCAFE) + zip_u16(0);  // jar cfM's mark
+    ZipSpec java_folder{"Port/setup/", ""};
+    java_folder.method = 8;                      // an empty deflate stream: 03 00
+    ZipSpec marked_with_data = first;
+    marked_with_data.extra = zip_u16(0xCAFE) + zip_u16(2) + "xy";
+    ZipSpec folder_with_data{"Port/setup/", "not empty"};
+    folder_with_data.method = 8;
+    const struct {
+        const char* name;
+        std::string zip;
+        bool ok;
+    } cases[] = {
+        {"jar cfM: the 0xCAFE mark on the first entry", make_zip_of({first, setup_script}), true},
+        {"Java's ZipOutputStream: folders deflated to two bytes", make_zip_of({java_folder, setup_script}), true},
+        {"a 0xCAFE field that holds data", make_zip_of({marked_with_data, setup_script}), false},
+        {"a deflated folder that holds data", make_zip_of({folder_with_data, setup_script}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
+}
