@@ -140,6 +140,21 @@ StreamLimits stream_limits(const DownloadJob& job) {
     return limits;
 }
 
+PackageCheck check_package(const std::wstring& path, const std::atomic<int32_t>& cancel, ReleaseZipFacts* facts) {
+    uint64_t size = 0;
+    if (!file_size(path, &size))
+        return PackageCheck::not_a_release_zip;
+    // Every read of the check looks at Cancel first: a long check (every
+    // entry is inflated) ends with the next read, and a new press of
+    // DOWNLOAD AND INSTALL starts a new download at once.
+    bool zip = is_release_zip(size, [&](uint64_t offset, size_t count, std::string* bytes) {
+        return !cancel.load() && read_file_at(path, offset, count, bytes);
+    }, facts);
+    if (cancel.load())
+        return PackageCheck::cancelled;
+    return zip ? PackageCheck::release_zip : PackageCheck::not_a_release_zip;
+}
+
 bool download_to_temporary(const DownloadJob& job, const PackageSource& source) {
     HttpsAddress address;
     if (!split_https_address(job.url, &address)) {
@@ -200,17 +215,12 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         fail(package_mismatch_message());
         return false;
     }
-    uint64_t size = 0;
-    std::wstring path = update_download_path();
     ReleaseZipFacts facts;
-    bool release_zip = file_size(path, &size) &&
-                       is_release_zip(size, [&](uint64_t offset, size_t count, std::string* bytes) {
-                           return read_file_at(path, offset, count, bytes);
-                       }, &facts);
+    PackageCheck checked = check_package(update_download_path(), g_state.download_cancel, &facts);
     checked_file_count.store(facts.file_count);
-    if (!release_zip) {
+    if (checked != PackageCheck::release_zip) {
         remove_packages();
-        fail(not_a_release_zip_message);
+        fail(checked == PackageCheck::cancelled ? download_cancelled_message : not_a_release_zip_message);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // script run through the child runner. The UI thread polls update_state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,11 @@ std::string unreadable_digest_message();
 // The Update page's muted line for a release that gives no digest at all
 // (older releases): applied as before, checked as a release zip only.
 extern const char* const no_digest_hint;
+
+// The downloaded package's zip check; it looks at `cancel` before each of
+// its reads, so a Cancel ends it with the next one.
+enum class PackageCheck { release_zip, not_a_release_zip, cancelled };
+PackageCheck check_package(const std::wstring& path, const std::atomic<int32_t>& cancel, ReleaseZipFacts* facts);
 
 // What one download needs, copied under release_mutex at its start.
 struct DownloadJob {

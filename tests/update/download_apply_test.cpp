@@ -383,3 +383,20 @@ TEST_F(UpdatePort, AnUnreadableDigestIsRefusedBeforeAnyDownload) {
     g_state.download_url.clear();
     g_state.download_digest_unreadable = false;
 }
+
+// Cancel during the package check: the check ends with its next read, and
+// what it says is "cancelled", never "not a release zip" and never applied.
+TEST_F(UpdatePort, ACancelDuringThePackageCheckEndsIt) {
+    std::filesystem::create_directories(root / "build" / "update");
+    std::filesystem::path package = root / "build" / "update" / "package [1].zip";
+    { std::ofstream(package, std::ios::binary) << make_zip({"Port/setup/setup.ps1", "Port/readme.txt"}); }
+    std::atomic<int32_t> cancel{0};
+    ReleaseZipFacts facts;
+    EXPECT_EQ(check_package(package.wstring(), cancel, &facts), PackageCheck::release_zip);
+    EXPECT_EQ(facts.file_count, 2u);
+    cancel = 1;
+    EXPECT_EQ(check_package(package.wstring(), cancel, &facts), PackageCheck::cancelled);
+    { std::ofstream(package, std::ios::binary) << "not a zip"; }
+    cancel = 0;
+    EXPECT_EQ(check_package(package.wstring(), cancel, &facts), PackageCheck::not_a_release_zip);
+}
