@@ -108,6 +108,7 @@ struct LauncherState {
     bool download_digest_unreadable = false;  // a digest is given but is not sha256: and 64 hex digits
     std::atomic<UpdateState> update_state{UpdateState::idle};
     std::string update_message;
+    std::string update_reason;  // why, for a failed download: shown under update_message and logged
     std::atomic<int64_t> download_bytes{0};
     std::atomic<int64_t> download_total{0};
     std::atomic<int32_t> download_cancel{0};

@@ -9,6 +9,7 @@
 #include "base/addresses.h"
 #include "base/platform.h"
 #include "base/sizes.h"
+#include "base/text.h"
 #include "imgui.h"
 #include "state/launcher_state.h"
 #include "ui/shell_actions.h"
@@ -86,8 +87,12 @@ void draw_update_page(float available_width) {
         ImGui::SameLine();
         if (ImGui::Button("Open the release page"))
             open_in_shell(utf8_to_utf16(latest_release_page_url()));
-        if (state == UpdateState::failed)
+        if (state == UpdateState::failed) {
             ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
+            // Why, on the line under the sentence: what the player can pass on.
+            if (!g_state.update_reason.empty())
+                ImGui::TextColored(colours::error, "%s", ("Why: " + visible_text(g_state.update_reason) + ".").c_str());
+        }
         else
             hint_text(update_idle_hint(busy, !url.empty()));
         if (!url.empty() && !has_digest)

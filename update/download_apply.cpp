@@ -16,6 +16,7 @@
 #include "state/save_policy.h"
 #include "state/setup_run.h"
 #include "update/apply_script.h"
+#include "update/download_failures.h"
 #include "update/download_length.h"
 #include "update/https_address.h"
 #include "update/package_checks.h"
@@ -69,16 +70,19 @@ UpdateGate& gate() {
     return instance;
 }
 
-void fail_locked(const std::string& message) {
+void fail_locked(const std::string& message, const std::string& reason = "") {
     if (gate().cancel_shown)
         return;  // the UI told the outcome already, and reads the message now
+    if (!reason.empty())
+        append_log_line(g_state.log, "The update failed: " + reason + ".");
+    g_state.update_reason = reason;
     g_state.update_message = message;  // before the state, which publishes it
     g_state.update_state.store(UpdateState::failed);
 }
 
-void fail(const std::string& message) {
+void fail(const std::string& message, const std::string& reason = "") {
     std::lock_guard<std::mutex> lock(gate().mutex);
-    fail_locked(message);
+    fail_locked(message, reason);
 }
 
 // A failed download leaves no package behind, nor one of an earlier run.
@@ -87,7 +91,12 @@ void remove_packages() {
     delete_file(update_zip_path());
 }
 
-void fail_transfer() { fail(g_state.download_cancel.load() ? download_cancelled_message : download_failed_message); }
+void fail_transfer(const std::string& reason) {
+    if (g_state.download_cancel.load())
+        fail(download_cancelled_message);
+    else
+        fail(download_failed_message, reason);
+}
 
 }  // namespace
 
@@ -99,6 +108,7 @@ PackageSource https_package_source() {
         std::mutex lock;
         HttpsResponse* response = nullptr;
         std::atomic<bool> aborted{false};  // also ends a wait for the answer
+        std::string open_failure;          // why the request got no answer
     };
     auto shared = std::make_shared<Shared>();
     PackageSource source;
@@ -113,10 +123,16 @@ PackageSource https_package_source() {
         get.send_ms = 15000;
         get.receive_ms = 30000;
         get.cancel = &shared->aborted;
-        HttpsResponse* response = https_get(get, status, content_length);
+        std::string why;
+        HttpsResponse* response = https_get(get, status, content_length, &why);
         std::lock_guard<std::mutex> hold(shared->lock);
         shared->response = response;
+        shared->open_failure = why;
         return response != nullptr;
+    };
+    source.failure = [shared] {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        return shared->response ? https_failure(shared->response) : shared->open_failure;
     };
     source.read = [shared](char* buffer, size_t capacity, size_t* got) {
         return https_read(shared->response, buffer, capacity, got);
@@ -178,7 +194,7 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         if (opened)
             source.close();
         remove_packages();
-        fail_transfer();
+        fail_transfer(!opened && source.failure ? source.failure() : "");
         return false;
     }
     int64_t content_length = parse_content_length(length_text);
@@ -190,7 +206,13 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
         forget_abort();
         source.close();
         remove_packages();
-        fail_transfer();
+        std::string why = status != 200   ? "the host answered with status " + std::to_string(status)
+                          : !acceptable   ? "the host announced " + std::to_string(content_length) + " bytes, " +
+                                              (job.asset_size >= 0 ? "more than the " + std::to_string(job.asset_size) +
+                                                                         " the release states"
+                                                                   : std::string("past the 2 GiB bound"))
+                                          : "build\\update\\update.zip.download could not be made";
+        fail_transfer(why);
         return false;
     }
     Sha256 hash;
@@ -207,12 +229,25 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     std::string actual = sha256_hex(hash);
     if (end != StreamEnd::complete || !closed) {
         remove_packages();
-        fail_transfer();
+        std::string why = end == StreamEnd::read_failed && source.failure ? source.failure() : "";
+        if (why.empty())
+            why = end != StreamEnd::complete
+                      ? stream_end_reason(end, g_state.download_bytes.load(), content_length, job.asset_size)
+                      : stream_end_reason(StreamEnd::write_failed, 0, 0, 0);
+        fail_transfer(why);
         return false;
     }
-    if (!package_matches(g_state.download_bytes.load(), content_length, job.asset_size, job.sha256_hex, actual)) {
+    int64_t length = g_state.download_bytes.load();
+    if (!package_matches(length, content_length, job.asset_size, job.sha256_hex, actual)) {
         remove_packages();
-        fail(package_mismatch_message());
+        std::string why = job.asset_size >= 0 && length != job.asset_size
+                              ? "the package is " + std::to_string(length) + " bytes; the release states " +
+                                    std::to_string(job.asset_size)
+                          : content_length > 0 && length != content_length
+                              ? "the package is " + std::to_string(length) + " bytes; the host announced " +
+                                    std::to_string(content_length)
+                              : "its SHA-256 is " + actual + "; the release gives " + job.sha256_hex;
+        fail(package_mismatch_message(), why);
         return false;
     }
     ReleaseZipFacts facts;
@@ -258,6 +293,7 @@ void start_download() {
     create_folder(root_path(L"build\\update"));
     g_state.download_total.store(0);
     g_state.download_bytes.store(0);
+    g_state.update_reason.clear();
     g_state.download_cancel.store(0);
     g_state.update_state.store(UpdateState::downloading);
     gate().thread_alive.store(true);

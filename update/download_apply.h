@@ -44,6 +44,8 @@ struct DownloadJob {
 struct PackageSource {
     std::function<bool(const HttpsAddress& address, uint32_t* status, std::string* content_length)> open;
     std::function<bool(char* buffer, size_t capacity, size_t* got)> read;
+    // Why the last open or read failed, in words (optional).
+    std::function<std::string()> failure;
     std::function<void()> close;
     // From the UI thread (Cancel, the exit): a read that waits returns at once.
     std::function<void()> abort;

@@ -23,7 +23,12 @@ struct HttpsGet {
 // empty when absent) are filled. Redirects are followed except to plain HTTP,
 // and an answer that arrived over anything but TLS is refused.
 struct HttpsResponse;
-HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length);
+// `why`, when given, says why there is no answer ("a TLS failure (WinHTTP
+// error 12175)", "the answer did not come over TLS").
+HttpsResponse* https_get(const HttpsGet& request, uint32_t* status, std::string* content_length,
+                         std::string* why = nullptr);
+// Why the body's reading failed, in the same words; empty when it did not.
+std::string https_failure(HttpsResponse* response);
 // What has arrived of the body, up to `capacity` (0 bytes: the end). The
 // request runs on a thread of its own that reads ahead into a ring of 1 MiB.
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got);

@@ -3,7 +3,12 @@
 #include "update/update_os.h"
 
 
-HttpsResponse* https_get(const HttpsGet&, uint32_t*, std::string*) { return nullptr; }
+HttpsResponse* https_get(const HttpsGet&, uint32_t*, std::string*, std::string* why) {
+    if (why)
+        *why = "this build has no HTTPS client";
+    return nullptr;
+}
+std::string https_failure(HttpsResponse*) { return ""; }
 bool https_read(HttpsResponse*, char*, size_t, size_t*) { return false; }
 void https_close(HttpsResponse*) {}
 void https_abort(HttpsResponse*) {}

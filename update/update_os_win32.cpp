@@ -15,6 +15,7 @@
 
 #include "base/detached_thread.h"
 #include "base/platform.h"
+#include "update/download_failures.h"
 
 // Each request runs synchronously on a thread of its own, which makes every
 // WinHTTP call of it and closes its handles itself (Windows does not allow a
@@ -54,6 +55,7 @@ struct Exchange {
     size_t reader_wants = 0;
     uint32_t status = 0;
     std::string content_length;
+    std::string why;  // why there is no answer, or why the body broke off
     std::unique_ptr<char[]> ring{new char[ring_size]};  // not cleared: only what was read is ever copied out
     size_t ring_start = 0, ring_filled = 0;
     // The request, copied: the thread may outlive the caller's own record.
@@ -112,9 +114,17 @@ bool send_and_receive(Exchange* x, HINTERNET request) {
     if (!WinHttpSendRequest(request, headers, headers_length, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request, nullptr) ||
         !WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX) ||
-        !answered_over_tls(request))
+                             WINHTTP_HEADER_NAME_BY_INDEX, &code, &code_size, WINHTTP_NO_HEADER_INDEX)) {
+        std::string why = winhttp_error_text(GetLastError());
+        Locked hold(x);
+        x->why = why;
         return false;
+    }
+    if (!answered_over_tls(request)) {
+        Locked hold(x);
+        x->why = "the answer did not come over TLS";
+        return false;
+    }
     x->status = code;
     wchar_t length_text[64] = {};
     DWORD length_size = sizeof(length_text);
@@ -153,7 +163,10 @@ void read_body(Exchange* x, HINTERNET request) {
         bool ok = WinHttpQueryDataAvailable(request, &available);
         if (ok && available > 0)
             ok = WinHttpReadData(request, &x->ring[at], (DWORD)std::min<size_t>({room, available, read_size}), &got);
+        std::string why = ok ? std::string() : winhttp_error_text(GetLastError());
         Locked hold(x);
+        if (!ok)
+            x->why = why;
         if (x->stopped)
             return;
         x->failed = !ok;
@@ -188,6 +201,11 @@ void run_request(Exchange* x) {
     if (connection)
         request = WinHttpOpenRequest(connection, L"GET", x->path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+    if (!request) {
+        std::string why = winhttp_error_text(GetLastError());
+        Locked hold(x);
+        x->why = why;
+    }
     if (request) {
         Locked hold(x);
         x->request_open = true;
@@ -249,7 +267,7 @@ void https_close(HttpsResponse* response) {
     delete response;
 }
 
-HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length) {
+HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* content_length, std::string* why) {
     Exchange* x = new Exchange;
     x->host = utf8_to_utf16(get.host);
     x->port = get.port;
@@ -274,6 +292,8 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
         if (answered) {
             *status = x->status;
             *content_length = x->content_length;
+        } else if (why) {
+            *why = x->why;
         }
     }
     if (!answered) {
@@ -281,6 +301,13 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
         return nullptr;
     }
     return response;
+}
+
+std::string https_failure(HttpsResponse* response) {
+    if (!response)
+        return "";
+    Locked hold(response->exchange);
+    return response->exchange->why;
 }
 
 bool https_read(HttpsResponse* response, char* buffer, size_t capacity, size_t* got) {

@@ -18,6 +18,7 @@
 #include "tests/helpers/zip_fixture.h"
 #include "update/apply_script.h"
 #include "update/download_apply.h"
+#include "update/download_failures.h"
 #include "update/https_address.h"
 
 namespace {
@@ -142,14 +143,16 @@ struct FakeSource {
     int reads = 0;
     size_t sent = 0;
     bool closed = false;
+    std::string open_failure;  // not empty: the open fails, and says so
 
     PackageSource source() {
         PackageSource s;
         s.open = [this](const HttpsAddress&, uint32_t* code, std::string* length) {
             *code = status;
             *length = content_length;
-            return true;
+            return open_failure.empty();
         };
+        s.failure = [this] { return open_failure; };
         s.read = [this](char* buffer, size_t capacity, size_t* got) {
             if (reads++ == cancel_at_read)
                 g_state.download_cancel = 1;
@@ -399,4 +402,50 @@ TEST_F(UpdatePort, ACancelDuringThePackageCheckEndsIt) {
     { std::ofstream(package, std::ios::binary) << "not a zip"; }
     cancel = 0;
     EXPECT_EQ(check_package(package.wstring(), cancel, &facts), PackageCheck::not_a_release_zip);
+}
+
+// Every failed download keeps its sentence and says why, on the page's next
+// line and in the log: the player can pass the reason on.
+TEST_F(UpdatePort, AFailedDownloadSaysWhy) {
+    std::string zip = make_zip({"Port/setup/setup.ps1", "Port/ZarvelBrimletLauncher.exe"});
+    const struct {
+        const char* what;
+        uint32_t status;
+        std::string content_length, body;
+        int64_t asset_size;
+        std::string digest, open_failure, message, reason;
+    } cases[] = {
+        {"a TLS failure", 200, "", zip, -1, "", winhttp_error_text(12175), download_failed_message,
+         "a TLS failure (WinHTTP error 12175)"},
+        {"a status", 404, "9", "Not Found", -1, "", "", download_failed_message, "the host answered with status 404"},
+        {"announced past the stated size", 200, "5000", std::string(5000, 'z'), 100, "", "", download_failed_message,
+         "the host announced 5000 bytes, more than the 100 the release states"},
+        {"a body cut short", 200, "1000", std::string(900, 'z'), -1, "", "", download_failed_message,
+         "the download ended after 900 of the 1000 bytes the host announced"},
+        {"a body past the stated size", 200, "", std::string(5000, 'z'), 100, "", "", download_failed_message,
+         "the download ran past the 100 bytes the release states"},
+        {"another digest", 200, "", zip, -1, std::string(64, 'a'), "", package_mismatch_message(),
+         "the release gives " + std::string(64, 'a')},
+        {"another size", 200, "", zip, (int64_t)zip.size() + 1, "", "", package_mismatch_message(),
+         "the package is " + std::to_string(zip.size()) + " bytes; the release states " +
+             std::to_string(zip.size() + 1)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(root / "build" / "update");
+        g_state.download_cancel = 0;
+        g_state.update_state = UpdateState::downloading;
+        clear_log(g_state.log);
+        FakeSource fake;
+        fake.status = c.status;
+        fake.content_length = c.content_length;
+        fake.body = c.body;
+        fake.open_failure = c.open_failure;
+        run_download(DownloadJob{package_url, c.asset_size, c.digest}, fake.source());
+        EXPECT_EQ(g_state.update_state.load(), UpdateState::failed) << c.what;
+        EXPECT_EQ(g_state.update_message, c.message) << c.what;
+        EXPECT_NE(g_state.update_reason.find(c.reason), std::string::npos) << c.what << ": " << g_state.update_reason;
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        ASSERT_FALSE(g_state.log.lines.empty()) << c.what;
+        EXPECT_EQ(g_state.log.lines.back(), "The update failed: " + g_state.update_reason + ".") << c.what;
+    }
 }

@@ -1,6 +1,7 @@
 // The length a host sends and the share of a download that has come.
 #include <gtest/gtest.h>
 
+#include "update/download_failures.h"
 #include "update/download_length.h"
 
 TEST(ContentLength, OnlyPlainDigitsCount) {
@@ -21,4 +22,16 @@ TEST(DownloadFraction, ClampedAndZeroWithoutTotal) {
     EXPECT_FLOAT_EQ(download_fraction(2000, 1000), 1.0f);
     EXPECT_FLOAT_EQ(download_fraction(-1, 1000), 0.0f);
     EXPECT_FLOAT_EQ(download_fraction(10, -5), 0.0f);
+}
+
+TEST(DownloadFailures, WinHttpErrorsAndBodyEndsInWords) {
+    EXPECT_EQ(winhttp_error_text(12175), "a TLS failure (WinHTTP error 12175)");
+    EXPECT_EQ(winhttp_error_text(12156),
+              "a redirect the launcher does not follow (to plain HTTP or another scheme) (WinHTTP error 12156)");
+    EXPECT_EQ(winhttp_error_text(4242), "WinHTTP error 4242");
+    EXPECT_EQ(stream_end_reason(StreamEnd::complete, 10, 10, 10), "");
+    EXPECT_EQ(stream_end_reason(StreamEnd::cancelled, 1, 10, 10), "");
+    EXPECT_EQ(stream_end_reason(StreamEnd::too_long, 101, 0, -1), "the download ran past the 2 GiB bound");
+    EXPECT_EQ(stream_end_reason(StreamEnd::stalled, 5, 0, -1), "the host sent almost nothing for 30 s");
+    EXPECT_EQ(stream_end_reason(StreamEnd::read_failed, 77, 0, -1), "the connection broke off after 77 bytes");
 }

@@ -214,3 +214,15 @@ TEST_F(UpdatePage, AReleaseWithoutADigestSaysItIsNotCheckedAgainstOne) {
     EXPECT_FALSE(ui.shows(no_digest_hint));
     digest("", false);
 }
+
+TEST_F(UpdatePage, AFailedDownloadSaysWhyUnderItsSentence) {
+    g_state.update_state = UpdateState::failed;
+    g_state.update_message = "The download failed (no internet, or GitHub did not answer).";
+    g_state.update_reason = "a TLS failure (WinHTTP error 12175)";
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The download failed (no internet, or GitHub did not answer)."));
+    EXPECT_TRUE(ui.shows("Why: a TLS failure (WinHTTP error 12175)."));
+    g_state.update_reason.clear();
+    ui.frame();
+    EXPECT_FALSE(ui.shows("Why:"));
+}
