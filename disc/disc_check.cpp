@@ -22,6 +22,10 @@ struct HashJob {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     bool waiting = false;  // ready, its worker not started yet
+    bool looking = false;  // the look's worker runs, or its outcome waits (UI thread only)
+    bool hash_needed = false;  // the look's outcome: a hash decides (written before done)
+    DiscCheck looked;          // the look's verdict (written before done)
+    DiscLogLine log;
     bool read_failed = false;
     std::wstring path;
     uint64_t size = 0;
@@ -148,6 +152,7 @@ void start_waiting(int slot, int32_t frame, bool at_once) {
 void stop_job(int slot) {
     HashJob& j = job(slot);
     j.waiting = false;
+    j.looking = false;
     j.cancel = true;
     if (j.worker.joinable())
         j.worker.join();
@@ -176,45 +181,84 @@ GoodDumps* load_good_dumps(GoodDumps* dumps, const DiscLogLine& log) {
 const char* const no_records_line =
     "launcher\\discs.txt holds no disc or file line (is it saved as UTF-8?): disc images are not checked against it.";
 
-void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log) {
-    stop_job(slot);
+const char* const looking_line = "Looking at the disc image...";
+
+namespace {
+
+// The look before any hash, on the job's worker: what kind of file, its
+// structure, the list's verdict, a kept result. Its outcome waits in the job
+// for the UI thread (take_look).
+void look_at(HashJob& j) {
     DiscFacts facts;
+    DiscCheck check = quick_disc_check(j.path, &facts);
+    j.hash_needed = false;
+    if (check.status == DiscStatus::fine && load_good_dumps(&j.dumps, j.log)) {
+        check = quick_verdict(facts, &j.dumps, &j.plan);
+        if (check.status == DiscStatus::checking) {
+            j.facts = facts;
+            j.hashes = ImageHashes();
+            if (!file_size_and_time(j.path, &j.size, &j.modified)) {
+                check.status = DiscStatus::unreadable;
+                check.line = "Could not read the disc image.";
+            } else {
+                std::vector<CachedImage> kept = parse_disc_cache(read_whole_file(cache_path()));
+                if (const CachedImage* known = find_cached(kept, utf16_to_utf8(j.path), j.size, j.modified))
+                    j.hashes = known->hashes;
+                if (hashes_decide(facts, j.dumps, j.plan, j.hashes))
+                    check = final_verdict(facts, j.dumps, j.hashes);
+                else
+                    j.hash_needed = true;
+            }
+        }
+    }
+    check.path = j.path;
+    j.looked = check;
+}
+
+// The look has ended: its verdict becomes the slot's, and a hash it asks
+// for waits for its frame.
+void take_look(int slot, DiscCheck& check, int32_t frame) {
+    HashJob& j = job(slot);
+    if (j.worker.joinable())
+        j.worker.join();
+    j.looking = false;
+    j.done = false;
+    if (j.cancel) {
+        check.status = DiscStatus::not_verified;
+        check.line = "The check was cancelled: this image is not verified against the port's list.";
+        return;
+    }
+    check = j.looked;
+    if (!j.hash_needed)
+        return;
+    j.read_failed = false;
+    j.permille = 0;
+    j.waiting = true;
+    start_waiting(slot, frame, false);
+}
+
+}  // namespace
+
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log) {
+    (void)frame;  // the look starts at once; a hash waits for its frame (poll_slot_check)
+    stop_job(slot);
     check = DiscCheck();
     if (path.empty())
         return;
-    check = quick_disc_check(path, &facts);
+    // Nothing of the image is read on the caller's thread: a crafted or slow
+    // file never holds a frame. The page says "Looking..." until the look ends.
+    check.status = DiscStatus::checking;
     check.path = path;
-    if (check.status != DiscStatus::fine)
-        return;
+    check.line = looking_line;
     HashJob& j = job(slot);
-    GoodDumps* dumps = load_good_dumps(&j.dumps, log);
-    if (!dumps)
-        return;
-    check = quick_verdict(facts, dumps, &j.plan);
-    check.path = path;
-    if (check.status != DiscStatus::checking)
-        return;
     j.path = path;
-    j.facts = facts;
-    j.hashes = ImageHashes();
-    j.read_failed = false;
-    j.permille = 0;
-    if (!file_size_and_time(path, &j.size, &j.modified)) {
-        check.status = DiscStatus::unreadable;
-        check.line = "Could not read the disc image.";
-        return;
-    }
-    std::vector<CachedImage> kept = parse_disc_cache(read_whole_file(cache_path()));
-    if (const CachedImage* known = find_cached(kept, utf16_to_utf8(path), j.size, j.modified))
-        j.hashes = known->hashes;
-    if (hashes_decide(facts, j.dumps, j.plan, j.hashes)) {
-        check = final_verdict(facts, j.dumps, j.hashes);
-        check.path = path;
-        return;
-    }
+    j.log = log;
+    j.looking = true;
     j.done = false;
-    j.waiting = true;
-    start_waiting(slot, frame, false);
+    j.worker = std::thread([&j] {
+        look_at(j);
+        j.done = true;
+    });
 }
 
 DiscFacts read_disc_facts(const std::wstring& path) {
@@ -269,8 +313,13 @@ DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts_out) {
 void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_once) {
     if (check.status != DiscStatus::checking)
         return;
-    start_waiting(slot, frame, at_once);
     HashJob& j = job(slot);
+    if (j.looking) {
+        if (j.done)
+            take_look(slot, check, at_once ? hash_start_frame : frame);
+        return;
+    }
+    start_waiting(slot, frame, at_once);
     if (j.done) {
         finish_job(slot, check);
         j.done = false;
@@ -286,9 +335,14 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
     HashJob& j = job(slot);
     j.waiting = false;
     j.cancel = true;
-    finish_job(slot, check);
+    if (j.looking)
+        take_look(slot, check, 0);  // the look is short: its end is waited for
+    else
+        finish_job(slot, check);
     j.cancel = false;
     j.done = false;
 }
 
 void stop_slot_check(DiscSlot slot) { stop_job(slot); }
+
+bool slot_is_looking(DiscSlot slot) { return job(slot).looking; }

@@ -22,15 +22,20 @@ DiscCheck quick_disc_check(const std::wstring& path, DiscFacts* facts = nullptr)
 // The log's line for a launcher\discs.txt without a single record: such a
 // list counts as none (the images are checked without it).
 extern const char* const no_records_line;
+// What a slot's check says while its image is looked at.
+extern const char* const looking_line;
 
 // Two images are checked side by side, each in a slot of its own.
 enum DiscSlot : int { chosen_disc_slot = 0, baserom_disc_slot = 1 };
 // Where a check's lines go (the skipped lines of the port's list).
 using DiscLogLine = std::function<void(const std::string&)>;
 
-// Starts the slot's check of `path` into `check`: the quick look's verdict at
-// once; hashing when a list asks for it and no kept result answers it, from
-// frame 10 on (the window's first frames are its slowest).
+// Starts the slot's check of `path` into `check`, which says
+// looking_line ("checking") until the look (kind of file, structure, the
+// list, a kept result) has ended on a worker: nothing of the image is read on
+// the caller's thread. Then hashing when a list asks for it and no kept
+// result answers it, from frame 10 on (the window's first frames are its
+// slowest).
 void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log);
 // Once a frame on the UI thread: the worker's progress and result into
 // `check`; at_once starts a waiting hash whatever the frame.
@@ -39,3 +44,5 @@ void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_onc
 void cancel_slot_check(DiscSlot slot, DiscCheck& check);
 // At exit: the worker is asked to stop and joined.
 void stop_slot_check(DiscSlot slot);
+// Whether the slot's image is still being looked at (before any hash).
+bool slot_is_looking(DiscSlot slot);

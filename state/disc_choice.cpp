@@ -34,6 +34,18 @@ void stop_disc_checks() {
     stop_slot_check(baserom_disc_slot);
 }
 
+bool wait_for_disc_looks(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        poll_disc_checks();
+        if (!slot_is_looking(chosen_disc_slot) && !slot_is_looking(baserom_disc_slot))
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 bool wait_for_disc_checks(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {

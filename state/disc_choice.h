@@ -17,3 +17,6 @@ void cancel_disc_check();
 void stop_disc_checks();
 // Tests: waits for the running checks to end (polling them), at most `seconds`.
 bool wait_for_disc_checks(double seconds);
+// Tests: waits only for the looks before any hash (polling as the frames
+// do, so a hash still waits for its frame), at most `seconds`.
+bool wait_for_disc_looks(double seconds);

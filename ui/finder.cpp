@@ -447,6 +447,14 @@ void open_finder(FinderKind kind, std::wstring* target) {
 
 bool finder_open() { return finder().open; }
 
+void browse_finder_to(const std::wstring& folder) {
+    Finder& f = finder();
+    if (!f.open)
+        return;
+    f.browsing = true;
+    open_folder(f, folder);
+}
+
 void close_finder() {
     Finder& f = finder();
     // Nothing waits for the searches here: each ends within one image.

@@ -26,5 +26,9 @@ bool picker_button(const char* label, FinderKind kind, std::wstring* target = nu
 // finder's warning set) when an SD card folder is not one.
 bool apply_choice(FinderKind kind, const std::wstring& path, std::wstring* target);
 
+// Browse folders straight into `folder`, as the player's presses would reach
+// it (tests and benchmarks).
+void browse_finder_to(const std::wstring& folder);
+
 // The lines the finder shows for a found item (tests read them).
 std::string found_item_details(const FoundItem& item);

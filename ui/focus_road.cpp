@@ -29,6 +29,19 @@ bool chosen_disc_blocks() {
            blocks_build(g_state.disc_check);
 }
 
+// The next step after a choice of that kind (a disc: once its verdict is
+// known): another disc when the build cannot use it, else what the page
+// still lacks, else the build.
+FocusStep step_after_choice(FinderKind kind) {
+    if (kind == FinderKind::disc && chosen_disc_blocks())
+        return FocusStep::select_disc;
+    if (g_state.mode == SwitchInstaller && kind != FinderKind::sd_folder && g_state.sd_root.empty())
+        return FocusStep::sd_card;
+    if (g_state.mode == AndroidInstaller && !g_state.accept_android_license)
+        return FocusStep::licence;
+    return FocusStep::main_button;
+}
+
 }  // namespace
 
 void ask_focus(FocusStep step) {
@@ -74,23 +87,21 @@ void follow_the_road() {
     if (r.last_state == Running && state == Failed && !g_state.game_built && g_state.mode == Launcher)
         ask_focus(FocusStep::select_disc);
     r.last_state = state;
-    // The chosen image's hashing ended: the build if it may start, else another disc.
+    // The chosen image's look or hash ended: the build if it may start, else another disc.
     bool checking = g_state.disc_check.status == DiscStatus::checking;
     if (r.disc_was_checking && !checking && state != Running)
-        ask_focus(chosen_disc_blocks() ? FocusStep::select_disc : FocusStep::main_button);
+        ask_focus(step_after_choice(FinderKind::disc));
     r.disc_was_checking = checking;
 }
 
 void ask_focus_after_choice(FinderKind kind) {
-    bool was_sd_card = kind == FinderKind::sd_folder;
-    if (kind == FinderKind::disc && chosen_disc_blocks())
-        ask_focus(FocusStep::select_disc);
-    else if (g_state.mode == SwitchInstaller && !was_sd_card && g_state.sd_root.empty())
-        ask_focus(FocusStep::sd_card);
-    else if (g_state.mode == AndroidInstaller && !g_state.accept_android_license)
-        ask_focus(FocusStep::licence);
-    else
-        ask_focus(FocusStep::main_button);
+    // A disc still being looked at: the focus goes where its verdict leads
+    // once it is known (follow_the_road), never to a build it may refuse.
+    if (kind == FinderKind::disc && g_state.disc_check.status == DiscStatus::checking) {
+        road().disc_was_checking = true;
+        return;
+    }
+    ask_focus(step_after_choice(kind));
 }
 
 bool pressed_by_navigation() {

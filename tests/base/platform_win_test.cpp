@@ -202,14 +202,17 @@ TEST(Platform, FilesPastTwoHundredSixtyCharactersThroughEveryCall) {
 
     // The disc check reads it; a missing file there is unreadable, not a wrong disc.
     choose_disc_image(disc);
+    ASSERT_TRUE(wait_for_disc_looks(30));
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << g_state.disc_check.line;
     choose_disc_image(folder + L"\\gone.iso");
+    ASSERT_TRUE(wait_for_disc_looks(30));
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::unreadable);
     // Open elsewhere for writing (an emulator, a copy in progress): still read.
     HANDLE writer = CreateFileW((L"\\\\?\\" + disc).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     choose_disc_image(disc);
+    ASSERT_TRUE(wait_for_disc_looks(30));
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << g_state.disc_check.line;
     CloseHandle(writer);
 

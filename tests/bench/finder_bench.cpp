@@ -2,7 +2,11 @@
 // - draw_ui with the finder open on 10,000 listed images, against the empty
 //   first-time page (target: at most 2);
 // - the search of a generated tree of 100,000 files: its time, and the
-//   longest frame drawn while it runs (the search must never hold a frame).
+//   longest frame drawn while it runs (the search must never hold a frame);
+// - the longest frame gap in 200 frames when, in one of them, the finder is
+//   closed over 2,000 sparse images or over a crafted one, Browse folders
+//   opens a folder of 10,000 images, baserom\ holds a crafted image, or an
+//   image is chosen, against 200 frames without (target: at most 1.5).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,8 +15,13 @@
 #include <fstream>
 #include <string>
 
+#include <functional>
+
+#include "base/paths.h"
 #include "search/file_search.h"
+#include "state/disc_choice.h"
 #include "state/launcher_state.h"
+#include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/finder.h"
@@ -50,6 +59,40 @@ static void wait_until_searched(UiDriver& ui) {
         if (ui.text.find("Looked at ") != std::string::npos)
             return;
     }
+}
+
+// The longest of `frames` frames (in microseconds), `during` called inside
+// frame `at`'s time before it is drawn, as the frame loop's duties are.
+static double longest_frame_us(UiDriver& ui, int frames, int at, const std::function<void()>& during) {
+    double longest = 0;
+    for (int i = 0; i < frames; ++i) {
+        auto start = Clock::now();
+        if (i == at && during)
+            during();
+        ui.frame();
+        longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return longest;
+}
+
+// An image whose file table holds `depth` folders, each inside the one before.
+static std::string crafted_image(uint32_t depth) {
+    std::string table(12, '\0');
+    put_be32(table, 0, 0);
+    table[0] = 1;
+    put_be32(table, 8, depth + 1);
+    for (uint32_t i = 1; i <= depth; ++i) {
+        std::string entry(12, '\0');
+        put_be32(entry, 0, 1);
+        entry[0] = 1;
+        put_be32(entry, 4, i - 1);
+        put_be32(entry, 8, depth + 1);
+        table += entry;
+    }
+    table += std::string(1, '\0') + "d" + std::string(1, '\0');
+    std::string image = gamecube_image().substr(0, 0x2600) + table;
+    put_be32(image, 0x428, (uint32_t)table.size());
+    return image;
 }
 
 int main(int argc, char** argv) {
@@ -107,6 +150,66 @@ int main(int argc, char** argv) {
     }
     close_finder();
     std::printf("  frames drawn while it ran:     %8d (mean %.2f ms, longest %.2f ms)\n", drawn, total / drawn, longest);
+    fs::remove_all(home / "Downloads");
+
+    // 3. The longest frame gap with each look the UI thread once made itself.
+    ui.capture_text = false;
+    ui.wait_for_disc_looks_first = false;  // the frames are timed as they are
+    fs::path sparse = home / "Downloads" / "2,000 sparse";
+    for (int i = 0; i < 2000; ++i)
+        write_image(sparse / ("disc " + std::to_string(i) + ".iso"), std::string(64, '\0'), full_disc_size);
+    fs::path ten_thousand = home / "Downloads" / "10,000 images";
+    for (int i = 0; i < 10000; ++i)
+        write_image(ten_thousand / ("image " + std::to_string(i) + ".iso"), gamecube_image());
+    fs::path port = home / "port";
+    write_image(port / "baserom" / "crafted.iso", crafted_image(60000));
+    write_image(home / "crafted" / "crafted.iso", crafted_image(60000));
+    write_image(home / "chosen" / "Zarvel Brimlet.iso", gamecube_image());
+    set_port_folder(utf8_to_utf16(port.string()));
+    const int gap_frames = 200, at = 100;
+    double without = longest_frame_us(ui, gap_frames, at, nullptr);
+    double without_again = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> before, during;
+    };
+    const Case cases[] = {
+        {"closing the finder over 2,000 sparse images",
+         [&] { setenv("HOME", (home / "Downloads").c_str(), 1), open_finder(FinderKind::disc); },
+         [] { close_finder(); }},
+        {"closing the finder over a crafted image",
+         [&] { setenv("HOME", (home / "crafted").c_str(), 1), open_finder(FinderKind::disc); },
+         [] { close_finder(); }},
+        {"Browse folders into 10,000 images",
+         [&] { setenv("HOME", (home / "chosen").c_str(), 1), open_finder(FinderKind::disc); },
+         [&] { browse_finder_to(utf8_to_utf16(ten_thousand.string())); }},
+        {"a crafted image in baserom\\", [&] { g_state.baserom_disc_path = utf8_to_utf16((port / "baserom" / "crafted.iso").string()); },
+         [] { check_baserom_disc(); }},
+        {"an image chosen (and the install run's)", nullptr,
+         [&] { choose_disc_image(utf8_to_utf16((home / "chosen" / "Zarvel Brimlet.iso").string())); }},
+    };
+    std::printf("longest frame gap in %d frames, native (%s frame %d)\n", gap_frames, "the case in", at);
+    std::vector<std::pair<const char*, double>> measured;
+    for (const Case& c : cases) {
+        if (c.before)
+            c.before();
+        for (int i = 0; i < 5; ++i)  // the finder's first frames are its own
+            ui.frame();
+        measured.push_back({c.what, longest_frame_us(ui, gap_frames, at, c.during)});
+        close_finder();
+        wait_for_file_searches(60);
+        wait_for_disc_checks(60);
+        stop_disc_checks();
+        g_state.disc_check = DiscCheck();
+        g_state.baserom_check = DiscCheck();
+        g_state.disc_image_path.clear();
+    }
+    without_again = longest_frame_us(ui, gap_frames, at, nullptr);
+    double gap_baseline = std::max(without, without_again);
+    std::printf("  without any (baseline):        %8.1f us (before %.1f, after %.1f)\n", gap_baseline, without,
+                without_again);
+    for (const auto& m : measured)
+        std::printf("  %-44s %8.1f us   ratio %.2f (target <= 1.5)\n", m.first, m.second, m.second / gap_baseline);
     fs::remove_all(home);
     return 0;
 }

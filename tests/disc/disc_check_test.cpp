@@ -348,8 +348,9 @@ TEST_F(ChosenDisc, HashedOnceThenKeptUntilTheFileChanges) {
     EXPECT_NE(kept.find(disc.string()), std::string::npos);
     EXPECT_NE(kept.find(g_state.disc_check.sha1), std::string::npos);
 
-    // The same file again: answered at once from what was kept.
+    // The same file again: answered by its look from what was kept, no hash.
     choose_disc_image(utf8_to_utf16(disc.string()));
+    ASSERT_TRUE(wait_for_disc_looks(30));
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::good_dump);
 
     // Changed (a byte in a listed file, and a newer time): hashed again, and now it differs.
@@ -399,6 +400,8 @@ TEST_F(ChosenDisc, WithoutAListNothingIsHashedAndCancelLeavesItUnverified) {
     std::filesystem::path disc = root / "Zarvel.iso";
     write_image(disc, gamecube_image(), full_disc_size);
     choose_disc_image(utf8_to_utf16(disc.string()));
+    EXPECT_EQ(g_state.disc_check.line, looking_line) << "nothing read on the UI thread";
+    ASSERT_TRUE(wait_for_disc_looks(30));
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::fine) << "no list: no hashing";
     EXPECT_FALSE(std::filesystem::exists(root / "saves" / "disc_checks.txt"));
 

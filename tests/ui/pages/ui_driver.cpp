@@ -131,6 +131,10 @@ UiDriver::~UiDriver() {
 }
 
 void UiDriver::frame() {
+    // A disc chosen in the last frame is looked at off the UI thread; the
+    // frames a real look takes pass here (a hash still waits for its frames).
+    if (wait_for_disc_looks_first)
+        wait_for_disc_looks(30);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = 1.0f / 60.0f;
@@ -166,6 +170,13 @@ std::vector<const SeenItem*> UiDriver::find_all_raw(const std::string& raw_label
     return found;
 }
 
+// A disc chosen in the last frame is looked at off the UI thread: one more
+// frame shows its verdict, as the launcher's next frames do.
+void UiDriver::frame_after_a_disc_look() {
+    if (wait_for_disc_looks_first && slot_is_looking(chosen_disc_slot) || slot_is_looking(baserom_disc_slot))
+        frame();
+}
+
 void UiDriver::click_at(ImVec2 point) {
     ImGuiIO& io = ImGui::GetIO();
     io.AddMousePosEvent(point.x, point.y);
@@ -174,6 +185,7 @@ void UiDriver::click_at(ImVec2 point) {
     frame();
     io.AddMouseButtonEvent(0, false);
     frame();
+    frame_after_a_disc_look();
 }
 
 int UiDriver::disabled(const std::string& label) const {
@@ -203,4 +215,5 @@ void UiDriver::press_key(ImGuiKey key) {
     frame();
     io.AddKeyEvent(key, false);
     frame();
+    frame_after_a_disc_look();
 }

@@ -27,6 +27,9 @@ struct UiDriver {
     // The capture above: while Dear ImGui logs, its list clipper draws every
     // line, so the benchmark turns it off to measure the launcher itself.
     bool capture_text = true;
+    // Each frame first waits for a disc look to end (the frames a real one
+    // takes); benchmarks that time frames switch it off.
+    bool wait_for_disc_looks_first = true;
 
     UiDriver();
     ~UiDriver();
@@ -46,6 +49,7 @@ struct UiDriver {
     // Moves the mouse to the item, presses and releases over two frames. An
     // item that is not there fails the test (and returns false).
     bool click(const std::string& label, float x_fraction = 0.5f);
+    void frame_after_a_disc_look();
     void click_at(ImVec2 point);
     void press_key(ImGuiKey key);
 };
