@@ -17,6 +17,10 @@ struct HttpsGet {
     // Looked at while any call of the request waits: once true, the call
     // gives up within moments and fails.
     const std::atomic<bool>* cancel = nullptr;
+    // Tests only: WinHTTP's own refusal of a redirect from https to http is
+    // switched off, so that the launcher's own look at every address the
+    // request went to is what refuses it.
+    bool follow_every_redirect_for_test = false;
 };
 
 // An answered request; `status` and `content_length` (the header's raw text,

@@ -61,6 +61,8 @@ struct Exchange {
     // The request, copied: the thread may outlive the caller's own record.
     std::wstring host, path, user_agent, extra_headers;
     bool has_extra_headers = false;
+    bool follow_every_redirect = false;
+    bool left_https = false;  // under `lock`: a redirect went to an address that is not https
     uint16_t port = 443;
     int resolve_ms = 0, connect_ms = 0, send_ms = 0, receive_ms = 0;
 };
@@ -87,8 +89,36 @@ bool stopped(Exchange* exchange) {
     return exchange->stopped;
 }
 
+bool is_https_address(const wchar_t* address) { return address && _wcsnicmp(address, L"https://", 8) == 0; }
+
+// Every redirect's address, as WinHTTP follows it (on the request's own
+// thread, inside its call): one that is not https is never accepted, whatever
+// the redirect policy let through.
+void CALLBACK on_redirect(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD) {
+    if (status != WINHTTP_CALLBACK_STATUS_REDIRECT || !context)
+        return;
+    Exchange* x = reinterpret_cast<Exchange*>(context);
+    if (!is_https_address(static_cast<const wchar_t*>(information))) {
+        Locked hold(x);
+        x->left_https = true;
+    }
+}
+
+// The address the answer came from, as WinHTTP reports it after redirects.
+bool final_address_is_https(HINTERNET request) {
+    DWORD size = 0;
+    WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &size);
+    if (size == 0)
+        return true;  // not reported (the redirects' own addresses were looked at)
+    std::wstring address(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, &address[0], &size))
+        return true;
+    return is_https_address(address.c_str());
+}
+
 // The answer came over TLS: a redirect that left HTTPS would have no server
-// certificate. (WinHTTP can report the final URL too, but Wine cannot.)
+// certificate. (Under Wine 8 this alone did not tell a plain answer apart:
+// the redirects' addresses and the final one are looked at too.)
 bool answered_over_tls(HINTERNET request) {
     PCCERT_CONTEXT certificate = nullptr;
     DWORD size = sizeof(certificate);
@@ -102,8 +132,12 @@ bool answered_over_tls(HINTERNET request) {
 // Content-Length text are in `x` (not yet published).
 bool send_and_receive(Exchange* x, HINTERNET request) {
     // WinHTTP's default, stated: a redirect from HTTPS to HTTP is never followed.
-    DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+    DWORD policy = x->follow_every_redirect ? WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS
+                                            : WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
     WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(x);
+    WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
+    WinHttpSetStatusCallback(request, on_redirect, WINHTTP_CALLBACK_FLAG_REDIRECT, 0);
     // Waiting for the answer's headers has its own limit (90 s by default).
     DWORD response_ms = (DWORD)x->receive_ms;
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof(response_ms));
@@ -118,6 +152,16 @@ bool send_and_receive(Exchange* x, HINTERNET request) {
         std::string why = winhttp_error_text(GetLastError());
         Locked hold(x);
         x->why = why;
+        return false;
+    }
+    bool left_https;
+    {
+        Locked hold(x);
+        left_https = x->left_https;
+    }
+    if (left_https || !final_address_is_https(request)) {
+        Locked hold(x);
+        x->why = "a redirect led to an address that is not https";
         return false;
     }
     if (!answered_over_tls(request)) {
@@ -279,6 +323,7 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     x->connect_ms = get.connect_ms;
     x->send_ms = get.send_ms;
     x->receive_ms = get.receive_ms;
+    x->follow_every_redirect = get.follow_every_redirect_for_test;
     HttpsResponse* response = new HttpsResponse;
     response->exchange = x;
     response->cancel = get.cancel;

@@ -286,6 +286,19 @@ class BoundedWaits(UpdateRunner):
         self.assertIn("1 test", text)
         self.assertNotIn("SKIPPED", text)
 
+    def test_a_redirect_to_plain_http_is_refused_even_with_the_policy_off(self):
+        # The Windows unit test HttpsRedirect.* against /to-plain, which
+        # redirects to the plain HTTP twin: with WinHTTP's policy switched off
+        # the plain host is reached, and the launcher's own check refuses it.
+        servers.reset()
+        servers.https.routes["/to-plain"] = Route(kind="redirect", location=servers.http.url("/plain-answer"))
+        servers.http.routes["/plain-answer"] = Route(b"a plain answer")
+        code, text = run_windows_unit_tests("HttpsRedirect.*", dict(os.environ, ZB_TEST_HTTPS_HOST=servers.https.host))
+        self.assertEqual(code, 0, text)
+        self.assertIn("1 test", text)
+        self.assertNotIn("SKIPPED", text)
+        self.assertIn("/plain-answer", servers.http.requests, "the policy was off: the redirect was followed")
+
     def test_a_release_host_that_drips_its_answer_is_given_up(self):
         # A byte every 2 s keeps each read alive: only the check's own 30 s
         # limit ends it (the run's 75 s limit fails the test otherwise).

@@ -2,6 +2,10 @@
 // the "Report a problem" address.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <vector>
+
 #include "support/support_report.h"
 
 namespace {
@@ -145,4 +149,72 @@ TEST(SupportReport, TheProblemAddressIsEncodedAndCutAtAWholeCharacter) {
     EXPECT_NE(summary.find("log 590\nlog 591\n"), std::string::npos);
     EXPECT_EQ(summary.find("log 589"), std::string::npos);
     EXPECT_NE(summary.find("attach the support file"), std::string::npos);
+}
+
+namespace {
+
+// Whether `name` stands in the text as a whole word, in any letter case.
+bool holds_word(const std::string& text, const std::string& name) {
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = (char)std::tolower((unsigned char)c);
+        return s;
+    };
+    auto word = [](unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; };
+    std::string t = lower(text), n = lower(name);
+    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + 1))
+        if ((at == 0 || !word((unsigned char)t[at - 1])) &&
+            (at + n.size() == t.size() || !word((unsigned char)t[at + n.size()])))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The player's names, in every letter case and as the profile's 8.3 short
+// form, put into each field of the support file and of the problem address
+// in turn: none is left.
+TEST(SupportReport, TheNamesLeaveEveryFieldAndTheProblemAddress) {
+    MachineFacts machine;
+    // Outside \Users\: only the facts themselves name it (not the paths' look).
+    machine.user_profile = "D:\\Profiles\\Jane Doe";
+    machine.short_profile = "D:\\Profiles\\JANEDO~1";
+    machine.user_name = "Jane Doe";
+    machine.login_names = {"jdoe"};
+    const std::string samples[] = {"D:\\Profiles\\Jane Doe\\Downloads\\disc.iso", "d:/profiles/JANE DOE/x.iso",
+                                   "D:\\PROFILES\\janedo~1\\AppData\\Local\\Temp", "Z:\\home\\jdoe\\games [1]",
+                                   "C:\\Users\\Jane Doe\\Desktop",
+                                   "hello JANE DOE and jane doe", "/home/JDoe/.steam"};
+    using Field = std::function<void(SupportFacts&, const std::string&)>;
+    const std::vector<std::pair<const char*, Field>> fields = {
+        {"chosen disc", [](SupportFacts& f, const std::string& s) { f.chosen_disc = s; }},
+        {"chosen disc check", [](SupportFacts& f, const std::string& s) { f.chosen_disc_check = s; }},
+        {"baserom disc", [](SupportFacts& f, const std::string& s) { f.baserom_disc = s; }},
+        {"baserom disc check", [](SupportFacts& f, const std::string& s) { f.baserom_disc_check = s; }},
+        {"graphics card", [](SupportFacts& f, const std::string& s) { f.graphics_card = s; }},
+        {"controllers", [](SupportFacts& f, const std::string& s) { f.controllers = {s}; }},
+        {"log", [](SupportFacts& f, const std::string& s) { f.log_lines = {"line", s}; }},
+        {"setup.log", [](SupportFacts& f, const std::string& s) { f.setup_log = "a\r\n" + s + "\r\n"; }},
+        {"settings.ini", [](SupportFacts& f, const std::string& s) { f.settings_ini = "x=" + s + "\n"; }},
+        {"controls.ini", [](SupportFacts& f, const std::string& s) { f.controls_ini = s; }},
+        {"mods.ini", [](SupportFacts& f, const std::string& s) { f.mods_ini = s; }},
+        {"crash report", [](SupportFacts& f, const std::string& s) { f.crash_reports = {{"crash-20261217-223105.txt", s}}; }},
+        {"processor", [](SupportFacts& f, const std::string& s) { f.machine.processor = s; }},
+        {"compatibility variables", [](SupportFacts& f, const std::string& s) {
+             f.machine.compatibility_variables = {"STEAM_COMPAT_DATA_PATH=" + s};
+         }},
+    };
+    for (const auto& field : fields)
+        for (const std::string& sample : samples) {
+            SupportFacts facts;
+            facts.machine = machine;
+            field.second(facts, sample);
+            std::string text = support_text(facts);
+            std::string address = problem_report_address("https://h.test/issues/new", "t", problem_summary(facts));
+            for (const std::string& shared : {text, problem_summary(facts)})
+                for (const char* name : {"Jane", "Doe", "jdoe", "JANEDO~1", "janedo"})
+                    EXPECT_FALSE(holds_word(shared, name)) << field.first << ": " << sample << " left " << name;
+            EXPECT_EQ(address.find("Jane"), std::string::npos) << field.first << ": " << sample;
+            EXPECT_EQ(address.find("jdoe"), std::string::npos) << field.first << ": " << sample;
+        }
 }

@@ -98,3 +98,30 @@ TEST(HttpsAbort, TheWaitEndsAtOnceAndOnlyTheRequestsThreadClosesTheRequest) {
     EXPECT_TRUE(closed_by_its_own_thread(response, 40000));
     https_close(response);
 }
+
+// A redirect from https to plain http is refused by WinHTTP's policy, and by
+// the launcher's own look at every address the request went to even with
+// that policy switched off (under Wine 8 the server certificate query alone
+// did not tell a plain answer apart). The end-to-end suite gives the host,
+// whose /to-plain redirects to its plain HTTP twin.
+TEST(HttpsRedirect, AnAddressThatIsNotHttpsIsRefusedWhateverThePolicy) {
+    const char* host = std::getenv("ZB_TEST_HTTPS_HOST");
+    if (!host || !*host)
+        GTEST_SKIP() << "no loopback HTTPS host given (the end-to-end suite gives one)";
+    for (bool policy_off : {false, true}) {
+        HttpsGet get;
+        ASSERT_TRUE(split_host_port(host, &get.host, &get.port));
+        get.path = "/to-plain";
+        get.user_agent = L"ZarvelBrimletLauncher-test";
+        get.resolve_ms = get.connect_ms = get.send_ms = get.receive_ms = 10000;
+        get.follow_every_redirect_for_test = policy_off;
+        uint32_t status = 0;
+        std::string length, why;
+        HttpsResponse* response = https_get(get, &status, &length, &why);
+        EXPECT_EQ(response, nullptr) << "policy off: " << policy_off;
+        https_close(response);
+        EXPECT_FALSE(why.empty()) << "policy off: " << policy_off;
+        if (policy_off)
+            EXPECT_EQ(why, "a redirect led to an address that is not https");
+    }
+}
