@@ -8,7 +8,8 @@
 // itself: the caller's preference does not reach inside a module's function,
 // where a file it could not write would otherwise be passed over. Before
 // anything is copied, the one unpacked folder must hold exactly the files
-// the launcher's check counted. The running exe is renamed to "<exe>.old"
+// the launcher's check counted (a macOS Finder zip's __MACOSX folder is
+// never looked at or copied). The running exe is renamed to "<exe>.old"
 // (Windows lets a running file be renamed, not overwritten) and moved back
 // on failure.
 const char apply_script_text[] =
@@ -18,7 +19,7 @@ const char apply_script_text[] =
     "if (Test-Path -LiteralPath $tmp) { Remove-Item -LiteralPath $tmp -Recurse -Force }\r\n"
     "Write-Output 'Unpacking the update...'\r\n"
     "Microsoft.PowerShell.Archive\\Expand-Archive -LiteralPath $Zip -DestinationPath $tmp -Force -ErrorAction Stop\r\n"
-    "$top = @(Get-ChildItem -LiteralPath $tmp -Directory)\r\n"
+    "$top = @(Get-ChildItem -LiteralPath $tmp -Directory | Where-Object { $_.Name -ne '__MACOSX' })\r\n"
     "if ($top.Count -ne 1 -or -not (Test-Path -LiteralPath (Join-Path $top[0].FullName 'setup\\setup.ps1'))) { throw 'The "
     "download is not a release zip.' }\r\n"
     "$top = $top[0]\r\n"

@@ -255,7 +255,10 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     checked_file_count.store(facts.file_count);
     if (checked != PackageCheck::release_zip) {
         remove_packages();
-        fail(checked == PackageCheck::cancelled ? download_cancelled_message : not_a_release_zip_message);
+        if (checked == PackageCheck::cancelled)
+            fail(download_cancelled_message);
+        else
+            fail(not_a_release_zip_message, facts.refused);
         return false;
     }
     return true;

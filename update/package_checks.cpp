@@ -383,8 +383,13 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     ReleaseZipFacts found;
     for (const ZipEntry& entry : listed) {
         std::vector<uint32_t> name;
-        if (!entry_is_plain(entry, &name))
+        if (!entry_is_plain(entry, &name)) {
+            bool ascii = std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return (uint8_t)c < 0x80; });
+            if (facts && !ascii && !(entry.flags & flag_utf8))
+                facts->refused = "a name in it is not marked as UTF-8 and is not plain ASCII, so its meaning "
+                                 "depends on the code page";
             return false;
+        }
         std::vector<std::vector<uint32_t>> parts = parts_of(name);
         for (const std::vector<uint32_t>& part : parts)
             if (!zip_part_is_plain(part))
@@ -409,9 +414,13 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
             file_names.insert(key);
             unpacked_total += entry.unpacked;
         }
-        if (parts.size() > 1 || folder)
+        // A macOS Finder zip's resource forks: a second top folder that the
+        // apply never looks at or copies; the top folder is judged without it.
+        static const std::string macos_forks = zip_name_key(std::vector<uint32_t>{'_', '_', 'M', 'A', 'C', 'O', 'S', 'X'});
+        bool forks = zip_name_key(parts[0]) == macos_forks && (parts.size() > 1 || folder);
+        if ((parts.size() > 1 || folder) && !forks)
             top_folders.insert(zip_name_key(parts[0]));
-        if (parts.size() > 1 && !folder)
+        if (parts.size() > 1 && !folder && !forks)
             found.file_count += 1;
     }
     if (unpacked_total > unpacked_limit)

@@ -17,6 +17,7 @@ using ReadAt = std::function<bool(uint64_t offset, size_t count, std::string* by
 // folder holds (the apply script finds exactly that many unpacked).
 struct ReleaseZipFacts {
     uint32_t file_count = 0;
+    std::string refused;  // why, where the check can say it in words (else empty)
 };
 // A release zip: one that every zip reader reads the same way and unpacks
 // into the port as written.

@@ -25,7 +25,7 @@ WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
 NOT_RELEASE_ZIP = "The download is not a release zip."
-APPLY_SCRIPT_SIZE = 1395  # the launcher's apply.ps1: 21 lines
+APPLY_SCRIPT_SIZE = 1437  # the launcher's apply.ps1: 21 lines
 MISMATCH = ("The download does not match the release (size or checksum); get the update from the release page: "
             "https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest")
 INSECURE = "The download address is not an https address; get the update from the release page."

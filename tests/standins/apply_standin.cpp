@@ -188,7 +188,10 @@ int run_apply_script(const std::wstring& zip, const std::wstring& root, const st
         say(error);
         return 1;
     }
-    std::vector<std::wstring> tops = folders_in(tmp);
+    std::vector<std::wstring> tops;
+    for (const std::wstring& name : folders_in(tmp))
+        if (name != L"__MACOSX")  // as the script's Where-Object
+            tops.push_back(name);
     std::wstring top = tops.size() == 1 ? tmp + L"\\" + tops[0] : L"";
     if (top.empty() || !exists(top + L"\\setup\\setup.ps1")) {
         say("The download is not a release zip.");

@@ -14,7 +14,7 @@ TEST(ApplyScript, ExactBytes) {
         "if (Test-Path -LiteralPath $tmp) { Remove-Item -LiteralPath $tmp -Recurse -Force }",
         "Write-Output 'Unpacking the update...'",
         "Microsoft.PowerShell.Archive\\Expand-Archive -LiteralPath $Zip -DestinationPath $tmp -Force -ErrorAction Stop",
-        "$top = @(Get-ChildItem -LiteralPath $tmp -Directory)",
+        "$top = @(Get-ChildItem -LiteralPath $tmp -Directory | Where-Object { $_.Name -ne '__MACOSX' })",
         "if ($top.Count -ne 1 -or -not (Test-Path -LiteralPath (Join-Path $top[0].FullName 'setup\\setup.ps1'))) { "
         "throw 'The download is not a release zip.' }",
         "$top = $top[0]",

@@ -768,3 +768,28 @@ TEST(ReleaseZip, WhatJarAndJavaWrite) {
     for (const auto& c : cases)
         EXPECT_EQ(zip_ok(c.zip), c.ok) << c.name;
 }
+
+// A macOS Finder zip: resource forks under a __MACOSX second top folder,
+// which the apply never looks at or copies; the top folder is judged (and
+// its files counted) without it.
+TEST(ReleaseZip, WhatTheMacOsFinderWrites) {
+    ReleaseZipFacts facts;
+    EXPECT_TRUE(zip_ok(make_zip({"Port/setup/setup.ps1", "Port/readme.txt", "__MACOSX/", "__MACOSX/Port/._readme.txt",
+                                 "__MACOSX/Port/setup/._setup.ps1"}),
+                       &facts));
+    EXPECT_EQ(facts.file_count, 2u);
+    EXPECT_FALSE(zip_ok(make_zip({"__MACOSX/Port/setup/setup.ps1"}))) << "the forks alone are no release";
+    EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Other/readme.txt"}))) << "another top folder still is";
+}
+
+TEST(ReleaseZip, ANameNotMarkedUtf8ThatIsNotAsciiSaysSo) {
+    ZipSpec latin{"Port/caf\xE9.txt"};
+    latin.flags = 0;  // not marked UTF-8: the code page decides what it means
+    ReleaseZipFacts facts;
+    EXPECT_FALSE(zip_ok(make_zip_of({setup_script, latin}), &facts));
+    EXPECT_EQ(facts.refused, "a name in it is not marked as UTF-8 and is not plain ASCII, so its meaning depends on the "
+                             "code page");
+    ReleaseZipFacts other;
+    EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Port/../x"}), &other));
+    EXPECT_EQ(other.refused, "");
+}
