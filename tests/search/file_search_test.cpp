@@ -239,6 +239,26 @@ TEST(SearchNames, WhatEachKindLists) {
 
 // The finder merges each frame's finds into its sorted list: whatever the
 // batches, the list ends as one sort of everything would leave it.
+TEST(MergeListed, UsableFirstThenTheNewestThenByPath) {
+    auto item = [](const wchar_t* path, bool good, int64_t modified) {
+        FoundItem found;
+        found.path = path;
+        found.good = good;
+        found.modified = modified;
+        return found;
+    };
+    std::vector<FoundItem> list;
+    merge_listed(&list, {item(L"C:\\b.iso", true, 5), item(L"C:\\new but unusable.iso", false, 99)},
+                 [](const FoundItem& f) -> const FoundItem& { return f; });
+    merge_listed(&list, {item(L"C:\\a.iso", true, 5), item(L"C:\\newest.iso", true, 50)},
+                 [](const FoundItem& f) -> const FoundItem& { return f; });
+    std::vector<std::wstring> order;
+    for (const FoundItem& found : list)
+        order.push_back(found.path);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"C:\\newest.iso", L"C:\\a.iso", L"C:\\b.iso",
+                                                 L"C:\\new but unusable.iso"}));
+}
+
 TEST(MergeListed, BatchesEndInTheOrderOfOneSort) {
     std::mt19937 random(7);
     std::vector<FoundItem> all;
@@ -256,8 +276,16 @@ TEST(MergeListed, BatchesEndInTheOrderOfOneSort) {
                                          all.begin() + (std::ptrdiff_t)std::min(all.size(), at + batch_size));
             merge_listed(&list, std::move(batch), [](const FoundItem& item) -> const FoundItem& { return item; });
         }
+        // The rule as the finder states it, written out here: the usable
+        // ones first, then the newest, then by path.
         std::vector<FoundItem> expected = all;
-        sort_found(&expected);
+        std::stable_sort(expected.begin(), expected.end(), [](const FoundItem& a, const FoundItem& b) {
+            if (a.good != b.good)
+                return a.good;
+            if (a.modified != b.modified)
+                return a.modified > b.modified;
+            return a.path < b.path;
+        });
         ASSERT_EQ(list.size(), expected.size()) << batch_size;
         for (size_t i = 0; i < list.size(); ++i)
             ASSERT_EQ(list[i].path, expected[i].path) << "batch of " << batch_size << ", entry " << i;
@@ -276,4 +304,16 @@ TEST_F(Search, ACancelEndsTheSearchWithinOneImage) {
     ASSERT_TRUE(wait_for_file_searches(30));
     EXPECT_TRUE(search->done);
     EXPECT_LT(search->entries.load(), 3000u) << "the search went on to the folder's end";
+}
+
+// An image that cannot be read is marked so, never as usable: the list puts
+// it after the usable ones and the build never takes it.
+TEST_F(Search, AnUnreadableImageIsMarkedAndNeverUsable) {
+    FoundItem gone = checked_disc(wide(root / "gone [1] \xC3\xA9.iso"), 1459978240, 7);
+    EXPECT_FALSE(gone.good);
+    EXPECT_EQ(gone.check, "could not be read");
+    write_disc(root / "good.iso", "K4WM2T");
+    FoundItem good = checked_disc(wide(root / "good.iso"), 64, 1);
+    EXPECT_TRUE(good.good);
+    EXPECT_TRUE(listed_before(good, gone)) << "usable first, though older";
 }

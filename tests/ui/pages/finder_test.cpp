@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/paths.h"
 #include "base/platform.h"
+#include "state/disc_choice.h"
 #include "state/launcher_state.h"
 #include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
@@ -357,4 +359,39 @@ TEST_F(Finder, LongNamesEndInAnEllipsisAndShowWholeWhenFocused) {
     EXPECT_TRUE(tooltip->Active || tooltip->WasActive);
     ui.width = 1280;
     ui.height = 800;
+}
+
+// The road after a hashed verdict: while the image is hashed INSTALL AND
+// PLAY starts nothing, and when the hash finds it differs from the port's
+// list the focus goes to "Select disc...", never to the build.
+TEST_F(Finder, AHashedVerdictThatRefusesSendsTheFocusBackToSelectDisc) {
+    fs::path port = home / "port [1]";
+    std::string image = gamecube_image();
+    fs::create_directories(port / "launcher");
+    std::ofstream(port / "launcher" / "discs.txt", std::ios::binary)
+        << "disc K4WM2T 0 " + std::to_string(full_disc_size) + " " + std::string(40, '0') + " Zarvel Brimlet (USA)\n";
+    write_image(home / "Downloads" / "Zarvel \xC3\xA9t\xC3\xA9.iso", image, full_disc_size);  // sparse, hashed whole
+    set_port_folder(wide(port));
+    for (int i = 0; i < 4; ++i)
+        ui.frame();
+    ui.press_key(ImGuiKey_Enter);  // "Select disc...": the finder
+    ASSERT_TRUE(finder_open());
+    until_searched();
+    ASSERT_EQ(focused(), "##entry") << "the matching image has the focus";
+    g_state.frame_count = 100;  // past the first frames: the hash starts at once
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_FALSE(finder_open());
+    ASSERT_EQ(g_state.disc_check.status, DiscStatus::checking) << g_state.disc_check.line;
+    ui.click("INSTALL AND PLAY");  // by mouse, on the disabled button
+    ui.press_key(ImGuiKey_Enter);  // and whatever has the focus
+    EXPECT_EQ(g_state.setup_state.load(), Idle) << "nothing starts while the image is hashed";
+    close_finder();
+    ASSERT_TRUE(wait_for_disc_checks(120));
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::differs) << g_state.disc_check.line;
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(focused(), "Select disc...");
+    EXPECT_EQ(g_state.setup_state.load(), Idle);
+    stop_disc_checks();
+    set_port_folder(L"/nonexistent-port");
 }
