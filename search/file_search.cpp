@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
+#include "process/sd_cards.h"
 
 namespace {
 
@@ -199,6 +200,49 @@ std::shared_ptr<FileSearch> start_file_search(FinderKind kind, std::vector<Searc
 }
 
 void cancel_file_search(FileSearch* search) { search->cancel = true; }
+
+bool listing_looks_at(FinderKind kind, const ListedEntry& item) {
+    return (kind == FinderKind::disc && !item.is_folder) || (kind == FinderKind::sd_folder && item.is_folder);
+}
+
+std::shared_ptr<FolderListing> start_folder_listing(FinderKind kind, const std::wstring& folder) {
+    std::shared_ptr<FolderListing> listing = std::make_shared<FolderListing>();
+    searches_running += 1;
+    start_detached_thread([listing, kind, folder] {
+        std::vector<ListedEntry> all, items;
+        list_folder_items(folder, &all);
+        for (ListedEntry& item : all)
+            if (!item.is_link && (item.is_folder || name_wanted(kind, item.name)))
+                items.push_back(std::move(item));
+        std::sort(items.begin(), items.end(), [](const ListedEntry& a, const ListedEntry& b) {
+            if (a.is_folder != b.is_folder)
+                return a.is_folder;
+            return a.name < b.name;
+        });
+        {
+            std::lock_guard<std::mutex> hold(listing->lock);
+            listing->items = items;
+            listing->listed = true;
+        }
+        for (size_t i = 0; i < items.size() && !listing->cancel; ++i) {
+            if (!listing_looks_at(kind, items[i]))
+                continue;
+            std::wstring path = joined(folder, items[i].name);
+            FoundItem marked;
+            if (kind == FinderKind::disc) {
+                marked = checked_disc(path, items[i].size, items[i].modified);
+            } else if (is_sd_card_folder(path)) {
+                marked.good = true;
+                marked.check = "Switch SD card";
+            }
+            std::lock_guard<std::mutex> hold(listing->lock);
+            listing->marks.push_back({i, std::move(marked)});
+        }
+        listing->done = true;
+        searches_running -= 1;
+    });
+    return listing;
+}
 
 bool wait_for_file_searches(double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

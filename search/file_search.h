@@ -81,8 +81,24 @@ std::shared_ptr<FileSearch> start_file_search(FinderKind kind, std::vector<Searc
                                               SearchLimits limits = SearchLimits());
 // Asks the search to end; returns at once.
 void cancel_file_search(FileSearch* search);
-// At exit: waits until every search has ended, at most `seconds`; false
-// when one still runs.
+// A browsed folder, listed and its entries looked at off the UI thread: the
+// folders and the files the kind lists, folders first, then by name; then
+// each one's mark as found ones have (a disc image's quick check, an SD
+// card's top folder), in that order.
+struct FolderListing {
+    std::mutex lock;
+    bool listed = false;              // under lock: `items` is whole
+    std::vector<ListedEntry> items;   // under lock
+    std::vector<std::pair<size_t, FoundItem>> marks;  // under lock: looked-at entries by their place in items
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+};
+std::shared_ptr<FolderListing> start_folder_listing(FinderKind kind, const std::wstring& folder);
+// Whether an entry of the kind gets a look at all (the others are marked at once).
+bool listing_looks_at(FinderKind kind, const ListedEntry& item);
+
+// At exit: waits until every search and listing has ended, at most
+// `seconds`; false when one still runs.
 bool wait_for_file_searches(double seconds);
 // A search that has ended (done) with nothing found: what the finder holds
 // while no search runs.

@@ -45,9 +45,10 @@ struct Finder {
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
     std::vector<FoundItem> folder_marks;  // each item's mark and check, as found ones have
-    // A browsed folder's images are looked at off the UI thread, by a search
-    // of that folder alone; each mark arrives when its image was looked at.
-    std::shared_ptr<FileSearch> folder_search = no_file_search();
+    // A browsed folder is listed and its entries looked at off the UI
+    // thread; each mark arrives when its entry was looked at.
+    std::shared_ptr<FolderListing> folder_listing;
+    bool folder_listed = false;  // folder_items holds the listing's items
     std::vector<bool> folder_looked;
     bool focus_first_listed = false;      // a list just opened: its first entry takes the focus
     std::string focused_whole;            // the focused entry's whole name and details, when cut
@@ -266,6 +267,12 @@ std::vector<std::pair<std::string, std::wstring>> existing_places() {
     return found;
 }
 
+void cancel_folder_listing(Finder& f) {
+    if (f.folder_listing)
+        f.folder_listing->cancel = true;  // it ends within one entry; nothing waits for it
+    f.folder_listing = nullptr;
+}
+
 // Lists a folder (or the places, for an empty one) once, as it is opened.
 void open_folder(Finder& f, const std::wstring& folder) {
     f.folder = folder;
@@ -273,60 +280,43 @@ void open_folder(Finder& f, const std::wstring& folder) {
     f.folder_items.clear();
     f.places.clear();
     if (folder.empty()) {
+        cancel_folder_listing(f);
         f.places = existing_places();
         return;
     }
-    std::vector<ListedEntry> items;
-    list_folder_items(folder, &items);
-    for (const ListedEntry& item : items)
-        if (!item.is_link && (item.is_folder || name_wanted(f.kind, item.name)))
-            f.folder_items.push_back(item);
-    std::sort(f.folder_items.begin(), f.folder_items.end(), [](const ListedEntry& a, const ListedEntry& b) {
-        if (a.is_folder != b.is_folder)
-            return a.is_folder;
-        return a.name < b.name;
-    });
-    // The same marks as found ones: a disc image's quick check (off the UI
-    // thread, taken up by take_folder_marks), an SD card's top folder.
+    // Listed and looked at off the UI thread (a folder of 10,000 images took
+    // 35 ms to list natively, each image's look more); take_folder_marks
+    // takes the list, then each mark, as they come.
     f.folder_marks.clear();
     f.folder_looked.clear();
-    for (const ListedEntry& item : f.folder_items)
-        f.folder_looked.push_back(f.kind != FinderKind::disc || item.is_folder);
-    cancel_file_search(f.folder_search.get());
-    f.folder_search = f.kind == FinderKind::disc
-                          ? start_file_search(FinderKind::disc, {{folder, 0}}, {}, SearchLimits{SIZE_MAX, 3600})
-                          : no_file_search();
-    for (const ListedEntry& item : f.folder_items) {
-        std::wstring path = joined(folder, item.name);
-        FoundItem marked;
-        if (f.kind == FinderKind::sd_folder && item.is_folder && is_sd_card_folder(path)) {
-            marked.good = true;
-            marked.check = "Switch SD card";
-        }
-        f.folder_marks.push_back(marked);
-    }
+    f.folder_listed = false;
+    cancel_folder_listing(f);
+    f.folder_listing = start_folder_listing(f.kind, folder);
 }
 
-// The browsed folder's images looked at since the last frame: each mark
-// goes to its entry by name.
+// The browsed folder's list once it is made, then its marks as they come.
 void take_folder_marks(Finder& f) {
-    std::vector<FoundItem> fresh;
-    {
-        std::lock_guard<std::mutex> hold(f.folder_search->lock);
-        fresh.swap(f.folder_search->found);
-    }
-    if (fresh.empty())
+    if (!f.folder_listing)
         return;
-    std::unordered_map<std::wstring, size_t> index;
-    for (size_t i = 0; i < f.folder_items.size(); ++i)
-        index.emplace(f.folder_items[i].name, i);
-    for (FoundItem& item : fresh) {
-        auto at = index.find(file_name_of(item.path));
-        if (at == index.end())
-            continue;
-        f.folder_marks[at->second] = std::move(item);
-        f.folder_looked[at->second] = true;
+    std::vector<std::pair<size_t, FoundItem>> fresh;
+    {
+        std::lock_guard<std::mutex> hold(f.folder_listing->lock);
+        if (!f.folder_listing->listed)
+            return;
+        if (!f.folder_listed) {
+            f.folder_items.swap(f.folder_listing->items);
+            f.folder_listed = true;
+            f.folder_marks.assign(f.folder_items.size(), FoundItem());
+            for (const ListedEntry& item : f.folder_items)
+                f.folder_looked.push_back(!listing_looks_at(f.kind, item));
+        }
+        fresh.swap(f.folder_listing->marks);
     }
+    for (auto& mark : fresh)
+        if (mark.first < f.folder_marks.size()) {
+            f.folder_marks[mark.first] = std::move(mark.second);
+            f.folder_looked[mark.first] = true;
+        }
 }
 
 // Up one folder from the one browsed; from a drive's root, the places.
@@ -356,28 +346,39 @@ void browse_list(Finder& f, float width, float height) {
             go_up(f);
         } else {
             take_folder_marks(f);
-            std::vector<ListedEntry> items = f.folder_items;  // a choice may reopen the list
-            std::vector<FoundItem> marks = f.folder_marks;
-            std::vector<bool> looked = f.folder_looked;
-            for (size_t i = 0; i < items.size(); ++i) {
-                const ListedEntry& item = items[i];
-                const FoundItem& marked = marks[i];
-                std::string details = item.is_folder ? "Folder" : size_text(item.size);
-                if (!looked[i])
-                    details += "  \xC2\xB7  Looking...";
-                else if (!marked.check.empty())
-                    details += "  \xC2\xB7  " + marked.check;
-                bool has_mark = looked[i] && ((f.kind == FinderKind::disc && !item.is_folder) || marked.good);
-                const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
-                if (entry(index++, mark, marked.good ? colours::ok : colours::error, visible_text(utf16_to_utf8(item.name)), details,
-                          width - 20)) {
-                    std::wstring path = joined(f.folder, item.name);
-                    if (item.is_folder)
-                        open_folder(f, path);
-                    else
-                        choose(f, path);
-                    break;
+            // Only the rows in sight are drawn: a folder of 10,000 images
+            // costs what a screenful does.
+            const float entry_height = 2 * ImGui::GetTextLineHeightWithSpacing();
+            ImGuiListClipper clipper;
+            clipper.Begin((int)f.folder_items.size(), entry_height);
+            int chosen = -1;
+            while (chosen < 0 && clipper.Step()) {
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                    const ListedEntry& item = f.folder_items[i];
+                    const FoundItem& marked = f.folder_marks[i];
+                    bool looked = f.folder_looked[i];
+                    std::string details = item.is_folder ? "Folder" : size_text(item.size);
+                    if (!looked)
+                        details += "  \xC2\xB7  Looking...";
+                    else if (!marked.check.empty())
+                        details += "  \xC2\xB7  " + marked.check;
+                    bool has_mark = looked && ((f.kind == FinderKind::disc && !item.is_folder) || marked.good);
+                    const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
+                    if (entry(index + i, mark, marked.good ? colours::ok : colours::error,
+                              visible_text(utf16_to_utf8(item.name)), details, width - 20)) {
+                        chosen = i;
+                        break;
+                    }
                 }
+            }
+            if (chosen >= 0) {
+                clipper.End();
+                // A choice may reopen the list: what it needs is copied first.
+                std::wstring path = joined(f.folder, f.folder_items[chosen].name);
+                if (f.folder_items[chosen].is_folder)
+                    open_folder(f, path);
+                else
+                    choose(f, path);
             }
         }
     }
@@ -447,6 +448,14 @@ void open_finder(FinderKind kind, std::wstring* target) {
 
 bool finder_open() { return finder().open; }
 
+bool finder_listing_in_progress() {
+    const Finder& f = finder();
+    if (!f.folder_listing)
+        return false;
+    std::lock_guard<std::mutex> hold(f.folder_listing->lock);
+    return !f.folder_listing->listed;
+}
+
 void browse_finder_to(const std::wstring& folder) {
     Finder& f = finder();
     if (!f.open)
@@ -459,9 +468,9 @@ void close_finder() {
     Finder& f = finder();
     // Nothing waits for the searches here: each ends within one image.
     cancel_file_search(f.search.get());
-    cancel_file_search(f.folder_search.get());
     f.search = no_file_search();
-    f.folder_search = no_file_search();
+    cancel_folder_listing(f);
+    f.folder_listed = false;
     f.folder_looked.clear();
     f.open = false;
     f.popup_opened = false;

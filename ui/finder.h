@@ -29,6 +29,9 @@ bool apply_choice(FinderKind kind, const std::wstring& path, std::wstring* targe
 // Browse folders straight into `folder`, as the player's presses would reach
 // it (tests and benchmarks).
 void browse_finder_to(const std::wstring& folder);
+// Whether a browsed folder is still being listed (tests wait for it as the
+// player's next frames would).
+bool finder_listing_in_progress();
 
 // The lines the finder shows for a found item (tests read them).
 std::string found_item_details(const FoundItem& item);

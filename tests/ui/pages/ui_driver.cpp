@@ -6,6 +6,8 @@
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,8 +135,11 @@ UiDriver::~UiDriver() {
 void UiDriver::frame() {
     // A disc chosen in the last frame is looked at off the UI thread; the
     // frames a real look takes pass here (a hash still waits for its frames).
-    if (wait_for_disc_looks_first)
+    if (wait_for_disc_looks_first) {
         wait_for_disc_looks(30);
+        for (int i = 0; i < 30000 && finder_listing_in_progress(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = 1.0f / 60.0f;

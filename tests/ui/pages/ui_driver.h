@@ -27,8 +27,9 @@ struct UiDriver {
     // The capture above: while Dear ImGui logs, its list clipper draws every
     // line, so the benchmark turns it off to measure the launcher itself.
     bool capture_text = true;
-    // Each frame first waits for a disc look to end (the frames a real one
-    // takes); benchmarks that time frames switch it off.
+    // Each frame first waits for a disc look and a browsed folder's listing
+    // to end (the frames real ones take); benchmarks that time frames
+    // switch it off.
     bool wait_for_disc_looks_first = true;
 
     UiDriver();
