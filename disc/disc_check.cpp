@@ -346,3 +346,5 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
 void stop_slot_check(DiscSlot slot) { stop_job(slot); }
 
 bool slot_is_looking(DiscSlot slot) { return job(slot).looking; }
+
+bool slot_hash_waiting(DiscSlot slot) { return job(slot).waiting; }

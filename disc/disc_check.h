@@ -46,3 +46,5 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check);
 void stop_slot_check(DiscSlot slot);
 // Whether the slot's image is still being looked at (before any hash).
 bool slot_is_looking(DiscSlot slot);
+// Whether the slot's hash waits for its frame, its worker not started.
+bool slot_hash_waiting(DiscSlot slot);

@@ -38,6 +38,8 @@ struct Controllers {
     int32_t frame = 0;           // under lock
     bool new_frame = false;      // under lock
     PadView seen;                // under lock
+    int32_t handled_frame = -1;  // under lock: the latest frame the thread has been through
+    std::condition_variable handled;  // notified as handled_frame moves
     PadView this_frame;          // UI thread only
 
     // The thread's own.
@@ -153,9 +155,15 @@ void controllers_thread() {
     Controllers& c = controllers();
     // SDL starts once (not under a running game) and stays up to the exit.
     bool sdl_up = false, sdl_failed = false;
+    int32_t frame = -1;
+    // Each turn ends with the frame it was for handled (the tests wait for it).
+    auto handled = [&c, &frame] {
+        std::lock_guard<std::mutex> hold(c.lock);
+        c.handled_frame = frame;
+        c.handled.notify_all();
+    };
     for (;;) {
         bool game_running;
-        int32_t frame;
         {
             std::unique_lock<std::mutex> hold(c.lock);
             // Woken by each frame; a slow beat keeps SDL's device notes moving while no frames come.
@@ -178,13 +186,17 @@ void controllers_thread() {
         }
         if (!sdl_up) {
             c.script_done_to = frame;  // no pad to press while SDL is down
+            handled();
             continue;
         }
         if (game_running) {
             // No pad is read under the game: the script's steps meanwhile are past.
             c.script_done_to = frame;
-            std::lock_guard<std::mutex> hold(c.lock);
-            c.seen = PadView();
+            {
+                std::lock_guard<std::mutex> hold(c.lock);
+                c.seen = PadView();
+            }
+            handled();
             continue;
         }
         PadView view;
@@ -195,6 +207,8 @@ void controllers_thread() {
         for (int slot = 0; slot < slot_count; ++slot)
             view.pressed_since[slot] = merge_pressed(c.seen.pressed_since[slot], view.pressed_since[slot]);
         c.seen = view;
+        c.handled_frame = frame;
+        c.handled.notify_all();
     }
     // Under a running game SDL is not shut down: its close would write to
     // the pads the game holds (a Switch pad back to simple reports); the
@@ -218,6 +232,7 @@ void start_controllers() {
     if (bench_leaves_out("controllers"))
         return;
     c.stop = false;
+    c.handled_frame = -1;
     c.thread = std::thread(controllers_thread);
 }
 
@@ -264,6 +279,13 @@ bool read_controller(int slot, PadReading* reading) {
 }
 
 std::vector<std::string> controller_names() { return controllers().this_frame.names; }
+
+bool wait_for_controller_frame(int32_t frame, double seconds) {
+    Controllers& c = controllers();
+    std::unique_lock<std::mutex> hold(c.lock);
+    return c.handled.wait_for(hold, std::chrono::duration<double>(seconds),
+                              [&] { return c.handled_frame >= frame || !c.thread.joinable(); });
+}
 
 PadStyle controller_style() { return controllers().this_frame.style; }
 

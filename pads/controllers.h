@@ -32,5 +32,8 @@ bool read_controller(int slot, PadReading* reading);
 std::vector<std::string> controller_names();
 // How the buttons of the first connected pad are printed.
 PadStyle controller_style();
+// Tests: waits until the thread has been through `frame` (its view of the
+// pads for it is published), at most `seconds`; false when it has not.
+bool wait_for_controller_frame(int32_t frame, double seconds);
 // Page tests: this frame's names and style, without the thread.
 void set_controller_view(const std::vector<std::string>& names, PadStyle style);

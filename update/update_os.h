@@ -43,8 +43,10 @@ void https_close(HttpsResponse* response);
 // handles itself once the call it is in has returned (a handle is closed
 // only by the thread that uses it). https_close then frees the caller's part.
 void https_abort(HttpsResponse* response);
-// For the tests: whether the request's own handle is still open.
+// For the tests: whether the request's own handle is still open, and
+// whether a caller waits inside https_read for data.
 bool https_request_open(const HttpsResponse* response);
+bool https_reader_waiting(const HttpsResponse* response);
 
 // A program started with no handles inherited and the given working folder;
 // its handles are closed at once.

@@ -13,5 +13,6 @@ bool https_read(HttpsResponse*, char*, size_t, size_t*) { return false; }
 void https_close(HttpsResponse*) {}
 void https_abort(HttpsResponse*) {}
 bool https_request_open(const HttpsResponse*) { return false; }
+bool https_reader_waiting(const HttpsResponse*) { return false; }
 
 bool start_program(const std::wstring&, const std::wstring&) { return false; }

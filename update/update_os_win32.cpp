@@ -296,6 +296,13 @@ void https_abort(HttpsResponse* response) {
     wake(response->exchange);
 }
 
+bool https_reader_waiting(const HttpsResponse* response) {
+    if (!response)
+        return false;
+    Locked hold(response->exchange);
+    return response->exchange->reader_waiting;
+}
+
 bool https_request_open(const HttpsResponse* response) {
     if (!response)
         return false;

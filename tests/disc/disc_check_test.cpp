@@ -380,10 +380,9 @@ TEST_F(ChosenDisc, AHashAskedForInTheFirstFramesStartsOnceTheyAreOut) {
     g_state.frame_count = 1;
     choose_disc_image(utf8_to_utf16(disc.string()));
     ASSERT_EQ(g_state.disc_check.status, DiscStatus::checking);
-    for (int poll = 0; poll < 20; ++poll) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        poll_disc_checks();
-    }
+    ASSERT_TRUE(wait_for_disc_looks(30));  // the look is done; the hash is asked for
+    poll_disc_checks();
+    EXPECT_TRUE(slot_hash_waiting(chosen_disc_slot)) << "nothing hashed during the first frames";
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::checking) << "nothing hashed during the first frames";
     EXPECT_FALSE(std::filesystem::exists(root / "saves" / "disc_checks.txt"));
 
@@ -657,4 +656,26 @@ TEST(DiscVerdict, ListedSystemDataAndNamesAsWindowsOpensThem) {
         EXPECT_EQ(check.status, c.status) << c.what << ": " << check.line;
         EXPECT_NE(check.line.find(c.line_part), std::string::npos) << c.what << ": " << check.line;
     }
+}
+
+// A read that comes up short while hashing (the file was cut meanwhile) is
+// never a match: the image is unreadable, and that blocks the build.
+TEST_F(ChosenDisc, AShortReadWhileHashingIsNeverAMatch) {
+    const std::string image = gamecube_image();
+    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, full_disc_size);
+    std::filesystem::path disc = root / "cut [1] \xC3\xA9.iso";
+    write_image(disc, image, full_disc_size);
+    g_state.frame_count = 0;  // the hash waits for the first frames to be out
+    choose_disc_image(utf8_to_utf16(disc.string()));
+    ASSERT_TRUE(wait_for_disc_looks(30));
+    poll_disc_checks();
+    ASSERT_TRUE(slot_hash_waiting(chosen_disc_slot));
+    std::filesystem::resize_file(disc, full_disc_size / 2);  // cut before the hash reads it
+    g_state.frame_count = 10;
+    ASSERT_TRUE(wait_for_disc_checks(120));
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::unreadable) << g_state.disc_check.line;
+    EXPECT_TRUE(blocks_build(g_state.disc_check));
+    DiscCheck unreadable;
+    unreadable.status = DiscStatus::unreadable;
+    EXPECT_TRUE(blocks_build(unreadable));
 }

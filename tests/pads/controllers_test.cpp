@@ -52,8 +52,9 @@ struct ControllersThread : testing::Test {
     }
     // One frame of the loop: what the thread has seen becomes this frame's view.
     void next_frame() {
-        controllers_before_frame(frame++, game_running);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        controllers_before_frame(frame, game_running);
+        wait_for_controller_frame(frame, 20);  // the thread has been through it (or is not running)
+        ++frame;
     }
     // Frames until `done` holds; a loaded machine gets 20 s.
     template <typename Done>
@@ -111,8 +112,8 @@ TEST_F(ControllersThread, APressShorterThanAFrameStillCountsInTheNextFrame) {
     int frames_with_b = 0;
     for (int i = 0; i < 120; ++i) {
         controllers_before_frame(frame, false);
+        EXPECT_TRUE(wait_for_controller_frame(frame, 20)) << "frame " << frame;
         frame += 1 + (i % 2);  // the UI runs ahead of the script at times
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
         PadReading reading;
         if (read_controller(0, &reading) && (reading.word & 0x2000))
             ++frames_with_b;

@@ -79,17 +79,19 @@ TEST(HttpsAbort, TheWaitEndsAtOnceAndOnlyTheRequestsThreadClosesTheRequest) {
     response = stalling_request(long_receive_ms);
     ASSERT_NE(response, nullptr);
     read_all_the_host_sends(response, buffer, sizeof(buffer));
-    std::atomic<bool> waiting{false}, failed{false};
+    std::atomic<bool> failed{false};
     std::atomic<DWORD> returned_at{0};
     std::thread reader([&] {
-        waiting.store(true);
         size_t more = 0;
         failed.store(!https_read(response, buffer, sizeof(buffer), &more));
         returned_at.store(GetTickCount());
     });
-    while (!waiting.load())
-        Sleep(10);
-    Sleep(300);  // into the waiting read
+    // Until the reader waits inside the read itself (not merely started), at
+    // most 10 s: an abort before it would fail the read without testing one
+    // that waits.
+    for (int waited = 0; !https_reader_waiting(response) && waited < 10000; waited += 5)
+        Sleep(5);
+    EXPECT_TRUE(https_reader_waiting(response)) << "the read never waited";  // the abort below still ends it
     DWORD aborted_at = GetTickCount();
     https_abort(response);
     reader.join();
