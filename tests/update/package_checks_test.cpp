@@ -793,3 +793,23 @@ TEST(ReleaseZip, ANameNotMarkedUtf8ThatIsNotAsciiSaysSo) {
     EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", "Port/../x"}), &other));
     EXPECT_EQ(other.refused, "");
 }
+
+// More than 2 GiB unpacked in all is refused from the directory alone,
+// before any entry's data is read (inflating it would take the disk).
+TEST(ReleaseZip, TwoGibibytesUnpackedInAllAreRefusedBeforeAnyDataIsRead) {
+    ZipParts parts = make_zip_parts({setup_script, {"Port/big.bin", std::string(100, 'b'), -1, 8}});
+    // The second entry's directory record says 3 GiB unpacked (deflated, as a bomb is).
+    size_t record = parts.central.find("PK\x01\x02", 1);
+    parts.central.replace(record + 24, 4, zip_u32(0xC0000000u));
+    std::string zip = parts.whole();
+    int reads = 0;
+    bool accepted = is_release_zip(zip.size(), [&](uint64_t offset, size_t count, std::string* bytes) {
+        ++reads;
+        if (offset > zip.size() || count > zip.size() - offset)
+            return false;
+        *bytes = zip.substr((size_t)offset, count);
+        return true;
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(reads, 2) << "past the end record and the directory, an entry's header or data was read";
+}
