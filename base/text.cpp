@@ -51,9 +51,13 @@ std::string visible_text(const std::string& text) {
     return out;
 }
 
-bool parse_unsigned(const std::string& text, uint64_t* value) {
+namespace {
+
+// std::from_chars over the whole text: nothing before or after the digits.
+template <typename Number>
+bool parse_whole(const std::string& text, Number* value) {
     const char* end = text.data() + text.size();
-    uint64_t read = 0;
+    Number read = 0;
     std::from_chars_result result = std::from_chars(text.data(), end, read);
     if (text.empty() || result.ec != std::errc() || result.ptr != end)
         return false;
@@ -61,15 +65,10 @@ bool parse_unsigned(const std::string& text, uint64_t* value) {
     return true;
 }
 
-bool parse_signed(const std::string& text, int64_t* value) {
-    const char* end = text.data() + text.size();
-    int64_t read = 0;
-    std::from_chars_result result = std::from_chars(text.data(), end, read);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end)
-        return false;
-    *value = read;
-    return true;
-}
+}  // namespace
+
+bool parse_unsigned(const std::string& text, uint64_t* value) { return parse_whole(text, value); }
+bool parse_signed(const std::string& text, int64_t* value) { return parse_whole(text, value); }
 
 std::string file_name_of(const std::string& path) {
     size_t cut = path.find_last_of("\\/");

@@ -141,22 +141,32 @@ void short_name_stem(const std::vector<uint32_t>& name, std::vector<uint32_t>* b
 
 bool same_short_letter(uint32_t alias, uint32_t stem) { return stem == 0 || ntfs_upper(alias) == stem; }
 
+// An 8.3 name in the form Windows makes up, BASE~N.EXT: where its extension
+// starts (`dot`, the name's size when none) and how many base letters stand
+// before the tilde (`prefix`). False for any other name.
+bool made_up_short_name(const std::vector<uint32_t>& alias, size_t* dot, size_t* prefix) {
+    if (!is_short_form(alias))
+        return false;
+    *dot = alias.size();
+    for (size_t i = 0; i < alias.size(); ++i)
+        if (alias[i] == '.')
+            *dot = i;
+    // A tilde and digits at the end of the base.
+    size_t tilde = *dot;
+    while (tilde > 0 && is_ascii_digit(alias[tilde - 1]))
+        --tilde;
+    if (tilde == *dot || tilde == 0 || alias[tilde - 1] != '~')
+        return false;
+    *prefix = tilde - 1;
+    return true;
+}
+
 }  // namespace
 
 bool could_be_short_alias(const std::vector<uint32_t>& alias, const std::vector<uint32_t>& long_name) {
-    if (!is_short_form(alias) || is_short_form(long_name))
+    size_t dot = 0, prefix = 0;
+    if (is_short_form(long_name) || !made_up_short_name(alias, &dot, &prefix))
         return false;
-    size_t dot = alias.size();
-    for (size_t i = 0; i < alias.size(); ++i)
-        if (alias[i] == '.')
-            dot = i;
-    // BASE~N: a tilde and digits at the end of the base.
-    size_t tilde = dot;
-    while (tilde > 0 && is_ascii_digit(alias[tilde - 1]))
-        --tilde;
-    if (tilde == dot || tilde == 0 || alias[tilde - 1] != '~')
-        return false;
-    size_t prefix = tilde - 1;
     std::vector<uint32_t> base, extension;
     short_name_stem(long_name, &base, &extension);
     // The extension: its first three letters, or none.
@@ -238,18 +248,9 @@ bool folder_has_short_alias(const std::vector<std::vector<uint32_t>>& names) {
     if (keys.empty())
         return false;
     for (const std::vector<uint32_t>& alias : names) {
-        if (!is_short_form(alias))
+        size_t dot = 0, prefix = 0;
+        if (!made_up_short_name(alias, &dot, &prefix))
             continue;
-        size_t dot = alias.size();
-        for (size_t i = 0; i < alias.size(); ++i)
-            if (alias[i] == '.')
-                dot = i;
-        size_t tilde = dot;
-        while (tilde > 0 && is_ascii_digit(alias[tilde - 1]))
-            --tilde;
-        if (tilde == dot || tilde == 0 || alias[tilde - 1] != '~')
-            continue;
-        size_t prefix = tilde - 1;
         std::vector<uint32_t> upper, extension;
         for (size_t i = 0; i < prefix; ++i)
             upper.push_back(ntfs_upper(alias[i]));
