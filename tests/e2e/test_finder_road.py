@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import uuid
 
@@ -221,3 +222,29 @@ class SwitchRoadByAAlone(PadScriptLauncher, PortTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
+class HashedRefusalByAAlone(PadScriptLauncher, PortTestCase):
+    def test_a_hash_that_refuses_the_image_never_leads_to_the_build(self):
+        # The port's list wants another whole disc: the image passes its look,
+        # then its hash finds it differs. A alone, again and again, must then
+        # go back to "Select disc..." (the finder), never to the build.
+        tag = uuid.uuid4().hex[:8]
+        downloads, _ = user_folder("Downloads")
+        folder = os.path.join(downloads, "zb hashed refusal \u00e4 %s" % tag)
+        os.makedirs(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        image = gamecube_image()[0]
+        write_image(os.path.join(folder, "Zarvel Brimlet [USA].iso"), image)
+        # A whole dump of the image's size with another SHA-1: hashed, then refused.
+        self.port.write("launcher/discs.txt", "disc K4WM2T 0 %d %s Zarvel Brimlet (USA)\n" % (len(image), "0" * 40))
+        launcher = self.launcher(cycle(["a"], 150, 40000, hold=4, gap=56), {"ZB_STANDIN_STEP_MS": "100"})
+        self.wait_for(lambda: self.port.exists("saves/disc_checks.txt"), "the image's hash", 180)
+        # Ten more seconds of A presses (about ten of them) after the refusal.
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            self.assertFalse(self.port.exists("standin_powershell.txt"), "a build started with a refused image")
+            time.sleep(0.5)
+        self.assertFalse(self.port.exists("standin_powershell.txt"), "a build started with a refused image")
+        self.keep_for_the_eye(launcher, "hashed-refusal.png")
