@@ -16,6 +16,20 @@ std::vector<std::string> tab_fields(const std::string& line) {
     return fields;
 }
 
+// What the launcher writes: 40 lower-case hex digits.
+bool sha1_text(const std::string& text) {
+    return text.size() == 40 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A path as a file system holds it: not empty, no control character (a
+// line break or tab in one would not read back as written).
+bool plain_path(const std::string& text) {
+    for (char c : text)
+        if ((unsigned char)c < 0x20)
+            return false;
+    return !text.empty();
+}
+
 }  // namespace
 
 std::vector<CachedImage> parse_disc_cache(const std::string& text) {
@@ -24,14 +38,18 @@ std::vector<CachedImage> parse_disc_cache(const std::string& text) {
     for (const std::string& line : split_lines(text)) {
         std::vector<std::string> fields = tab_fields(line);
         CachedImage image;
-        if (fields[0] == "image" && fields.size() == 5 && parse_unsigned(fields[2], &image.size) &&
-            parse_signed(fields[3], &image.modified)) {
+        // Only what the launcher itself writes is taken back: a damaged line
+        // is passed over like any other malformed one.
+        if (fields[0] == "image" && fields.size() == 5 && plain_path(fields[1]) &&
+            parse_unsigned(fields[2], &image.size) && parse_signed(fields[3], &image.modified) &&
+            (fields[4] == "-" || sha1_text(fields[4]))) {
             image.path = fields[1];
             image.hashes.whole = fields[4] == "-" ? "" : fields[4];
             images.push_back(image);
             in_image = true;
         } else if (fields[0] == "file" && fields.size() == 3 && in_image) {
-            images.back().hashes.files[fields[1]] = fields[2];
+            if (plain_path(fields[1]) && sha1_text(fields[2]))
+                images.back().hashes.files[fields[1]] = fields[2];
         } else {
             in_image = in_image && (line.empty() || line[0] == '#');
         }

@@ -679,3 +679,22 @@ TEST_F(ChosenDisc, AShortReadWhileHashingIsNeverAMatch) {
     unreadable.status = DiscStatus::unreadable;
     EXPECT_TRUE(blocks_build(unreadable));
 }
+
+// Only what the launcher writes is read back, so what it reads it writes
+// again as it was (a hash field ending in a CR once came back without it).
+TEST(DiscHashCache, DamagedFieldsArePassedOverAndWhatIsKeptReadsBackAsWritten) {
+    const std::string whole(40, 'a'), other(40, 'b');
+    const std::string text = "image\tC:\\Jeux [1]\\z.iso\t5\t-3\t" + whole + "\r\r\n" +   // a CR left in the hash
+                             "image\tC:\\Jeux [2]\\z.iso\t5\t-3\tnot a hash\n" +
+                             "image\t\t5\t-3\t-\n" +                                 // no path
+                             "image\tC:\\Jeux [3]\\z.iso\t0389929975\t-3\t" + whole + "\n" +
+                             "file\tstage/a.arc\t" + other + "\n" +
+                             "file\tstage/b.arc\tABC\n";                             // not what is written
+    std::vector<CachedImage> kept = parse_disc_cache(text);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, "C:\\Jeux [3]\\z.iso");
+    EXPECT_EQ(kept[0].size, 389929975u);
+    EXPECT_EQ(kept[0].hashes.files.size(), 1u);
+    std::string written = disc_cache_text(kept);
+    EXPECT_EQ(disc_cache_text(parse_disc_cache(written)), written);
+}
