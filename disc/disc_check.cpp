@@ -106,13 +106,18 @@ void hash_image(HashJob& j) {
 
 std::wstring cache_path() { return root_path(L"saves\\disc_checks.txt"); }
 
+// A cancelled check: the image stays chosen, not verified.
+void mark_cancelled(DiscCheck& check) {
+    check.status = DiscStatus::not_verified;
+    check.line = "The check was cancelled: this image is not verified against the port's list.";
+}
+
 void finish_job(int slot, DiscCheck& check) {
     HashJob& j = job(slot);
     if (j.worker.joinable())
         j.worker.join();
     if (j.cancel) {
-        check.status = DiscStatus::not_verified;
-        check.line = "The check was cancelled: this image is not verified against the port's list.";
+        mark_cancelled(check);
         return;
     }
     if (j.read_failed) {
@@ -224,8 +229,7 @@ void take_look(int slot, DiscCheck& check, int32_t frame) {
     j.looking = false;
     j.done = false;
     if (j.cancel) {
-        check.status = DiscStatus::not_verified;
-        check.line = "The check was cancelled: this image is not verified against the port's list.";
+        mark_cancelled(check);
         return;
     }
     check = j.looked;
@@ -239,8 +243,7 @@ void take_look(int slot, DiscCheck& check, int32_t frame) {
 
 }  // namespace
 
-void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log) {
-    (void)frame;  // the look starts at once; a hash waits for its frame (poll_slot_check)
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log) {
     stop_job(slot);
     check = DiscCheck();
     if (path.empty())

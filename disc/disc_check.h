@@ -36,7 +36,7 @@ using DiscLogLine = std::function<void(const std::string&)>;
 // the caller's thread. Then hashing when a list asks for it and no kept
 // result answers it, from frame 10 on (the window's first frames are its
 // slowest).
-void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, int32_t frame, const DiscLogLine& log);
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log);
 // Once a frame on the UI thread: the worker's progress and result into
 // `check`; at_once starts a waiting hash whatever the frame.
 void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_once = false);
