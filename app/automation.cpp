@@ -96,7 +96,9 @@ bool install_passed(const InstallFacts& f) {
 }
 
 std::string install_report(const InstallFacts& f, const std::vector<std::string>& log_lines) {
-    const char* outcome = f.setup_state == Succeeded ? "done" : f.setup_state == Failed ? "failed" : "not started";
+    const char* outcome = f.setup_state == Succeeded ? "done" : f.setup_state == Failed ? "failed"
+                          : f.setup_state == Stopped ? "stopped"
+                                                     : "not started";
     std::string text = std::string(install_passed(f) ? "PASS" : "FAIL") + ": install " + outcome +
                        ", setup exit code " + std::to_string(f.exit_code) + ", game built " +
                        (f.game_built ? "yes" : "no") + ", disc in baserom " + (f.disc_in_baserom ? "yes" : "no") +

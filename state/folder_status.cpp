@@ -5,7 +5,10 @@
 #include "config/settings_file.h"
 #include "state/saved_files.h"
 
-SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built) {
+SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built, bool stopped) {
+    if (stopped)
+        return {Stopped, mode == Launcher ? "The build was stopped. INSTALL AND PLAY starts it again."
+                                          : "The build was stopped. BUILD AND INSTALL starts it again."};
     if (mode != Launcher) {
         if (exit_code == 0)
             return {Succeeded, "Done."};
@@ -40,7 +43,9 @@ void refresh_status() {
     if (g_state.setup_state == Running && g_state.setup_process.finished.load()) {
         if (g_state.mode == Launcher)
             check_game_folder();
-        SetupOutcome outcome = setup_outcome(g_state.mode, g_state.setup_process.exit_code.load(), g_state.game_built);
+        SetupOutcome outcome = setup_outcome(g_state.mode, g_state.setup_process.exit_code.load(), g_state.game_built,
+                                             g_state.setup_stop_asked);
+        g_state.setup_stop_asked = false;
         g_state.setup_state = outcome.state;
         g_state.status_text = outcome.status_text;
         if (g_state.mode == Launcher && outcome.state == Succeeded)

@@ -11,8 +11,9 @@ struct SetupOutcome {
     SetupState state;
     const char* status_text;
 };
-// In the installer modes only the exit code counts; the PC build also needs the game.
-SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built);
+// In the installer modes only the exit code counts; the PC build also needs the
+// game. A build the player stopped was stopped, whatever its exit code.
+SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built, bool stopped = false);
 
 void check_game_folder();
 // Once per frame before drawing (and every 50 ms while minimised).

@@ -28,6 +28,7 @@ enum SetupState : int32_t {
     Running = 1,
     Succeeded = 2,
     Failed = 3,
+    Stopped = 4,  // the player stopped the build: nothing failed
 };
 
 // An environment variable as the automation reads it: set (possibly empty) or not.
@@ -53,6 +54,9 @@ struct LauncherState {
 
     // User interface
     Page page = Page::play;
+    // A question the launcher asks before something it cannot undo.
+    enum class Question { none, stop_build, quit_during_build };
+    Question question = Question::none;
     std::string status_text;
     ImFont* font_regular = nullptr;
     ImFont* font_semibold = nullptr;
@@ -95,6 +99,8 @@ struct LauncherState {
     ChildProcess apply_process;
     std::atomic<int32_t> setup_state{Idle};
     bool game_was_running = false;
+    bool setup_stop_asked = false;  // the player stopped the running build
+    double setup_started_at = 0;    // build_clock() when the build started
     OutputLog log;
 
     // Release check and update

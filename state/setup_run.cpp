@@ -1,5 +1,7 @@
 #include "state/setup_run.h"
 
+#include <chrono>
+
 #include "base/paths.h"
 #include "base/platform.h"
 #include "process/child_process.h"
@@ -47,6 +49,8 @@ static void run_setup(const std::wstring& command, const char* running_text) {
     bool started = run_child(g_state.setup_process, command, {{L"ZB_NOPAUSE", L"1"}}, true, true,
                              [](const std::string& line) { append_log_line(g_state.log, line); });
     if (started) {
+        g_state.setup_stop_asked = false;
+        g_state.setup_started_at = build_clock();
         g_state.setup_state = Running;
         g_state.status_text = running_text;
     } else {
@@ -59,6 +63,34 @@ void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()
 
 void start_pc_setup(const std::wstring& disc_image_path) {
     run_setup(pc_setup_command(setup_script_in_port, disc_image_path), "Installing...");
+}
+
+double build_clock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double build_seconds() { return setup_is_running() ? build_clock() - g_state.setup_started_at : 0.0; }
+
+void stop_build() {
+    if (!setup_is_running())
+        return;
+    g_state.setup_stop_asked = true;
+    terminate_child(g_state.setup_process);
+}
+
+static std::string run_time_text(double seconds) {
+    int minutes = (int)(seconds / 60);
+    if (minutes < 1)
+        return "It has run less than a minute.";
+    if (minutes < 120)
+        return "It has run " + std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes.");
+    return "It has run " + std::to_string(minutes / 60) + " hours " + std::to_string(minutes % 60) + " minutes.";
+}
+
+std::string stop_question_text(double seconds) { return "Stop the build? " + run_time_text(seconds); }
+
+std::string quit_question_text(double seconds) {
+    return "Quit and stop the build? " + run_time_text(seconds);
 }
 
 std::wstring rebuild_marker_path() { return root_path(L"build\\launcher\\rebuild_after_update"); }

@@ -17,6 +17,16 @@ void scan_sd_cards();
 void start_setup();
 void start_pc_setup(const std::wstring& disc_image_path);
 
+// Stops the running build at once (the player has confirmed it): it ends as
+// Stopped, not Failed.
+void stop_build();
+// Seconds on a steady clock; how long the running build has run.
+double build_clock();
+double build_seconds();
+// "Stop the build? It has run 12 minutes." and the quit's question.
+std::string stop_question_text(double seconds);
+std::string quit_question_text(double seconds);
+
 // Marker left by a self-update: the Play page offers a rebuild while it exists.
 std::wstring rebuild_marker_path();
 // The rebuild after an update: the marker goes, then the PC build runs again

@@ -84,7 +84,8 @@ void follow_the_road() {
     if (r.last_state == Running && state == Succeeded && g_state.game_built && g_state.mode == Launcher)
         ask_focus(FocusStep::main_button);
     // A first build that failed: another disc is the next step.
-    if (r.last_state == Running && state == Failed && !g_state.game_built && g_state.mode == Launcher)
+    if (r.last_state == Running && (state == Failed || state == Stopped) && !g_state.game_built &&
+        g_state.mode == Launcher)
         ask_focus(FocusStep::select_disc);
     r.last_state = state;
     // The chosen image's look or hash ended: the build if it may start, else another disc.

@@ -6,6 +6,7 @@
 #include "state/game_launch.h"
 #include "state/setup_run.h"
 #include "ui/focus_road.h"
+#include "ui/questions.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -76,7 +77,9 @@ StatusLine footer_status(const FooterFacts& f) {
     if (f.game_running)
         return {"\xE2\x97\x8F Running", LineColour::ok};
     if (!f.status_text.empty())
-        return {f.status_text, f.setup_state == Failed ? LineColour::error : LineColour::ok};
+        return {f.status_text, f.setup_state == Failed ? LineColour::error
+                               : f.setup_state == Stopped ? LineColour::muted
+                                                          : LineColour::ok};
     if (f.game_built && f.disc_in_baserom)
         return {"\xE2\x9C\x93 Ready to play", LineColour::ok};
     if (f.game_built)
@@ -153,10 +156,8 @@ void draw_footer(float x0, float width, float height) {
     }
 
     ImGui::SetCursorPos(ImVec2(layout.stop_x, top + 11 * s));
-    if (big_button("Stop", ImVec2(layout.stop_width, 42 * s), false, facts.game_running || facts.setup_running)) {
-        terminate_child(g_state.game_process);
-        terminate_child(g_state.setup_process);
-    }
+    if (big_button("Stop", ImVec2(layout.stop_width, 42 * s), false, facts.game_running || facts.setup_running))
+        stop_pressed();  // a build is stopped only after its question
     ImGui::SameLine(0, 10 * s);
 
     bool main_pressed = big_button(button.label, ImVec2(layout.main_width, 42 * s), true, button.enabled);

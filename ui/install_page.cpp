@@ -124,10 +124,13 @@ void icon_block(int32_t state) {
         }
     }
     ImGui::EndDisabled();
-    if (state == Failed) {
+    if (state == Failed || state == Stopped) {
         ImGui::Spacing();
-        ImGui::TextColored(colours::error, "Something went wrong: the messages on the left say what. setup.log in "
-                                           "this folder has all of them (attach it to a bug report).");
+        if (state == Failed)
+            ImGui::TextColored(colours::error, "Something went wrong: the messages on the left say what. setup.log in "
+                                               "this folder has all of them (attach it to a bug report).");
+        else
+            ImGui::TextColored(colours::muted, "The build was stopped. Its messages so far are on the left.");
         if (ImGui::Button("Try again"))
             g_state.setup_state = Idle;  // the choices stay; so does the failed run's log
     }

@@ -14,6 +14,7 @@
 #include "ui/pad_navigation.h"
 #include "ui/page_scroll.h"
 #include "ui/play_page.h"
+#include "ui/questions.h"
 #include "ui/settings_pages.h"
 #include "ui/shell_actions.h"
 #include "ui/update_page.h"
@@ -126,7 +127,7 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
     ImGui::SetCursorPos(ImVec2(26 * s, H - 64 * s + (64 * s - ImGui::GetFrameHeight()) / 2));
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
     if (ImGui::Button("Quit"))
-        post_quit();  // no question: running children keep running
+        quit_pressed();  // asks first while a build runs; a running game keeps running
     ImGui::PopStyleColor();
 }
 
@@ -210,5 +211,6 @@ void draw_ui(float W, float H) {
 
     draw_footer(x0, W, H);
     draw_finder(W, H);
+    draw_questions();
     ImGui::End();
 }

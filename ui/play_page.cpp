@@ -88,9 +88,10 @@ void draw_play_page(float available_width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     crash_notice_line();
     int32_t state = g_state.setup_state.load();
-    if (state == Failed && !g_state.game_built)  // not a dead end: another disc, then the build again
+    bool ended_short = state == Failed || state == Stopped;
+    if (ended_short && !g_state.game_built)  // not a dead end: another disc, then the build again
         progress_panel(column, "INSTALLING", [] { disc_image_row(32); });
-    else if (state == Running || state == Failed)
+    else if (state == Running || ended_short)
         progress_panel(column, "INSTALLING");
     else if (!g_state.game_built)
         first_time_block();

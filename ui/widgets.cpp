@@ -183,7 +183,10 @@ void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
     int32_t state = g_state.setup_state.load();
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
     ImGui::PushStyleColor(ImGuiCol_Text, colours::accent);
-    ImGui::TextUnformatted(state == Succeeded ? "DONE" : state == Failed ? "INSTALL FAILED" : title);
+    ImGui::TextUnformatted(state == Succeeded ? "DONE"
+                           : state == Failed  ? "INSTALL FAILED"
+                           : state == Stopped ? "STOPPED"
+                                              : title);
     ImGui::PopStyleColor();
     ImGui::PopFont();
     std::string step_text;

@@ -23,6 +23,7 @@
 #include "ui/page_shell.h"
 #include "ui/picture_wic_win32.h"
 #include "ui/present_policy.h"
+#include "ui/questions.h"
 #include "ui/renderer_win32.h"
 #include "ui/theme.h"
 
@@ -149,6 +150,11 @@ LRESULT WINAPI window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     if (ui_library_ready && ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam))
         return 1;
     switch (message) {
+    case WM_CLOSE:
+        // While a build runs the close box asks first, as Quit does.
+        if (!close_asked())
+            return 0;
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

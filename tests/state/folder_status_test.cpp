@@ -16,6 +16,7 @@ TEST(SetupOutcome, ByModeExitCodeAndGame) {
         bool game_built;
         SetupState state;
         std::string text;
+        bool stopped = false;
     };
     const std::string pc_fail = "The install failed: see the messages above (setup.log has all of them).";
     const std::string installer_fail = "The build failed: see the messages (setup.log has all of them).";
@@ -27,9 +28,13 @@ TEST(SetupOutcome, ByModeExitCodeAndGame) {
         {SwitchInstaller, 1, true, Failed, installer_fail},
         {AndroidInstaller, 0, false, Succeeded, "Done."},
         {AndroidInstaller, 0xC0000005u, false, Failed, installer_fail},
+        // Stopped by the player: whatever the killed script's exit code, nothing failed.
+        {Launcher, 1, false, Stopped, "The build was stopped. INSTALL AND PLAY starts it again.", true},
+        {Launcher, 0, true, Stopped, "The build was stopped. INSTALL AND PLAY starts it again.", true},
+        {SwitchInstaller, 1, false, Stopped, "The build was stopped. BUILD AND INSTALL starts it again.", true},
     };
     for (const Case& c : cases) {
-        SetupOutcome outcome = setup_outcome(c.mode, c.exit_code, c.game_built);
+        SetupOutcome outcome = setup_outcome(c.mode, c.exit_code, c.game_built, c.stopped);
         EXPECT_EQ(outcome.state, c.state);
         EXPECT_EQ(outcome.status_text, c.text);
     }

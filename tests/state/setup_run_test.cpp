@@ -27,3 +27,16 @@ TEST(SetupRun, TheScriptIsNamedRelativeToThePortFolder) {
     g_state.disc_image_path.clear();
     set_port_folder(saved);
 }
+
+TEST(SetupRun, TheStopQuestionSaysHowLongTheBuildHasRun) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "Stop the build? It has run less than a minute."},
+        {59.9, "Stop the build? It has run less than a minute."},
+        {60, "Stop the build? It has run 1 minute."},
+        {12 * 60 + 59, "Stop the build? It has run 12 minutes."},
+        {3 * 3600 + 5 * 60, "Stop the build? It has run 3 hours 5 minutes."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stop_question_text(c.first), c.second) << c.first;
+    EXPECT_EQ(quit_question_text(25 * 60), "Quit and stop the build? It has run 25 minutes.");
+}

@@ -15,6 +15,9 @@
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
+#include "ui/questions.h"
+#include "ui/shell_actions.h"
+#include "state/folder_status.h"
 
 namespace {
 
@@ -420,4 +423,73 @@ TEST_F(ControllerNav, CopyLogByControllerAndKeyboard) {
     EXPECT_STREQ(ImGui::GetClipboardText(), "ERROR: disc image not found\r\n");
     g_state.setup_state = Idle;
     clear_log(g_state.log);
+}
+
+// A build is one slip of A from being lost: Stop asks first, the safe choice
+// has the focus, and a stopped build says it was stopped.
+TEST_F(ControllerNav, StopAsksFirstAndAStoppedBuildIsNotAFailedOne) {
+    g_state.disc_image_path = L"C:\\Discs\\Zarvel Brimlet [USA] \xE6\x97\xA5.iso";
+    g_state.setup_state = Running;
+    g_state.setup_process.handle = &g_state;  // a build that runs
+    g_state.setup_process.finished = false;
+    g_state.setup_started_at = build_clock() - 12 * 60 - 5;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Stop"; }));
+
+    press(a);
+    EXPECT_TRUE(ui.shows("Stop the build? It has run 12 minutes."));
+    EXPECT_EQ(focused(), "Keep building");
+    press(a);  // the slip: the build goes on
+    EXPECT_FALSE(ui.shows("Stop the build?"));
+    EXPECT_FALSE(g_state.setup_stop_asked);
+    EXPECT_EQ(focused(), "Stop");
+
+    press(a);
+    press(b);  // B backs out of the question too
+    EXPECT_FALSE(ui.shows("Stop the build?"));
+    EXPECT_FALSE(g_state.setup_stop_asked);
+
+    press(a);
+    ASSERT_TRUE(move_until(right, [](const std::string& label) { return label == "Stop the build"; }));
+    press(a);
+    EXPECT_TRUE(g_state.setup_stop_asked);
+    g_state.setup_process.exit_code = 1;  // what the killed script ends with
+    g_state.setup_process.finished = true;
+    refresh_status();
+    ui.frame();
+    EXPECT_EQ(g_state.setup_state.load(), Stopped);
+    EXPECT_TRUE(ui.shows("STOPPED"));
+    EXPECT_FALSE(ui.shows("INSTALL FAILED"));
+    EXPECT_TRUE(ui.shows("The build was stopped. INSTALL AND PLAY starts it again."));
+    EXPECT_TRUE(ui.visible("INSTALL AND PLAY"));  // the road goes on: another start, or another disc
+    EXPECT_TRUE(ui.visible("Select disc..."));
+}
+
+TEST_F(ControllerNav, QuitWhileABuildRunsAsksAndStopsItBeforeQuitting) {
+    shell_stand_in() = ShellStandIn();
+    g_state.setup_state = Running;
+    g_state.setup_process.handle = &g_state;
+    g_state.setup_process.finished = false;
+    g_state.setup_started_at = build_clock() - 30;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Quit"));
+    EXPECT_TRUE(ui.shows("Quit and stop the build? It has run less than a minute."));
+    EXPECT_EQ(shell_stand_in().quit_requests, 0);
+    ASSERT_TRUE(ui.click("Keep building"));
+    EXPECT_EQ(shell_stand_in().quit_requests, 0);
+    EXPECT_FALSE(g_state.setup_stop_asked);
+
+    EXPECT_FALSE(close_asked());  // the window's close box asks the same
+    ui.frame();
+    ASSERT_TRUE(ui.click("Stop the build and quit"));
+    EXPECT_TRUE(g_state.setup_stop_asked);
+    EXPECT_EQ(shell_stand_in().quit_requests, 1);
+
+    // With no build the question is not asked.
+    g_state.setup_process.finished = true;
+    g_state.question = LauncherState::Question::none;
+    EXPECT_TRUE(close_asked());
+    ui.frame();
+    ASSERT_TRUE(ui.click("Quit"));
+    EXPECT_EQ(shell_stand_in().quit_requests, 2);
 }
