@@ -7,6 +7,7 @@
 
 #include "config/button_map.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "pads/controllers.h"
 #include "state/launcher_state.h"
 #include "state/saved_files.h"
@@ -81,7 +82,10 @@ void draw_controls_page(float available_width) {
         ImGui::TableSetupColumn("GameCube", ImGuiTableColumnFlags_WidthFixed, 130 * s);
         ImGui::TableSetupColumn("Keyboard", ImGuiTableColumnFlags_WidthFixed, c);
         ImGui::TableSetupColumn("Controller", ImGuiTableColumnFlags_WidthFixed, c);
+        // The headers name the columns; they are no stops for the D-pad.
+        ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
         ImGui::TableHeadersRow();
+        ImGui::PopItemFlag();
         for (int row = 0; row < binding_row_count; ++row) {
             ImGui::PushID(row);
             ImGui::TableNextRow();

@@ -7,6 +7,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "pads/controllers.h"
+#include "ui/page_scroll.h"
 
 namespace {
 
@@ -85,11 +86,16 @@ NavButtons nav_buttons_from_pads(const PadReading* readings, const bool* connect
 
 void enable_navigation() {
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    // Ctrl+Tab switches pages, as in a browser, not Dear ImGui's windows.
+    GImGui->ConfigNavWindowingKeyNext = 0;
+    GImGui->ConfigNavWindowingKeyPrev = 0;
 }
 
 void follow_pad_style(PadStyle style) { ImGui::GetIO().ConfigNavSwapGamepadButtons = style == PadStyle::nintendo; }
 
 void reset_pad_navigation() { feed() = NavFeed(); }
+
+void hold_over_pad_buttons() { feed().held_over = feed().read; }
 
 void feed_pad_navigation(double now, bool window_active) {
     NavFeed& f = feed();
@@ -170,15 +176,23 @@ Page adjacent_page(const std::vector<NavEntry>& entries, Page current, int step)
     return entries[0].page;
 }
 
-void switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries) {
+bool switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries) {
     if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::GetActiveID() != 0)
-        return;
-    // Only buttons nobody owns: a Controls box waiting for input owns them all.
+        return false;
+    // Only keys nobody owns: a Controls box waiting for input owns them all.
+    auto pressed = [](ImGuiKeyChord chord) {
+        return ImGui::IsKeyChordPressed(chord, ImGuiInputFlags_Repeat, ImGuiKeyOwner_NoOwner);
+    };
     int step = 0;
-    if (ImGui::IsKeyPressed(ImGuiKey_GamepadL1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner))
+    if (ImGui::IsKeyPressed(ImGuiKey_GamepadL1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner) ||
+        pressed(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_Tab) || (!page_scrolls() && pressed(ImGuiKey_PageUp)))
         step -= 1;
-    if (ImGui::IsKeyPressed(ImGuiKey_GamepadR1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner))
+    if (ImGui::IsKeyPressed(ImGuiKey_GamepadR1, ImGuiInputFlags_None, ImGuiKeyOwner_NoOwner) ||
+        pressed(ImGuiMod_Ctrl | ImGuiKey_Tab) || (!page_scrolls() && pressed(ImGuiKey_PageDown)))
         step += 1;
-    if (step != 0)
-        g_state.page = adjacent_page(entries, g_state.page, step);
+    if (step == 0)
+        return false;
+    Page before = g_state.page;
+    g_state.page = adjacent_page(entries, g_state.page, step);
+    return g_state.page != before;
 }

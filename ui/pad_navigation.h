@@ -43,12 +43,17 @@ void feed_pad_navigation(double now, bool window_active);
 // was pressed yet) shows the frame and presses in the same go, so no press
 // is spent on making the focus visible.
 void show_focus_on_first_press();
+// Everything held now does nothing until it is let go: a page changed or the
+// game ended under the player's thumb, and a press meant for what was there
+// must not press what is there now.
+void hold_over_pad_buttons();
 // Forgets the held keys and the empty slots (tests start clean).
 void reset_pad_navigation();
 
 // The page LB (step -1) or RB (step +1) leads to among the visible entries,
 // wrapping at both ends; from a page the sidebar does not show, the first.
 Page adjacent_page(const std::vector<NavEntry>& entries, Page current, int step);
-// LB/RB in this frame, unless a popup is open, a widget is being used or a
-// Controls box waits for input.
-void switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries);
+// LB/RB (and Ctrl+Tab / Ctrl+Shift+Tab, Page Down / Page Up) in this frame,
+// unless a popup is open, a widget is being used or a Controls box waits for
+// input. True when the page changed.
+bool switch_page_by_shoulder_buttons(const std::vector<NavEntry>& entries);

@@ -9,6 +9,7 @@ namespace {
 
 struct PageScroll {
     int page = -1;
+    bool scrolls = false;  // the page was taller than its window, last frame
     ImGuiID down_from = 0;  // the page's control Down was pressed on, last frame
 };
 
@@ -24,6 +25,8 @@ bool down_pressed() {
 
 }  // namespace
 
+bool page_scrolls() { return state().scrolls; }
+
 void page_scroll_before(int page) {
     PageScroll& s = state();
     if (page != s.page) {
@@ -38,6 +41,7 @@ void page_scroll_after() {
     PageScroll& s = state();
     ImGuiWindow* page = ImGui::GetCurrentWindow();
     float top = ImGui::GetScrollY(), bottom = ImGui::GetScrollMaxY();
+    s.scrolls = bottom > 0;
     float line = ImGui::GetTextLineHeightWithSpacing();
     float target = top;
     // Down on the last control found nothing below it in the page (the focus

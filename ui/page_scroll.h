@@ -10,3 +10,6 @@
 void page_scroll_before(int page);
 // Inside the page's child window, after the page is drawn.
 void page_scroll_after();
+// Whether the page drawn last was taller than its window (Page Up and Page
+// Down scroll it then; else they switch pages).
+bool page_scrolls();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ui/about_page.h"
 #include "ui/controls_page.h"
 #include "ui/finder.h"
@@ -70,6 +71,37 @@ const char* banner_subtitle(LauncherMode mode) {
 
 namespace {
 
+bool focus_page_pending = false;
+
+// The page's first control takes the focus the next time the page is drawn.
+void focus_the_page_next() { focus_page_pending = true; }
+
+// Inside the page's child, before its first item: the next item that can take
+// the focus takes it, as Tab would reach it, without pressing it.
+void focus_first_control_of_the_page() {
+    if (!focus_page_pending)
+        return;
+    focus_page_pending = false;
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGui::SetNavWindow(window);
+    ImGui::NavMoveRequestSubmit(ImGuiDir_None, ImGuiDir_Down, ImGuiNavMoveFlags_IsTabbing | ImGuiNavMoveFlags_NoSetNavCursorVisible,
+                                ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
+    g.NavTabbingDir = 1;
+    g.NavTabbingCounter = 1;
+}
+
+// What was held as the page changed or the game ended does nothing more.
+void hold_over_at_changes() {
+    static Page last_page = g_state.page;
+    static bool game_was_running = false;
+    bool running = game_is_running();
+    if (last_page != g_state.page || (game_was_running && !running))
+        hold_over_pad_buttons();
+    last_page = g_state.page;
+    game_was_running = running;
+}
+
 void draw_sidebar(ImDrawList* draw, float s, float H) {
     draw->AddRectFilled(ImVec2(0, 0), ImVec2(220 * s, H), colours::sidebar_background);
     draw->AddLine(ImVec2(220 * s, 0), ImVec2(220 * s, H), colours::divider, 1.0f);
@@ -87,12 +119,17 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
 
     float y = 130 * s;
     std::vector<NavEntry> entries = navigation_entries(g_state.mode, !copy_latest_version().empty());
-    switch_page_by_shoulder_buttons(entries);
+    if (switch_page_by_shoulder_buttons(entries))
+        focus_the_page_next();
     for (const NavEntry& entry : entries) {
         ImGui::SetCursorPos(ImVec2(0, y));
         ImGui::PushID((int)entry.page);
-        if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s), ImGuiButtonFlags_EnableNav))
+        if (ImGui::InvisibleButton("nav", ImVec2(220 * s - 1, 40 * s), ImGuiButtonFlags_EnableNav)) {
+            // Chosen with A or Enter: on to the page, as LB/RB go; a click leaves the focus alone.
+            if (pressed_by_navigation() && g_state.page != entry.page)
+                focus_the_page_next();
             g_state.page = entry.page;
+        }
         bool current = g_state.page == entry.page;
         if (current || ImGui::IsItemHovered())
             draw->AddRectFilled(ImVec2(0, y), ImVec2(220 * s - 1, y + 40 * s),
@@ -204,6 +241,7 @@ void draw_ui(float W, float H) {
     ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
     // Under the finder the page could not be used anyway: it is not drawn.
     if (!finder_open()) {
+        focus_first_control_of_the_page();
         draw_page(ImGui::GetContentRegionAvail().x);
         page_scroll_after();
     }
@@ -212,5 +250,6 @@ void draw_ui(float W, float H) {
     draw_footer(x0, W, H);
     draw_finder(W, H);
     draw_questions();
+    hold_over_at_changes();
     ImGui::End();
 }

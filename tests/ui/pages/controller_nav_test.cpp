@@ -106,9 +106,11 @@ TEST_F(ControllerNav, FromAFreshStartEveryPageAndPlayWithoutAMouse) {
     ASSERT_EQ(g_state.page, Page::play);
     EXPECT_TRUE(ui.shows(page_marker[0]));
 
-    // The left stick moves focus as the D-pad does.
+    // The left stick moves focus as the D-pad does (the page's first control has it).
+    ImGuiID before = GImGui->NavId;
     stick_down();
-    EXPECT_EQ(focused(), "nav");
+    EXPECT_NE(GImGui->NavId, before);
+    EXPECT_NE(focused(), "nav");
     EXPECT_TRUE(GImGui->NavCursorVisible);  // the focus frame shows
     ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
     EXPECT_TRUE(g_state.status_text.empty());
@@ -492,4 +494,64 @@ TEST_F(ControllerNav, QuitWhileABuildRunsAsksAndStopsItBeforeQuitting) {
     ui.frame();
     ASSERT_TRUE(ui.click("Quit"));
     EXPECT_EQ(shell_stand_in().quit_requests, 2);
+}
+
+// After LB/RB (or Ctrl+Tab) the focus is on the page's first control, so the
+// next D-pad press moves in the page, never down the sidebar.
+TEST_F(ControllerNav, AfterAPageSwitchTheFocusIsOnThePagesFirstControl) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    g_state.mod_list = {{"fast_karts", "Fast karts", true}, {"hd_pack", "HD pack", true}};
+    ui.frame();
+    auto in_page = [&](const SeenItem& item) {
+        // A control: child windows and unlabelled parts (scroll bars) are not.
+        if (item.raw_label.empty() || item.raw_label.find('/') != std::string::npos)
+            return false;
+        return item.rect.Min.x > 221 && item.rect.Min.y >= 200 && item.rect.Max.y <= ui.height - 64;
+    };
+    auto check_focus_is_first = [&](const char* how) {
+        auto focused_item = ui.items.find(GImGui->NavId);
+        ASSERT_NE(focused_item, ui.items.end()) << how;
+        const SeenItem& item = focused_item->second;
+        EXPECT_TRUE(in_page(item)) << how << ": " << item.raw_label << " page " << (int)g_state.page;
+        for (const auto& other : ui.items)
+            if (other.second.frame == ui.frame_number && !other.second.disabled && in_page(other.second))
+                EXPECT_LE(item.rect.Min.y, other.second.rect.Min.y + 1)
+                    << how << ": " << item.raw_label << " is below " << other.second.raw_label;
+    };
+    for (int page = 1; page <= 5; ++page) {
+        press(rb);
+        ASSERT_EQ(g_state.page, (Page)page);
+        check_focus_is_first("RB");
+        if (g_state.page == Page::mods)
+            EXPECT_EQ(focused(), "##on");  // the first mod's switch: A is meant for it
+        press(down);
+        auto moved = ui.items.find(GImGui->NavId);
+        ASSERT_NE(moved, ui.items.end());
+        EXPECT_TRUE(in_page(moved->second)) << "D-pad down left the page " << page << " for "
+                                            << moved->second.raw_label;
+    }
+    press(lb);
+    check_focus_is_first("LB");
+    // The keyboard: Ctrl+Tab forward, Ctrl+Shift+Tab back, Page Down / Page Up.
+    g_state.page = Page::graphics;
+    ui.frame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(ImGuiMod_Ctrl, true);
+    ui.press_key(ImGuiKey_Tab);
+    EXPECT_EQ(g_state.page, Page::game);
+    io.AddKeyEvent(ImGuiMod_Shift, true);
+    ui.press_key(ImGuiKey_Tab);
+    EXPECT_EQ(g_state.page, Page::graphics);
+    io.AddKeyEvent(ImGuiMod_Shift, false);
+    io.AddKeyEvent(ImGuiMod_Ctrl, false);
+    ui.frame();
+    check_focus_is_first("Ctrl+Shift+Tab");
+    // Page Down and Page Up switch pages where the page does not scroll with them.
+    ui.height = 1600;
+    ui.frame();
+    ui.press_key(ImGuiKey_PageDown);
+    EXPECT_EQ(g_state.page, Page::game);
+    ui.press_key(ImGuiKey_PageUp);
+    EXPECT_EQ(g_state.page, Page::graphics);
+    check_focus_is_first("Page Up");
 }

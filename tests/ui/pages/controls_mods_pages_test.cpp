@@ -159,3 +159,57 @@ TEST_F(ModsPage, OneModHasBothArrowsDisabledAndNoneShowsTheHint) {
     EXPECT_TRUE(ui.visible("Look again"));
     EXPECT_TRUE(ui.visible("Open the mods folder"));
 }
+
+// Moved by keyboard or pad, the focus goes with the mod; at an end of the
+// list it moves to the mod's other arrow. A long title stops before the arrows.
+TEST_F(ModsPage, TheFocusMovesWithTheMovedModAndLongTitlesStopBeforeTheArrows) {
+    auto focused_row = [&]() {  // the focused arrow's row, top to bottom, and its label
+        if (!ui.items.count(GImGui->NavId))
+            return std::string("none");
+        const SeenItem& item = ui.items.at(GImGui->NavId);
+        std::vector<const SeenItem*> same = ui.find_all_raw(item.raw_label);
+        for (size_t i = 0; i < same.size(); ++i)
+            if (same[i] == &item)
+                return item.raw_label + " " + std::to_string(i);
+        return std::string("none");
+    };
+    for (int i = 0; i < 40 && (GImGui->NavId == 0 || focused_row() != "down 0"); ++i)
+        ui.press_key(ImGuiKey_Tab);
+    ASSERT_EQ(focused_row(), "down 0");
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_EQ(order(), "bac");
+    ui.frame();
+    EXPECT_EQ(focused_row(), "down 1");  // still on Alpha, one row lower
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_EQ(order(), "bca");
+    ui.frame();
+    EXPECT_EQ(focused_row(), "up 2");  // Alpha is last: its down arrow is off, its up arrow has the focus
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_EQ(order(), "bac");
+
+    auto tooltip_shown = [] {
+        for (ImGuiWindow* window : GImGui->Windows)
+            if (std::string(window->Name).rfind("##Tooltip", 0) == 0 && window->Active)
+                return true;
+        return false;
+    };
+    ui.frame();
+    EXPECT_FALSE(tooltip_shown());  // a title that fits
+    // The focus (a pad has no hover) on a cut title's row: its whole title shows.
+    ASSERT_EQ(focused_row(), "up 1");
+    g_state.mod_list[1].title = "A mod with a very long title " + std::string(200, 'x') + " END";
+    ui.frame();
+    ui.frame();
+    EXPECT_TRUE(tooltip_shown());
+    g_state.mod_list[0].title = g_state.mod_list[1].title;
+    g_state.mod_list[1].title = "Alpha";
+    ui.frame();
+    ui.frame();
+    EXPECT_FALSE(tooltip_shown());
+    const SeenItem* up = ui.find_all_raw("up")[0];
+    ImGui::GetIO().AddMousePosEvent(up->rect.Min.x - 60, up->rect.Min.y + 3);  // the mouse on the cut title
+    ui.frame();
+    ImGui::GetIO().AddMousePosEvent(up->rect.Min.x - 59, up->rect.Min.y + 3);  // a move: the mouse drives again
+    ui.frame();
+    EXPECT_TRUE(tooltip_shown());
+}
