@@ -99,6 +99,10 @@ void hold_over_pad_buttons() { feed().held_over = feed().read; }
 
 void feed_pad_navigation(double now, bool window_active) {
     NavFeed& f = feed();
+    // While the game runs the pads are the game's, even where its window
+    // leaves the launcher's in front: nothing here answers them, and what is
+    // still held as it ends waits to be let go.
+    window_active = window_active && !game_is_running();
     PadReader read = pad_reader();
     PadReading readings[4];
     bool connected[4] = {false, false, false, false};

@@ -36,7 +36,8 @@ void follow_pad_style(PadStyle style);
 // as the connected pads change. `now` is the UI clock. While the window is not
 // the active one (the player is in the game, which reads the same pads)
 // nothing is read and every key is let go; a button still held when the
-// window comes back to the front does nothing until it is let go.
+// window comes back to the front does nothing until it is let go. While the
+// game runs the pads are the game's, as if the window were not in front.
 void feed_pad_navigation(double now, bool window_active);
 // Just before the library's new frame: a press that would activate the
 // focused item while its focus frame is hidden (the mouse moved, or nothing

@@ -1,6 +1,7 @@
 #include "ui/setting_widgets.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "state/launcher_state.h"
 #include "ui/settings_choices.h"
 #include "ui/widgets.h"
@@ -11,6 +12,34 @@ void setting_checkbox(const char* label, int32_t& field) {
         field = on ? 1 : 0;
         g_state.settings_dirty = true;
     }
+}
+
+int slider_step(int value, int min, int max, int step, bool backwards) {
+    int next = backwards ? value - step : value + step;
+    return next < min ? min : next > max ? max : next;
+}
+
+bool setting_slider(const char* id, int32_t& field, int min, int max, int step, const char* format, float width) {
+    ImGui::SetNextItemWidth(width);
+    // AlwaysClamp: a value typed in with Ctrl+click stays in the range too.
+    bool changed = ImGui::SliderInt(id, &field, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    if (ImGui::IsItemFocused() && !ImGui::IsItemActive()) {
+        const ImGuiKey keys[] = {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_GamepadDpadLeft,
+                                 ImGuiKey_GamepadDpadRight};
+        for (ImGuiKey key : keys)
+            ImGui::SetKeyOwner(key, ImGui::GetItemID());
+        bool back = ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true) || ImGui::IsKeyPressed(ImGuiKey_GamepadDpadLeft, true);
+        bool forward =
+            ImGui::IsKeyPressed(ImGuiKey_RightArrow, true) || ImGui::IsKeyPressed(ImGuiKey_GamepadDpadRight, true);
+        if (back != forward) {
+            int next = slider_step(field, min, max, step, back);
+            changed |= next != field;
+            field = next;
+        }
+    }
+    if (changed)
+        g_state.settings_dirty = true;
+    return changed;
 }
 
 void screen_selector(const char* id, float width) {

@@ -25,10 +25,7 @@ void draw_graphics_page(float available_width) {
     ImGui::Spacing();
 
     section_header("FIELD OF VIEW");
-    ImGui::SetNextItemWidth(w);
-    // AlwaysClamp: a value typed in with Ctrl+click stays in the range too.
-    if (ImGui::SliderInt("##fov", &settings.fov, 80, 130, "%d%%", ImGuiSliderFlags_AlwaysClamp))
-        g_state.settings_dirty = true;
+    setting_slider("##fov", settings.fov, 80, 130, 5, "%d%%", w);
     if (ImGui::Button("Reset to 100%")) {
         settings.fov = 100;
         g_state.settings_dirty = true;
@@ -36,10 +33,7 @@ void draw_graphics_page(float available_width) {
     ImGui::Spacing();
 
     section_header("SHARPNESS (AMD FSR 1)");
-    ImGui::SetNextItemWidth(w);
-    if (ImGui::SliderInt("##sharp", &settings.sharpness, 0, 100, settings.sharpness == 0 ? "Off" : "%d%%",
-                         ImGuiSliderFlags_AlwaysClamp))
-        g_state.settings_dirty = true;
+    setting_slider("##sharp", settings.sharpness, 0, 100, 5, settings.sharpness == 0 ? "Off" : "%d%%", w);
     hint_text("Sharpens the final picture. When the window is bigger than the game's resolution (F1 menu > Display), "
               "FSR also does the upscaling. Off = the picture as before.");
     ImGui::Spacing();

@@ -555,3 +555,52 @@ TEST_F(ControllerNav, AfterAPageSwitchTheFocusIsOnThePagesFirstControl) {
     EXPECT_EQ(g_state.page, Page::graphics);
     check_focus_is_first("Page Up");
 }
+
+// The sliders move with the D-pad at once, as the "< >" selectors step.
+TEST_F(ControllerNav, TheSlidersMoveWithTheDpad) {
+    g_state.page = Page::graphics;
+    g_state.game_settings.fov = 100;
+    g_state.game_settings.sharpness = 0;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##fov"; }));
+    g_state.settings_dirty = false;
+    press(right);
+    EXPECT_EQ(g_state.game_settings.fov, 105);
+    EXPECT_TRUE(g_state.settings_dirty);
+    EXPECT_EQ(focused(), "##fov");  // the focus stays on the slider
+    press(left);
+    press(left);
+    EXPECT_EQ(g_state.game_settings.fov, 95);
+    g_state.game_settings.fov = 128;
+    press(right);
+    EXPECT_EQ(g_state.game_settings.fov, 130);  // kept within its range
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##sharp"; }));
+    press(left);
+    EXPECT_EQ(g_state.game_settings.sharpness, 0);
+    press(right);
+    EXPECT_EQ(g_state.game_settings.sharpness, 5);
+}
+
+// A held A when the game ends or the page changes presses nothing: it must
+// be let go and pressed again.
+TEST_F(ControllerNav, AHeldAcrossTheGamesEndOrAPageChangePressesNothing) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    g_state.game_process.handle = &g_state;  // the game runs; the player plays it with the pad
+    g_state.game_process.finished = false;
+    ui.frame();
+    ImGuiID on_play = GImGui->NavId;
+    press(up);
+    press(left);
+    EXPECT_EQ(GImGui->NavId, on_play) << "the launcher answered the game's pad";
+    hold(a);
+    g_state.game_process.finished = true;  // it ends under the held A
+    for (int i = 0; i < 5; ++i)
+        hold(a);
+    EXPECT_TRUE(g_state.status_text.empty()) << "the game started again: " << g_state.status_text;
+    hold(0);
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");  // a new press presses
+
+}
