@@ -8,10 +8,12 @@
 #include "state/launcher_state.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
+#include "ui/reading_order.h"
 #include "ui/widgets.h"
 
 void disc_image_row(size_t limit) {
     picker_button("Select disc...", FinderKind::disc);
+    reading_order_item();
     focus_if_asked(FocusStep::select_disc);
     ImGui::SameLine();
     ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
@@ -35,5 +37,6 @@ void disc_check_line(const DiscCheck& check, const std::wstring& path, bool may_
         ImGui::SameLine();
         if (ImGui::Button("Cancel###cancel_disc_check"))
             cancel_disc_check();
+        reading_order_item();
     }
 }

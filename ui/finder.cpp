@@ -17,6 +17,7 @@
 #include "state/disc_choice.h"
 #include "state/launcher_state.h"
 #include "ui/focus_road.h"
+#include "ui/pad_navigation.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -131,6 +132,8 @@ void refresh_shown(Finder& f) {
 
 void choose(Finder& f, const std::wstring& path) {
     if (apply_choice(f.kind, path, f.target)) {
+        // The A that chose must not press the page's next step as well.
+        hold_over_pad_buttons();
         ask_focus_after_choice(f.kind);
         close_finder();
     }

@@ -13,6 +13,7 @@
 #include "state/setup_run.h"
 #include "ui/disc_row.h"
 #include "ui/finder.h"
+#include "ui/reading_order.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -24,6 +25,7 @@ const char* const dont_copy = "Don't copy (keep it in build\\switch\\)";
 // A file picker's row: the button, then the chosen path (shortened) or `none`.
 void path_row(const char* button, FinderKind kind, std::wstring& path, size_t limit, const char* none) {
     picker_button(button, kind, &path);
+    reading_order_item();
     ImGui::SameLine();
     ImGui::TextUnformatted(path.empty() ? none : shorten_path(path, limit).c_str());
 }
@@ -42,14 +44,17 @@ void phone_block() {
                        "Build number 7 times; then Developer options > USB debugging), connect the phone by USB and "
                        "tap Allow when it asks.");
     ImGui::Checkbox("Install on the connected phone", &g_state.install_on_phone);
+    reading_order_item();
     hint_text("Also copies your disc image to the phone (about a minute over USB).");
     if (ImGui::Checkbox("I accept the Android SDK License", &g_state.accept_android_license) &&
         g_state.accept_android_license)
         ask_focus(FocusStep::main_button);
+    reading_order_item();
     focus_if_asked(FocusStep::licence);
     ImGui::SameLine();
     if (ImGui::SmallButton("Read it"))
         open_in_shell(utf8_to_utf16(android_license_url()));
+    reading_order_item();
     hint_text("The first build downloads about 1.1 GB of Android tools (8 GB free space needed).");
 }
 
@@ -71,16 +76,20 @@ void sd_card_block(float column) {
             g_state.sd_root.clear();
         ImGui::EndCombo();
     }
+    reading_order_item();
     ImGui::SameLine();
     if (ImGui::Button("Refresh"))
         scan_sd_cards();
+    reading_order_item();
     ImGui::SameLine();
     picker_button("Other...", FinderKind::sd_folder);
+    reading_order_item();
     focus_if_asked(FocusStep::sd_card);
     if (g_state.sd_candidates.empty() && g_state.sd_root.empty())
         ImGui::TextColored(colours::error, "No Switch SD card found. Insert it and press Refresh.");
     if (!g_state.sd_root.empty()) {
         ImGui::Checkbox("Copy the disc image too", &g_state.copy_disc_to_sd);
+        reading_order_item();
         hint_text("1.4 GB; needed once (skipped if it is already on the card).");
     }
 }
@@ -110,12 +119,14 @@ void icon_block(int32_t state) {
     section_header("3. ICON (OPTIONAL)");
     ImGui::BeginDisabled(state != Idle);
     ImGui::Checkbox("Use my own picture", &g_state.use_own_icon);
+    reading_order_item();
     if (g_state.use_own_icon)
         path_row("Pick picture...", FinderKind::picture, g_state.icon_path, 30, "none");
     hint_text("Otherwise the game's memory card picture. Square pictures of 256 x 256 or more look best.");
     if (g_state.mode == SwitchInstaller) {
         ImGui::Spacing();
         ImGui::Checkbox("Make a HOME-screen icon", &g_state.home_icon);
+        reading_order_item();
         hint_text("Starts the game from the HOME menu, without holding R.");
         if (g_state.home_icon) {
             path_row("Pick prod.keys...", FinderKind::prod_keys, g_state.prod_keys_path, 30, "none");
@@ -133,6 +144,7 @@ void icon_block(int32_t state) {
             ImGui::TextColored(colours::muted, "The build was stopped. Its messages so far are on the left.");
         if (ImGui::Button("Try again"))
             g_state.setup_state = Idle;  // the choices stay; so does the failed run's log
+        reading_order_item();
     }
 }
 
@@ -141,6 +153,7 @@ void icon_block(int32_t state) {
 void draw_install_page(float available_width) {
     float column = (available_width - 40) / 2;
     int32_t state = g_state.setup_state.load();
+    reading_order_begin();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     crash_notice_line();
@@ -156,6 +169,7 @@ void draw_install_page(float available_width) {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     ImGui::SameLine(0, 40);
+    reading_order_column(1);
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     if (state == Succeeded)
@@ -164,4 +178,5 @@ void draw_install_page(float available_width) {
         icon_block(state);
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
+    reading_order_end();
 }

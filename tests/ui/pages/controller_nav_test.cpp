@@ -16,6 +16,7 @@
 #include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
 #include "ui/questions.h"
+#include "ui/finder.h"
 #include "ui/shell_actions.h"
 #include "state/folder_status.h"
 
@@ -603,4 +604,41 @@ TEST_F(ControllerNav, AHeldAcrossTheGamesEndOrAPageChangePressesNothing) {
     press(a);
     EXPECT_EQ(g_state.status_text, "Could not start the game.");  // a new press presses
 
+}
+
+// On the installer pages Up and Down read the form in order: down the left
+// column a row at a time, then down the right one; nothing opens on the way.
+TEST_F(ControllerNav, OnTheInstallerPageUpAndDownFollowTheColumnsInReadingOrder) {
+    shell_stand_in() = ShellStandIn();
+    g_state.mode = SwitchInstaller;
+    g_state.sd_candidates = {L"E:\\"};
+    g_state.sd_root = L"E:\\";
+    ui.frame();
+    ui.frame();
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Select disc..."; }));
+    const char* road[] = {"Select disc...",     "##sd", "Copy the disc image too", "Use my own picture",
+                          "Make a HOME-screen icon"};
+    ImGuiWindow* page = nullptr;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string(window->Name).rfind("##root/page", 0) == 0)
+            page = window;
+    ASSERT_NE(page, nullptr);
+    auto focused_name = [&] {  // the combo reports no label: known by its ID
+        return GImGui->NavId == page->GetID("##sd") ? std::string("##sd") : focused();
+    };
+    for (size_t i = 1; i < sizeof road / sizeof *road; ++i) {
+        press(down);
+        EXPECT_EQ(focused_name(), road[i]) << "after " << road[i - 1];
+    }
+    for (size_t i = sizeof road / sizeof *road - 1; i > 0; --i) {
+        press(up);
+        EXPECT_EQ(focused_name(), road[i - 1]) << "up from " << road[i];
+    }
+    press(down);
+    press(right);  // Left and Right still go along the row
+    EXPECT_EQ(focused(), "Refresh");
+    EXPECT_TRUE(shell_stand_in().picker_titles.empty());
+    EXPECT_FALSE(finder_open());
+    g_state.mode = Launcher;
 }
