@@ -127,6 +127,7 @@ struct LauncherState {
     int32_t capture_row = -1;  // the binding box waiting for input, or -1
     bool capture_is_pad = false;
     double capture_started = 0.0;
+    double capture_back_since = -1.0;  // the pad's back button went down during a pad capture
     bool settings_dirty = false;
     bool mods_dirty = false;
     bool controls_dirty = false;

@@ -12,6 +12,7 @@
 #include "state/setup_run.h"
 #include "support/support_file.h"
 #include "ui/fonts.h"
+#include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -32,12 +33,12 @@ void draw_about_page(float) {
 
     section_header("HELP");
     if (ImGui::Button("Project page"))
-        open_in_shell(utf8_to_utf16(project_page_url()));
+        open_outside(utf8_to_utf16(project_page_url()));
     ImGui::SameLine();
     report_problem_button();
     ImGui::SameLine();
     if (ImGui::Button("Open the game folder"))
-        open_in_shell(port_folder());
+        open_outside(port_folder());
     problem_address_line();
     SupportFileOutcome support = support_file_outcome();
     ImGui::BeginDisabled(support.busy);
@@ -49,7 +50,7 @@ void draw_about_page(float) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextColored(support.written ? colours::ok : colours::error, "%s", support.line.c_str());
         if (support.written && ImGui::Button("Open the support folder"))
-            open_in_shell(support_folder());
+            open_outside(support_folder());
     }
     hint_text("For a bug report, save a support file and attach it: it holds the launcher's log, setup.log, your "
               "settings and this PC's facts, with your user name taken out. From the game, attach "

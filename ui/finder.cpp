@@ -17,6 +17,7 @@
 #include "state/disc_choice.h"
 #include "state/launcher_state.h"
 #include "ui/focus_road.h"
+#include "ui/outside_windows.h"
 #include "ui/pad_navigation.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -37,6 +38,7 @@ struct ShownItem {
 
 struct Finder {
     bool open = false;
+    bool by_pad = false;  // opened with a controller: no Windows dialog
     bool popup_opened = false;
     FinderKind kind = FinderKind::disc;
     std::wstring* target = nullptr;
@@ -440,10 +442,11 @@ bool apply_choice(FinderKind kind, const std::wstring& path, std::wstring* targe
     }
 }
 
-void open_finder(FinderKind kind, std::wstring* target) {
+void open_finder(FinderKind kind, std::wstring* target, bool by_pad) {
     close_finder();
     Finder& f = finder();
     f.open = true;
+    f.by_pad = by_pad;
     f.kind = kind;
     f.target = target;
     start_search(f);
@@ -476,6 +479,7 @@ void close_finder() {
     f.folder_listed = false;
     f.folder_looked.clear();
     f.open = false;
+    f.by_pad = false;
     f.popup_opened = false;
     f.shown.clear();
     f.browsing = false;
@@ -532,8 +536,11 @@ void draw_finder(float width, float height) {
         f.browsing = !f.browsing;
         open_folder(f, L"");
     }
-    ImGui::SameLine();
-    bool use_dialog = ImGui::Button("Use the Windows dialog...");
+    bool use_dialog = false;
+    if (!f.by_pad) {
+        ImGui::SameLine();
+        use_dialog = ImGui::Button("Use the Windows dialog...");
+    }
     if (f.kind == FinderKind::sd_folder && f.browsing && !f.folder.empty()) {
         ImGui::SameLine();
         if (ImGui::Button("Use this folder")) {
@@ -543,6 +550,8 @@ void draw_finder(float width, float height) {
     }
     ImGui::SameLine();
     bool close = ImGui::Button("Close");
+    if (f.by_pad)
+        hint_text("The Windows dialog needs a mouse or keyboard: open this finder with one of them to use it.");
     if (f.browsing)
         text_in_width(f.folder.empty() ? std::string("Places and drives") : "In " + utf16_to_utf8(f.folder),
                       ImGui::GetContentRegionAvail().x, colours::muted);
@@ -582,7 +591,7 @@ bool picker_button(const char* label, FinderKind kind, std::wstring* target) {
     if (!ImGui::Button(label))
         return false;
     if (pressed_by_navigation()) {
-        open_finder(kind, target);
+        open_finder(kind, target, pressed_by_pad());
         return false;
     }
     std::wstring path;

@@ -10,7 +10,9 @@
 
 // Opens the finder for a picker. The choice goes where the picker's goes:
 // the disc image's check, the SD card, or `target` (picture, prod.keys).
-void open_finder(FinderKind kind, std::wstring* target = nullptr);
+// Opened by pad, it does not offer the Windows dialog, which a pad can
+// neither drive nor close.
+void open_finder(FinderKind kind, std::wstring* target = nullptr, bool by_pad = false);
 bool finder_open();
 // Each frame, inside the launcher's root window, after the page and the footer.
 void draw_finder(float width, float height);

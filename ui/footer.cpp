@@ -6,6 +6,7 @@
 #include "state/game_launch.h"
 #include "state/setup_run.h"
 #include "ui/focus_road.h"
+#include "ui/outside_windows.h"
 #include "ui/questions.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -44,6 +45,8 @@ FooterFacts footer_facts_from_state() {
     f.game_running = game_is_running();
     f.setup_running = setup_is_running();
     f.update_in_progress = update_in_progress();
+    f.on_build_page = g_state.page == Page::play;
+    f.outside_note = outside_window_note(ImGui::GetTime());
     return f;
 }
 
@@ -62,6 +65,8 @@ std::string installer_validation(const FooterFacts& f) {
 }
 
 StatusLine footer_status(const FooterFacts& f) {
+    if (!f.outside_note.empty())
+        return {f.outside_note, LineColour::muted};
     if (f.update_in_progress)
         return {"Updating: building and playing wait until it ends.", LineColour::muted};
     if (f.mode != Launcher && f.status_text.empty() && f.setup_state == Idle) {

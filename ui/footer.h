@@ -23,6 +23,8 @@ struct FooterFacts {
     bool game_running = false;
     bool setup_running = false;
     bool update_in_progress = false;
+    bool on_build_page = true;  // the page that shows the build's messages (Play, Install)
+    std::string outside_note;   // a window opened by pad outside the launcher's
 };
 FooterFacts footer_facts_from_state();
 

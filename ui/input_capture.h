@@ -7,6 +7,11 @@
 
 #include "pads/pad_reading.h"
 
+// A pad can leave the wait too: in a controller box a tap of the back button
+// (B; the bottom button on a Nintendo-style pad) binds it and holding it for
+// back_hold_seconds cancels; in a keyboard box it cancels at once.
+constexpr double back_hold_seconds = 0.75;
+
 void start_capture(int row, bool is_pad, double now);
 void cancel_capture();
 // Once per frame at the top of the Controls page, with the UI clock.

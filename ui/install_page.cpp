@@ -13,6 +13,7 @@
 #include "state/setup_run.h"
 #include "ui/disc_row.h"
 #include "ui/finder.h"
+#include "ui/outside_windows.h"
 #include "ui/reading_order.h"
 #include "ui/focus_road.h"
 #include "ui/shell_actions.h"
@@ -53,7 +54,7 @@ void phone_block() {
     focus_if_asked(FocusStep::licence);
     ImGui::SameLine();
     if (ImGui::SmallButton("Read it"))
-        open_in_shell(utf8_to_utf16(android_license_url()));
+        open_outside(utf8_to_utf16(android_license_url()));
     reading_order_item();
     hint_text("The first build downloads about 1.1 GB of Android tools (8 GB free space needed).");
 }

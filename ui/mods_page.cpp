@@ -11,6 +11,7 @@
 #include "imgui_internal.h"
 #include "state/launcher_state.h"
 #include "state/saved_files.h"
+#include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -72,7 +73,7 @@ void draw_mods_page(float available_width) {
     hint_text("Applied top to bottom: when two mods replace the same file, the lower one wins.");
     if (ImGui::Button("Open the mods folder")) {
         create_folder(root_path(L"mods"));
-        open_in_shell(root_path(L"mods"));
+        open_outside(root_path(L"mods"));
     }
     ImGui::SameLine();
     if (ImGui::Button("Look again"))

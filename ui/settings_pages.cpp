@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "imgui.h"
 #include "state/launcher_state.h"
+#include "ui/outside_windows.h"
 #include "ui/setting_widgets.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -58,7 +59,7 @@ void draw_game_page(float) {
     hint_text("Your memory card and settings live in the saves folder here. Back it up before trying mods.");
     if (ImGui::Button("Open the saves folder")) {
         create_folder(root_path(L"saves"));
-        open_in_shell(root_path(L"saves"));
+        open_outside(root_path(L"saves"));
     }
     ImGui::Spacing();
 

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "imgui.h"
 #include "state/launcher_state.h"
+#include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 #include "update/download_apply.h"
@@ -86,7 +87,7 @@ void draw_update_page(float available_width) {
         ImGui::EndDisabled();
         ImGui::SameLine();
         if (ImGui::Button("Open the release page"))
-            open_in_shell(utf8_to_utf16(latest_release_page_url()));
+            open_outside(utf8_to_utf16(latest_release_page_url()));
         if (state == UpdateState::failed) {
             ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
             // Why, on the line under the sentence: what the player can pass on.

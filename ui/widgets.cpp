@@ -6,6 +6,7 @@
 #include "support/crash_report.h"
 #include "support/support_file.h"
 #include "ui/focus_road.h"
+#include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
 
 static float scale() { return g_state.ui_scale; }
@@ -127,7 +128,7 @@ bool text_in_width(const std::string& text, float room, const ImVec4& colour, bo
 void report_problem_button() {
     if (ImGui::Button("Report a problem")) {
         g_state.problem_address = problem_report_url();
-        open_in_shell(utf8_to_utf16(g_state.problem_address));
+        open_outside(utf8_to_utf16(g_state.problem_address));
     }
 }
 
@@ -154,7 +155,7 @@ void crash_notice_line() {
         return;
     ImGui::TextColored(colours::accent, "%s", crash_notice_text);
     if (ImGui::Button("Open the support folder")) {
-        open_in_shell(support_folder());
+        open_outside(support_folder());
         end_crash_notice();
     }
     ImGui::SameLine();

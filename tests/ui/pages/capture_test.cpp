@@ -106,11 +106,52 @@ TEST_F(Capture, ControllerWaitTakesTheFirstNewPress) {
     EXPECT_TRUE(ui.visible("press a button..."));
     ui.frame();
     EXPECT_EQ(g_state.capture_row, 1);  // the held A is not taken
-    pad_words[1] = 0x2000;              // pad 2 presses B
+    pad_words[1] = 0x4000;              // pad 2 presses X
     ui.frame();
     EXPECT_EQ(g_state.capture_row, -1);
-    EXPECT_EQ(g_state.pad_bindings[1], "b");
+    EXPECT_EQ(g_state.pad_bindings[1], "x");
     EXPECT_TRUE(g_state.controls_dirty);
+}
+
+// A pad leaves the wait by itself: a tap of B binds B, holding B cancels,
+// and in a keyboard box B cancels at once.
+TEST_F(Capture, HoldingBCancelsAControllerWaitAndATapBindsIt) {
+    pad_connected[0] = true;
+    ui.click_at(box(2, true).GetCenter());
+    ASSERT_EQ(g_state.capture_row, 2);
+    std::string before = g_state.pad_bindings[2];
+    pad_words[0] = 0x2000;  // B down...
+    ui.frame();
+    EXPECT_EQ(g_state.capture_row, 2);
+    pad_words[0] = 0;  // ...and up again at once: B is the binding
+    ui.frame();
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.pad_bindings[2], "b");
+
+    g_state.pad_bindings[2] = before;
+    ui.click_at(box(2, true).GetCenter());
+    ASSERT_EQ(g_state.capture_row, 2);
+    pad_words[0] = 0x2000;
+    int frames = 0;
+    while (g_state.capture_row == 2 && frames < 200) {  // 60 frames a second here
+        ui.frame();
+        ++frames;
+    }
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_GE(frames, (int)(back_hold_seconds * 60) - 1);  // a hold, not a tap
+    EXPECT_LT(frames, (int)(back_hold_seconds * 60) + 5);
+    EXPECT_EQ(g_state.pad_bindings[2], before);  // nothing bound
+    pad_words[0] = 0;
+    ui.frame();
+
+    ui.click_at(box(3, false).GetCenter());  // a keyboard box, left by the pad
+    ASSERT_EQ(g_state.capture_row, 3);
+    ASSERT_FALSE(g_state.capture_is_pad);
+    std::string key_before = g_state.key_bindings[3];
+    pad_words[0] = 0x2000;
+    ui.frame();
+    EXPECT_EQ(g_state.capture_row, -1);
+    EXPECT_EQ(g_state.key_bindings[3], key_before);
 }
 
 TEST_F(Capture, RestingTriggerNeedsToDropFirst) {

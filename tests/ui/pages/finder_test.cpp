@@ -395,3 +395,45 @@ TEST_F(Finder, AHashedVerdictThatRefusesSendsTheFocusBackToSelectDisc) {
     stop_disc_checks();
     set_port_folder(L"/nonexistent-port");
 }
+
+// What a pad opens, a pad can leave: a finder opened by pad offers no Windows
+// dialog, and a window opened outside (a folder, a web page) is named in the
+// footer as needing a mouse or keyboard.
+TEST_F(Finder, WhatAPadOpensAPadCanLeave) {
+    auto press_a = [&] {
+        pad.word = 0x1000;
+        ui.frame();
+        pad.word = 0;
+        ui.frame();
+        ui.frame();
+    };
+    for (int i = 0; i < 4; ++i)
+        ui.frame();
+    ASSERT_EQ(focused(), "Select disc...");
+    press_a();
+    ASSERT_TRUE(finder_open());
+    EXPECT_FALSE(ui.visible("Use the Windows dialog..."));
+    EXPECT_TRUE(ui.shows("The Windows dialog needs a mouse or keyboard"));
+    press_b();
+    ASSERT_FALSE(finder_open());
+    ui.press_key(ImGuiKey_Enter);  // by keyboard the dialog is there
+    ASSERT_TRUE(finder_open());
+    EXPECT_TRUE(ui.visible("Use the Windows dialog..."));
+    ui.press_key(ImGuiKey_Escape);
+
+    g_state.page = Page::about;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Project page"));  // by mouse: nothing to say
+    ui.frame();
+    EXPECT_FALSE(ui.shows("needs a mouse or keyboard"));
+    for (int i = 0; i < 30 && focused() != "Project page"; ++i) {
+        pad.word = 0x0002;  // D-pad down to it
+        ui.frame();
+        pad.word = 0;
+        ui.frame();
+    }
+    ASSERT_EQ(focused(), "Project page");
+    press_a();
+    EXPECT_EQ(shell_stand_in().opened.size(), 2u);
+    EXPECT_TRUE(ui.shows("Opened in a window of its own, which needs a mouse or keyboard"));
+}

@@ -5,6 +5,7 @@
 #include "support/support_file.h"
 #include "ui/finder.h"
 #include "ui/focus_road.h"
+#include "ui/outside_windows.h"
 
 #include <chrono>
 #include <thread>
@@ -58,6 +59,9 @@ void reset_ui_state() {
     // Times of another test's Dear ImGui clock, and its crash notice.
     g_state.log_copied_at = -100.0;
     g_state.crash_notice = false;
+    reset_outside_window_note();
+    g_state.question = LauncherState::Question::none;
+    g_state.setup_stop_asked = false;
     g_state.setup_state = Idle;
     g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = false;
     g_state.setup_script_present = true;
