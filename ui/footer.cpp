@@ -81,6 +81,11 @@ StatusLine footer_status(const FooterFacts& f) {
     }
     if (f.game_running)
         return {"\xE2\x97\x8F Running", LineColour::ok};
+    // A failed build's line points at its messages, which only its page shows.
+    if (f.setup_state == Failed && !f.status_text.empty() && !f.on_build_page)
+        return {f.mode == Launcher ? "The install failed: its messages are on the Play page."
+                                   : "The build failed: its messages are on the Install page.",
+                LineColour::error};
     if (!f.status_text.empty())
         return {f.status_text, f.setup_state == Failed ? LineColour::error
                                : f.setup_state == Stopped ? LineColour::muted

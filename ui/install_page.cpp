@@ -143,8 +143,10 @@ void icon_block(int32_t state) {
                                                "this folder has all of them (attach it to a bug report).");
         else
             ImGui::TextColored(colours::muted, "The build was stopped. Its messages so far are on the left.");
-        if (ImGui::Button("Try again"))
+        if (ImGui::Button("Try again")) {
             g_state.setup_state = Idle;  // the choices stay; so does the failed run's log
+            g_state.status_text.clear();
+        }
         reading_order_item();
     }
 }

@@ -1,6 +1,8 @@
 #include "ui/widgets.h"
 
+#include "base/paths.h"
 #include "base/platform.h"
+#include "base/text.h"
 #include "imgui_internal.h"
 #include "state/launcher_state.h"
 #include "support/crash_report.h"
@@ -180,6 +182,18 @@ void copy_log_button() {
     }
 }
 
+std::string failure_line(const std::vector<std::string>& lines) {
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i].find("ERROR") != std::string::npos)
+            return visible_text(lines[i]);
+    for (size_t i = lines.size(); i-- > 0;) {
+        std::string shown = visible_text(lines[i]);
+        if (shown.find_first_not_of(" \t") != std::string::npos)
+            return shown;
+    }
+    return "";
+}
+
 void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
     int32_t state = g_state.setup_state.load();
     ImGui::PushFont(g_state.font_semibold, 20.0f * scale());
@@ -203,7 +217,26 @@ void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
     if (state == Failed)
         ImGui::PopStyleColor();
     ImGui::TextWrapped("%s", step_text.c_str());
+    if (state == Failed) {
+        // The error that ended it, whole and wrapped: the log's lines are cut at its edge.
+        std::string why;
+        {
+            std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+            why = failure_line(g_state.log.lines);
+        }
+        if (!why.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, colours::error);
+            ImGui::TextWrapped("%s", why.c_str());
+            ImGui::PopStyleColor();
+        }
+    }
     copy_log_button();
+    // Where the footer sends the player: setup.log, opened for them.
+    if ((state == Failed || state == Stopped) && path_exists(root_path(L"setup.log"))) {
+        ImGui::SameLine();
+        if (ImGui::Button("Open setup.log"))
+            open_outside(root_path(L"setup.log"));
+    }
     if (beside_copy_log) {
         ImGui::SameLine(0, 20 * scale());
         beside_copy_log();
@@ -232,6 +265,15 @@ void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
                     cut += ImTextCharFromUtf8(&codepoint, cut, end);
                 }
                 ImGui::TextUnformatted(begin, cut);
+                if (cut < end && ImGui::IsItemHovered()) {
+                    // A cut line whole on hover, wrapped within the window.
+                    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(ImGui::GetMainViewport()->Size.x * 0.8f, FLT_MAX));
+                    ImGui::BeginTooltip();
+                    ImGui::PushTextWrapPos(ImGui::GetMainViewport()->Size.x * 0.75f);
+                    ImGui::TextUnformatted(begin, end);
+                    ImGui::PopTextWrapPos();
+                    ImGui::EndTooltip();
+                }
             }
         }
     }
@@ -242,9 +284,16 @@ void progress_panel(float width, const char* title, void (*beside_copy_log)()) {
 }
 
 std::string shorten_text(const std::string& text, size_t limit) {
-    if (text.size() <= limit)
+    // By characters: a cut inside a character's bytes shows as "ï¿½".
+    std::vector<size_t> starts;  // where each character begins
+    for (size_t i = 0; i < text.size(); ++i)
+        if (((unsigned char)text[i] & 0xC0) != 0x80)
+            starts.push_back(i);
+    if (starts.size() <= limit || limit < 17)
         return text;
-    return text.substr(0, 14) + "..." + text.substr(text.size() - (limit - 17));
+    size_t head_end = starts[14];
+    size_t tail_start = starts[starts.size() - (limit - 17)];
+    return text.substr(0, head_end) + "..." + text.substr(tail_start);
 }
 
 std::string shorten_path(const std::wstring& path, size_t limit) { return shorten_text(utf16_to_utf8(path), limit); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 
@@ -44,6 +45,10 @@ void crash_notice_line();
 // Proton prefix often has no browser).
 void report_problem_button();
 void problem_address_line();
+// The line a failed build's panel shows whole: the last line that says
+// "ERROR", else the last one with anything on it (visible text only).
+std::string failure_line(const std::vector<std::string>& lines);
+
 // The panel's "Copy log" button (reads "Copied" for 2 s after a press).
 void copy_log_button();
 
@@ -52,7 +57,8 @@ void copy_log_button();
 // it was cut.
 bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip = true);
 
-// The path in UTF-8, cut to `limit` bytes as first 14 bytes + "..." + tail.
+// The path in UTF-8, cut to `limit` characters as its first 14 characters,
+// "..." and its tail; a character is never cut in two.
 std::string shorten_path(const std::wstring& path, size_t limit);
 std::string shorten_text(const std::string& text, size_t limit);
 

@@ -1,6 +1,9 @@
 // The pure decisions of the page shell, footer and settings selectors.
 #include <gtest/gtest.h>
 
+#include "base/ntfs_names.h"
+#include "base/platform.h"
+#include "base/text.h"
 #include "ui/footer.h"
 #include "ui/page_shell.h"
 #include "ui/present_policy.h"
@@ -71,6 +74,14 @@ TEST(Footer, StatusLineRulesInOrder) {
          "Installed. Press PLAY.", LineColour::ok},
         {"failure in error colour", pc([](FooterFacts& f) { f.status_text = "Could not start the setup (PowerShell)."; f.setup_state = Failed; }),
          "Could not start the setup (PowerShell).", LineColour::error},
+        {"a failure on another page points to its messages", pc([](FooterFacts& f) { f.status_text = "The install failed: see the messages above (setup.log has all of them)."; f.setup_state = Failed; f.on_build_page = false; }),
+         "The install failed: its messages are on the Play page.", LineColour::error},
+        {"and in an installer to the Install page", [] { FooterFacts f = installer(AndroidInstaller); f.status_text = "The build failed: see the messages (setup.log has all of them)."; f.setup_state = Failed; f.on_build_page = false; return f; }(),
+         "The build failed: its messages are on the Install page.", LineColour::error},
+        {"a stopped build, muted", pc([](FooterFacts& f) { f.status_text = "The build was stopped. INSTALL AND PLAY starts it again."; f.setup_state = Stopped; f.on_build_page = false; }),
+         "The build was stopped. INSTALL AND PLAY starts it again.", LineColour::muted},
+        {"a window opened by pad is named first", pc([](FooterFacts& f) { f.game_running = true; f.outside_note = "Opened in a window of its own"; }),
+         "Opened in a window of its own", LineColour::muted},
         {"running game beats status", pc([](FooterFacts& f) { f.game_running = true; f.status_text = "Running"; }),
          "\xE2\x97\x8F Running", LineColour::ok},
         {"installer, nothing chosen", [] { FooterFacts f = installer(SwitchInstaller); f.disc_chosen = false; return f; }(),
@@ -173,7 +184,7 @@ TEST(CycleSelector, StepsWrapAround) {
     EXPECT_EQ(cycle_step(1, 3, false), 2);
 }
 
-TEST(ShortenPath, CutsBytesNotCharacters) {
+TEST(ShortenPath, CutsCharactersNeverBytes) {
     std::string hundred(100, 'a');
     for (int i = 0; i < 100; ++i)
         hundred[i] = (char)('a' + i % 26);
@@ -183,12 +194,19 @@ TEST(ShortenPath, CutsBytesNotCharacters) {
     EXPECT_EQ(shorten_text(std::string(120, 'x'), 46), std::string(14, 'x') + "..." + std::string(29, 'x'));
     EXPECT_EQ(shorten_text("short", 30), "short");
     EXPECT_EQ(shorten_text(std::string(30, 'y'), 30), std::string(30, 'y'));
-    // A multi-byte character may be cut in the middle: the rule counts bytes.
-    std::string accents;
-    for (int i = 0; i < 30; ++i)
-        accents += "\xC3\xA9";
     EXPECT_EQ(shorten_path(L"", 34), "");
-    EXPECT_EQ(shorten_text(accents, 34).substr(0, 14), accents.substr(0, 14));
+    // Characters, not bytes: CJK (3 bytes each), accents (2) and an emoji (4)
+    // are kept whole, and a path that fits by characters is not cut at all.
+    std::wstring cjk = L"C:\\\u30b2\u30fc\u30e0\\[\u65e5\u672c] \u30c7\u30a3\u30b9\u30af\\\u30bc\u30eb\u30d0\u30eb "
+                       L"\u30d6\u30ea\u30e0\u30ec\u30c3\u30c8 (USA) \u00e9t\u00e9 \U0001F3AE.iso";
+    std::string cut_cjk = shorten_path(cjk, 34);
+    std::vector<uint32_t> code_points;
+    EXPECT_TRUE(decode_utf8(cut_cjk, &code_points)) << "a character was cut in two";
+    EXPECT_EQ(code_points.size(), 34u);
+    EXPECT_EQ(cut_cjk.rfind(utf16_to_utf8(cjk.substr(0, 14)), 0), 0u);
+    EXPECT_TRUE(ends_with(cut_cjk, utf16_to_utf8(L"\u00e9t\u00e9 \U0001F3AE.iso")));
+    EXPECT_EQ(shorten_path(L"D:\\\u65e5\u672c\u8a9e\\\u30c7\u30a3\u30b9\u30af.iso", 30),
+              utf16_to_utf8(L"D:\\\u65e5\u672c\u8a9e\\\u30c7\u30a3\u30b9\u30af.iso"));
 }
 
 TEST(PageShell, NavigationEntriesPerMode) {
@@ -258,4 +276,22 @@ TEST(PresentPolicy, ResultDecidesTheNextFrame) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(after_present_result(c.result), c.next) << std::hex << c.result;
+}
+
+TEST(ProgressPanel, TheFailureLineIsTheLastErrorElseTheLastLineWithText) {
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string shown;
+    } cases[] = {
+        {"the last ERROR wins over later lines",
+         {"== 3/7 Extracting", "ERROR: first", "ERROR: the files could not be extracted from C:\\users\\de\\disc.iso",
+          "Press any key", ""},
+         "ERROR: the files could not be extracted from C:\\users\\de\\disc.iso"},
+        {"no ERROR: the last line with text", {"== 2/7 Tools", "download stopped", "   ", ""}, "download stopped"},
+        {"control characters are not drawn", {"ERROR: bad\x1b[31m\r"}, "ERROR: bad\xEF\xBF\xBD[31m\xEF\xBF\xBD"},
+        {"nothing at all", {"", " "}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_line(c.lines), c.shown) << c.what;
 }

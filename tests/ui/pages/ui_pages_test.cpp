@@ -505,3 +505,32 @@ TEST_F(Pages, OpenTheSavesFolderMakesItFirst) {
     ASSERT_EQ(shell_stand_in().opened.size(), 1u);
     EXPECT_EQ(shell_stand_in().opened[0], port_folder() + L"\\saves");
 }
+
+// A failed build shows its error whole (the log's lines are cut at its
+// edge) and opens setup.log, where the footer points.
+TEST_F(Pages, AFailedBuildShowsItsErrorWholeAndOpensSetupLog) {
+    NativePort port;
+    std::string error = "ERROR: the files could not be extracted from C:\\users\\dechamps\\Games\\Zarvel Brimlet "
+                        "[USA]\\disc images\\ZarvelBrimlet (USA) (En,Fr,De).iso: the disc image is cut short";
+    {
+        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+        g_state.log.lines = {"== 3/7 Extracting the disc", error, "Setup failed."};
+    }
+    g_state.setup_state = Failed;
+    g_state.status_text = "The install failed: see the messages above (setup.log has all of them).";
+    ui.width = 1280;
+    ui.height = 800;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("the disc image is cut short")) << "the error line was cut";
+    EXPECT_FALSE(ui.visible("Open setup.log")) << "no setup.log yet";
+    std::ofstream(port.root / "setup.log") << error << "\r\n";
+    ui.frame();
+    ASSERT_TRUE(ui.click("Open setup.log"));
+    ASSERT_EQ(shell_stand_in().opened.size(), 1u);
+    EXPECT_EQ(shell_stand_in().opened[0], port_folder() + L"\\setup.log");
+    // On another page the footer points back to the Play page.
+    g_state.page = Page::about;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The install failed: its messages are on the Play page."));
+    EXPECT_FALSE(ui.shows("see the messages above"));
+}
