@@ -41,6 +41,9 @@ struct OptionalText {
 // numbers. The installers show Install in the place of Play.
 enum class Page : int32_t { play = 0, graphics = 1, game = 2, mods = 3, controls = 4, about = 5, update = 6 };
 
+// What the release check found out, for the Update page.
+enum class ReleaseCheck : int32_t { not_asked, switched_off, checking, newest, newer, unreachable };
+
 // Where the update is; the update run's report writes these numbers.
 enum class UpdateState : int32_t { idle = 0, downloading = 1, applying = 2, applied = 3, failed = 4 };
 
@@ -105,6 +108,7 @@ struct LauncherState {
 
     // Release check and update
     std::atomic<bool> release_check_done{true};
+    std::atomic<ReleaseCheck> release_check{ReleaseCheck::not_asked};
     std::mutex release_mutex;
     std::string latest_version;  // these five under release_mutex
     std::string release_notes;

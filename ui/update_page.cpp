@@ -18,6 +18,7 @@
 #include "update/download_apply.h"
 #include "update/download_length.h"
 #include "update/package_checks.h"
+#include "update/release_check.h"
 
 const char* update_idle_hint(bool busy, bool has_download) {
     if (busy)
@@ -32,6 +33,18 @@ const char* update_restart_hint(LauncherMode mode) {
     return mode == Launcher ? "After the restart, press Rebuild on the Play page: the game is built again from your "
                               "disc image with the new version (a few minutes)."
                             : "After the restart, press BUILD AND INSTALL again to build the new version.";
+}
+
+std::string release_check_line(ReleaseCheck check, const std::string& version) {
+    switch (check) {
+    case ReleaseCheck::checking: return "Looking for a newer version than " + version + "...";
+    case ReleaseCheck::unreachable:
+        return "The check could not reach the release host, so a newer version than " + version +
+               " may exist. Are you offline?";
+    case ReleaseCheck::switched_off:
+        return "You have " + version + ". Looking for updates is switched off (update_check=0 in saves\\settings.ini).";
+    default: return "You have the newest version (" + version + ").";
+    }
 }
 
 std::string download_progress_text(int64_t bytes, int64_t total) {
@@ -51,7 +64,14 @@ void draw_update_page(float available_width) {
     }
     if (latest.empty()) {
         section_header("UPDATES");
-        ImGui::TextWrapped("You have the newest version (%s).", g_state.launcher_version.c_str());
+        ReleaseCheck check = g_state.release_check.load();
+        ImGui::TextWrapped("%s", release_check_line(check, g_state.launcher_version).c_str());
+        if (check == ReleaseCheck::unreachable) {
+            if (ImGui::Button("Check again"))
+                start_release_check();
+        } else if (check == ReleaseCheck::checking) {
+            ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.4f * available_width, 0), "Checking...");
+        }
         return;
     }
     char heading[96];

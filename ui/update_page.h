@@ -5,6 +5,7 @@
 #include <string>
 
 #include "process/launcher_mode.h"
+#include "state/launcher_state.h"
 
 void draw_update_page(float available_width);
 
@@ -12,3 +13,5 @@ void draw_update_page(float available_width);
 const char* update_idle_hint(bool busy, bool has_download);
 const char* update_restart_hint(LauncherMode mode);
 std::string download_progress_text(int64_t bytes, int64_t total);
+// With no newer release known: what the release check found out.
+std::string release_check_line(ReleaseCheck check, const std::string& version);

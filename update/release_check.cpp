@@ -99,16 +99,23 @@ bool release_check_wanted(const std::string& settings_text, const std::string& l
 }
 
 void start_release_check() {
-    if (!release_check_wanted(read_whole_file(root_path(L"saves\\settings.ini")), g_state.launcher_version))
+    if (!g_state.release_check_done.load())
+        return;  // one check at a time ("Check again" while one runs)
+    if (!release_check_wanted(read_whole_file(root_path(L"saves\\settings.ini")), g_state.launcher_version)) {
+        g_state.release_check = ReleaseCheck::switched_off;
         return;
+    }
+    g_state.release_check = ReleaseCheck::checking;
     g_state.release_check_done.exchange(false);
     start_detached_thread(check_for_release);
 }
 
 void check_for_release() {
     std::string body;
+    ReleaseCheck outcome = ReleaseCheck::unreachable;
     if (fetch_within_limit(&body)) {
         ReleaseFindings found = read_release(body, g_state.mode, g_state.launcher_version);
+        outcome = found.newer ? ReleaseCheck::newer : ReleaseCheck::newest;
         if (found.newer) {
             std::lock_guard<std::mutex> lock(g_state.release_mutex);
             g_state.latest_version = found.tag;
@@ -119,6 +126,7 @@ void check_for_release() {
             g_state.download_digest_unreadable = found.package.digest_unreadable;
         }
     }
+    g_state.release_check = outcome;
     // After the lock is released: a reader who sees true sees the final values.
     g_state.release_check_done.exchange(true);
 }

@@ -226,3 +226,45 @@ TEST_F(UpdatePage, AFailedDownloadSaysWhyUnderItsSentence) {
     ui.frame();
     EXPECT_FALSE(ui.shows("Why:"));
 }
+
+// Offline the page does not claim the newest version: it says the host was
+// not reached, and "Check again" asks again.
+TEST_F(UpdatePage, OfflineItSaysTheCheckCouldNotReachTheHostAndChecksAgain) {
+    set_release("", "", "");
+    const struct {
+        ReleaseCheck check;
+        const char* text;
+        bool check_again;
+    } cases[] = {
+        {ReleaseCheck::newest, "You have the newest version (1.0.0).", false},
+        {ReleaseCheck::unreachable, "The check could not reach the release host, so a newer version than 1.0.0 may exist.", true},
+        {ReleaseCheck::checking, "Looking for a newer version than 1.0.0...", false},
+        {ReleaseCheck::switched_off, "Looking for updates is switched off (update_check=0 in saves\\settings.ini).", false},
+    };
+    for (const auto& c : cases) {
+        g_state.release_check = c.check;
+        ui.frame();
+        EXPECT_TRUE(ui.shows(c.text)) << c.text;
+        EXPECT_EQ(ui.visible("Check again"), c.check_again) << c.text;
+        if (c.check != ReleaseCheck::newest)
+            EXPECT_FALSE(ui.shows("You have the newest version")) << c.text;
+    }
+    g_state.release_check = ReleaseCheck::unreachable;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Check again"));  // this build's requests fail at once: unreachable again
+    for (int i = 0; i < 200 && !g_state.release_check_done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(g_state.release_check.load(), ReleaseCheck::unreachable);
+    // "Check again" reads the settings again, as a start does: switched off since, it says so.
+    std::filesystem::path port = fresh_test_folder("zb update port");
+    std::filesystem::create_directories(port / "saves");
+    std::ofstream(port / "saves" / "settings.ini") << "update_check=0\n";
+    set_port_folder(port.wstring());
+    ui.frame();
+    ASSERT_TRUE(ui.click("Check again"));
+    EXPECT_EQ(g_state.release_check.load(), ReleaseCheck::switched_off);
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Looking for updates is switched off")) << ui.text;
+    std::filesystem::remove_all(port);
+    g_state.release_check = ReleaseCheck::not_asked;
+}
