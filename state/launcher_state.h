@@ -54,6 +54,7 @@ struct LauncherState {
     std::string gpu_name;
     std::string feature_level;  // the Direct3D device's, "11_0" or "10_0"
     float ui_scale = 1.0f;
+    float window_width = 0, window_height = 0;  // the client area, as last drawn
 
     // User interface
     Page page = Page::play;

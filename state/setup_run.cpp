@@ -44,8 +44,14 @@ void scan_sd_cards() {
     }
 }
 
+std::wstring last_setup_path() { return root_path(L"build\\launcher\\last_setup.txt"); }
+
 static void run_setup(const std::wstring& command, const char* running_text) {
     reset_log_for_setup(g_state.log, "Starting the setup...");
+    // Kept for the support file, which a player may save after a restart.
+    create_folder(root_path(L"build"));
+    create_folder(root_path(L"build\\launcher"));
+    write_file_replacing(last_setup_path(), utf16_to_utf8(command) + "\r\n");
     bool started = run_child(g_state.setup_process, command, {{L"ZB_NOPAUSE", L"1"}}, true, true,
                              [](const std::string& line) { append_log_line(g_state.log, line); });
     if (started) {

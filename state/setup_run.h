@@ -27,6 +27,9 @@ double build_seconds();
 std::string stop_question_text(double seconds);
 std::string quit_question_text(double seconds);
 
+// build\launcher\last_setup.txt: the last setup command line, for the support file.
+std::wstring last_setup_path();
+
 // Marker left by a self-update: the Play page offers a rebuild while it exists.
 std::wstring rebuild_marker_path();
 // The rebuild after an update: the marker goes, then the PC build runs again

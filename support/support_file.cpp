@@ -11,6 +11,7 @@
 #include "base/addresses.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/text.h"
 #include "disc/disc_check.h"
 #include "pads/controllers.h"
 #include "state/launcher_state.h"
@@ -58,6 +59,10 @@ SupportFacts facts_of_the_launcher() {
     if (!g_state.baserom_disc_path.empty() && g_state.baserom_check.path == g_state.baserom_disc_path)
         facts.baserom_disc_check = g_state.baserom_check.line, facts.baserom_disc_sha1 = g_state.baserom_check.sha1;
     facts.controllers = controller_names();
+    facts.port_folder = utf16_to_utf8(port_folder());
+    facts.window_width = (int)g_state.window_width;
+    facts.window_height = (int)g_state.window_height;
+    facts.ui_scale = g_state.ui_scale;
     std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
     facts.log_lines = g_state.log.lines;
     return facts;
@@ -119,6 +124,9 @@ void write_support_file(SupportFacts facts, std::wstring root) {
     add_disc_facts(facts.chosen_disc, &facts.chosen_disc_size, &facts.chosen_disc_id, &facts.chosen_disc_check);
     add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_id, &facts.baserom_disc_check);
     facts.setup_log = read_whole_file(root + L"\\setup.log");
+    // One line, as the launcher wrote it at the build's start (a visible text).
+    std::string command = read_whole_file(root + L"\\build\\launcher\\last_setup.txt");
+    facts.last_setup_command = visible_text(command.substr(0, command.find_first_of("\r\n")));
     facts.settings_ini = read_whole_file(root + L"\\saves\\settings.ini");
     facts.controls_ini = read_whole_file(root + L"\\saves\\controls.ini");
     facts.mods_ini = read_whole_file(root + L"\\mods\\mods.ini");

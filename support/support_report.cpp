@@ -111,6 +111,11 @@ std::string support_text(const SupportFacts& f) {
     out += std::string("Game built: ") + (f.game_built ? "yes" : "no") + "\n";
     out += std::string("Disc in baserom: ") + (f.disc_in_baserom ? "yes" : "no") + "\n";
     out += std::string("Setup script present: ") + (f.setup_script_present ? "yes" : "no") + "\n";
+    out += "Port folder: " + (f.port_folder.empty() ? std::string("unknown") : f.port_folder) + "\n";
+    out += "Last setup command: " + (f.last_setup_command.empty() ? std::string("none") : f.last_setup_command) + "\n";
+    out += "Window: " + (f.window_width > 0 ? std::to_string(f.window_width) + " x " + std::to_string(f.window_height)
+                                           : std::string("not drawn yet")) +
+           " at " + std::to_string((int)(96 * f.ui_scale + 0.5f)) + " DPI\n";
     section(out, "System");
     const MachineFacts& m = f.machine;
     out += "Windows: " + m.windows_version + "\n";

@@ -30,6 +30,10 @@ struct SupportFacts {
     std::vector<std::string> controllers;
     std::vector<std::string> log_lines;  // the launcher's log
     std::string setup_log, settings_ini, controls_ini, mods_ini;  // whole texts
+    std::string port_folder;          // redacted with the rest
+    std::string last_setup_command;   // build\launcher\last_setup.txt: kept across restarts
+    int window_width = 0, window_height = 0;
+    float ui_scale = 1.0f;
 };
 
 // "crash-20261217-223105.txt: 2026-12-17 22:31:05, 0xC0000005 (an access

@@ -217,6 +217,8 @@ void draw_page(float available_width) {
 
 void draw_ui(float W, float H) {
     const float s = g_state.ui_scale;
+    g_state.window_width = W;
+    g_state.window_height = H;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, ImVec2(0, 0));
     ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);

@@ -162,6 +162,9 @@ void crash_notice_line() {
     }
     ImGui::SameLine();
     report_problem_button();
+    ImGui::SameLine();
+    if (ImGui::Button("Dismiss"))
+        end_crash_notice();  // the report stays in support\ for the support file
     problem_address_line();
     ImGui::Spacing();
 }

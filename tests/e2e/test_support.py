@@ -65,10 +65,11 @@ class FailedBuildHelp(PortTestCase):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
         self.wait_for(lambda: self.port.exists("setup.log"), "the failed build's end")
 
-        # Copy log: the progress panel's only button (the stand-in left a game
-        # behind, so no "Select disc..." beside it).
+        # Copy log and Open setup.log: the progress panel's buttons (the
+        # stand-in left a game behind, so no "Select disc..." beside them).
         copy = find_colour_boxes(self.keep(launcher, "failed.png"), BUTTON, LEFT_COLUMN, min_run=4)
-        self.assertEqual(len(copy), 1, copy)
+        self.assertEqual(len(copy), 2, copy)
+        copy.sort(key=lambda box: box[0])
         launcher.click(*centre(copy[0]))
         copied = wine_output(WINDOW_TOOL, "clipboard", "-")
         self.assertIn("== 1/7 Checking the disc image\r\n", copied)
@@ -92,6 +93,26 @@ class FailedBuildHelp(PortTestCase):
                       "(USA), K4WM2T, disc 1, revision 0: its header and file table are sound.", text)
         self.assertNotIn(profile_windows.lower(), text.lower())
         self.assertIsNone(re.search(r"\b%s\b" % re.escape(user), text, re.IGNORECASE), "the user name is in it")
+
+        # After a restart the support file still says what the maintainers
+        # need: the port folder, the last setup command, the window, setup.log.
+        launcher.kill()
+        for name in glob.glob(self.port.path("support/support-*.txt")):
+            os.remove(name)
+        launcher = VisibleLauncher(self.port, {})
+        self.addCleanup(launcher.kill)
+        launcher.click(*ABOUT_ENTRY)
+        buttons = find_colour_boxes(self.keep(launcher, "about again.png"), BUTTON, PAGE, min_run=4)
+        launcher.click(*centre(buttons[3]))
+        self.wait_for(lambda: glob.glob(self.port.path("support/support-*.txt")), "the support file after a restart")
+        with open(glob.glob(self.port.path("support/support-*.txt"))[0], encoding="utf-8", newline="") as f:
+            text = f.read()
+        self.assertIn("Failed with exit code 5\r\n", text)
+        self.assertRegex(text, r"Port folder: .+\r\n")
+        self.assertIn("Last setup command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"setup\\setup.ps1\" "
+                      "-Yes -Iso \"%USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso\"", text)
+        self.assertRegex(text, r"Window: \d+ x \d+ at \d+ DPI\r\n")
+        self.assertNotIn(profile_windows.lower(), text.lower())
 
 
 class CrashReport(PortTestCase):
@@ -118,14 +139,14 @@ class CrashReport(PortTestCase):
         # The next start: the line with its button until something starts.
         launcher = VisibleLauncher(self.port, {"ZB_STANDIN_GAME_MS": "1000"})
         self.addCleanup(launcher.kill)
-        # Open the support folder and, beside it, Report a problem.
+        # Open the support folder and, beside it, Report a problem and Dismiss.
         self.wait_for(lambda: len(find_colour_boxes(self.keep(launcher, "after-crash.png"), BUTTON, LEFT_COLUMN,
-                                                    min_run=4)) == 2, "the crash line's two buttons", 15)
+                                                    min_run=4)) == 3, "the crash line's three buttons", 15)
         report = sorted(find_colour_boxes(self.keep(launcher, "after-crash.png"), BUTTON, LEFT_COLUMN, min_run=4))[1]
         launcher.click(*centre(report))
         # Its address stays in sight with Copy address (no browser needed).
         self.wait_for(lambda: len(find_colour_boxes(self.keep(launcher, "address.png"), BUTTON, LEFT_COLUMN,
-                                                    min_run=4)) == 3, "Copy address", 15)
+                                                    min_run=4)) == 4, "Copy address", 15)
         buttons = find_colour_boxes(self.keep(launcher, "address.png"), BUTTON, LEFT_COLUMN, min_run=4)
         launcher.click(*centre(max(buttons, key=lambda box: box[1])))  # the lowest: Copy address
         self.wait_for(lambda: wine_output(WINDOW_TOOL, "clipboard", "-").startswith(

@@ -44,6 +44,12 @@ SupportFacts made_up_facts() {
     for (int i = 0; i < 300; ++i)
         f.setup_log += "setup " + std::to_string(i) + "\r\n";
     f.settings_ini = "fov=90\n";
+    f.port_folder = "C:\\Users\\Jane D\xc3\xb6""e\\Games\\Zarvel Brimlet [PC]";
+    f.last_setup_command = "powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"setup\\setup.ps1\" -Yes -Iso "
+                           "\"C:\\Users\\Jane D\xc3\xb6""e\\Downloads\\disc.iso\" -Target pc";
+    f.window_width = 1280;
+    f.window_height = 800;
+    f.ui_scale = 1.5f;
     f.controls_ini = "key.A=J\n";
     f.machine.user_profile = profile;
     f.machine.user_name = user;
@@ -79,7 +85,11 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
               0u)
         << "the time it was written comes first";
     const char* in_order[] = {"== Launcher\r\n", "Version: 1.4.0\r\n", "Mode: PC launcher\r\n", "Game built: no\r\n",
-                              "Disc in baserom: yes\r\n", "== System\r\n", "Windows: 10.0.19045\r\n",
+                              "Disc in baserom: yes\r\n",
+                              "Port folder: %USERPROFILE%\\Games\\Zarvel Brimlet [PC]\r\n",
+                              "Last setup command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "
+                              "\"setup\\setup.ps1\" -Yes -Iso \"%USERPROFILE%\\Downloads\\disc.iso\" -Target pc\r\n",
+                              "Window: 1280 x 800 at 144 DPI\r\n", "== System\r\n", "Windows: 10.0.19045\r\n",
                               "Wine: 8.0\r\n", "STEAM_COMPAT_DATA_PATH=%USERPROFILE%\\compat\r\n",
                               "Graphics card: NVIDIA GeForce GTX 470 (Direct3D feature level 11_0)\r\n",
                               "Processor: Some CPU (AVX yes, AVX2 no)\r\n", "Memory: 8.0 GB\r\n",

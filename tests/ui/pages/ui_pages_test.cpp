@@ -395,6 +395,20 @@ TEST_F(Pages, TheCrashNoticeEndsWhenTheSupportFolderIsOpened) {
     EXPECT_FALSE(std::filesystem::exists(port.root / "support" / "crash_unseen"));
     ui.frame();
     EXPECT_FALSE(ui.shows("closed unexpectedly"));
+
+    // Dismiss ends it too, opening nothing; the report stays for the support file.
+    std::ofstream(port.root / "support" / "crash_unseen") << "";
+    std::ofstream(port.root / "support" / "crash-20270102-101010.txt") << "Exception code: 0xC0000005\r\n";
+    crash_notice_frame();
+    ui.frame();
+    ASSERT_TRUE(ui.shows("closed unexpectedly"));
+    size_t opened = shell_stand_in().opened.size();
+    ASSERT_TRUE(ui.click("Dismiss"));
+    ui.frame();
+    EXPECT_FALSE(ui.shows("closed unexpectedly"));
+    EXPECT_EQ(shell_stand_in().opened.size(), opened);
+    EXPECT_FALSE(std::filesystem::exists(port.root / "support" / "crash_unseen"));
+    EXPECT_TRUE(std::filesystem::exists(port.root / "support" / "crash-20270102-101010.txt"));
     g_state.frame_count = 0;
 }
 
