@@ -57,3 +57,13 @@ std::wstring extended_length_path(const std::wstring& path, size_t limit) {
         out += (i ? L"\\" : L"") + parts[i];
     return out;
 }
+
+std::wstring drive_path_of_nt_path(const std::wstring& nt_path) {
+    std::wstring path = nt_path;
+    for (const wchar_t* prefix : {L"\\??\\", L"\\\\?\\"})
+        if (path.compare(0, 4, prefix) == 0)
+            path = path.substr(4);
+    bool drive = path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+                 path[1] == L':' && path[2] == L'\\';
+    return drive ? path : std::wstring();
+}

@@ -16,3 +16,7 @@ std::wstring root_path(const std::wstring& relative);
 // resolved, since the prefix switches those rewrites off. Relative, short or
 // already prefixed paths come back unchanged.
 std::wstring extended_length_path(const std::wstring& path, size_t limit = 260);
+
+// Wine's WINEHOMEDIR names the Linux home as an NT path ("\??\Z:\home\jo"):
+// the drive path in it ("Z:\home\jo"), or empty when it holds none.
+std::wstring drive_path_of_nt_path(const std::wstring& nt_path);

@@ -78,6 +78,7 @@ struct UserPlaces {
     std::wstring profile, downloads, desktop, documents;
     bool under_wine = false;
     std::wstring unix_home;  // under Wine: $HOME (or /home/$USER), as a Unix path
+    std::wstring linux_home; // under Wine: the same home as a Windows path (WINEHOMEDIR, else $HOME's drive path)
     std::vector<std::wstring> never_searched;
 };
 UserPlaces user_places();

@@ -289,6 +289,28 @@ static std::wstring known_folder(const KNOWNFOLDERID& id) {
     return result;
 }
 
+// Wine names the Linux home in WINEHOMEDIR; without it (some Proton
+// versions), Wine's own call turns $HOME into the drive path that reaches it.
+std::wstring linux_home_folder(const std::wstring& unix_home) {
+    std::wstring nt_home;
+    if (get_env_wide(L"WINEHOMEDIR", &nt_home)) {
+        std::wstring home = drive_path_of_nt_path(nt_home);
+        if (!home.empty())
+            return home;
+    }
+    using DosName = wchar_t*(__cdecl*)(const char*);
+    auto dos_name = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!dos_name || unix_home.empty())
+        return L"";
+    wchar_t* found = dos_name(utf16_to_utf8(unix_home).c_str());
+    if (!found)
+        return L"";
+    std::wstring home = found;
+    HeapFree(GetProcessHeap(), 0, found);
+    return home;
+}
+
 UserPlaces user_places() {
     UserPlaces places;
     places.profile = known_folder(FOLDERID_Profile);
@@ -303,6 +325,7 @@ UserPlaces user_places() {
             places.unix_home = home;
         else if (get_env_wide(L"USER", &user) && !user.empty())
             places.unix_home = L"/home/" + user;
+        places.linux_home = linux_home_folder(places.unix_home);
     }
     places.never_searched.push_back(windows_folder());
     for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"}) {

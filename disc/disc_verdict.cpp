@@ -256,6 +256,42 @@ DiscCheck final_verdict(const DiscFacts& facts, const GoodDumps& dumps, const Im
     return check;
 }
 
+std::string disc_advice(const DiscFacts& facts, const DiscCheck& check) {
+    const ContainerFacts& c = facts.container;
+    const char* const choose_ours = "Choose your Zarvel Brimlet (USA) image.";
+    if (check.status == DiscStatus::unreadable)
+        return "Close what may hold it open, or copy it to another folder.";
+    if (!blocks_build(check))
+        return "";
+    bool other_game = !c.game_id.empty() && c.game_id != wanted_game_id;
+    switch (c.container) {
+    case DiscContainer::empty: return "Get it again: the download or copy did not finish.";
+    case DiscContainer::unknown:
+    case DiscContainer::wii:
+    case DiscContainer::wbfs: return choose_ours;
+    case DiscContainer::rvz:
+    case DiscContainer::wia:
+    case DiscContainer::ciso:
+    case DiscContainer::gcz:
+        if (other_game)
+            return choose_ours;
+        if (c.nkit)
+            return "Convert it with NKit's ConvertToISO, then choose the .iso.";
+        return "Convert it to ISO in Dolphin, then choose the .iso.";
+    case DiscContainer::tgc: return "Choose the whole disc image, not a game from a demo disc.";
+    case DiscContainer::zip:
+    case DiscContainer::seven_zip:
+    case DiscContainer::rar: return "Extract the disc image from it, then choose the image.";
+    case DiscContainer::split_part: return "Join the parts into one .iso, then choose it.";
+    case DiscContainer::gamecube: break;
+    }
+    if (other_game)
+        return choose_ours;
+    if (facts.size < facts.layout.reach)
+        return "Get it again: the download or copy did not finish.";
+    return "Dump the disc again.";
+}
+
 std::string disc_label(const DiscFacts& facts, const DiscCheck& check) {
     const ContainerFacts& c = facts.container;
     if (check.status == DiscStatus::unreadable)

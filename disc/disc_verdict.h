@@ -77,3 +77,7 @@ DiscCheck final_verdict(const DiscFacts& facts, const GoodDumps& dumps, const Im
 // (USA)", "cut short: 812 of 1,392 MB", "Zarvel Brimlet (USA), K4WM2T,
 // disc 1, revision 0").
 std::string disc_label(const DiscFacts& facts, const DiscCheck& check);
+// What to do with an image the build cannot use, in a few words for the
+// finder's line ("Convert it to ISO in Dolphin, then choose the .iso.");
+// empty for one it can.
+std::string disc_advice(const DiscFacts& facts, const DiscCheck& check);

@@ -93,6 +93,7 @@ FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified
     DiscCheck check = quick_disc_check(path, &facts);
     item.good = !blocks_build(check);
     item.check = disc_label(facts, check);
+    item.advice = disc_advice(facts, check);
     return item;
 }
 
@@ -261,6 +262,11 @@ std::shared_ptr<FileSearch> no_file_search() {
 }
 
 bool listed_before(const FoundItem& a, const FoundItem& b) {
+    // Usable first; one whose last build failed next (a player pressing A
+    // alone would try it again); then the rest.
+    bool a_first = a.good && !a.build_failed, b_first = b.good && !b.build_failed;
+    if (a_first != b_first)
+        return a_first;
     if (a.good != b.good)
         return a.good;
     if (a.modified != b.modified)

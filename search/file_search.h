@@ -50,6 +50,8 @@ struct FoundItem {
     bool good = false;    // the right disc; an SD card's top folder; any picture; a prod.keys
     bool is_folder = false;  // an SD card's top folder (no size)
     std::string check;    // what the finder says of it, without the mark
+    std::string advice;   // what to do with an image the build cannot use
+    bool build_failed = false;  // the last build from it failed (set by the finder): listed after the others
 };
 
 // The quick disc check of a found image: good unless it cannot be built

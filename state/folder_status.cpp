@@ -1,5 +1,7 @@
 #include "state/folder_status.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 #include "base/platform.h"
 #include "config/settings_file.h"
@@ -30,6 +32,20 @@ void check_game_folder() {
     g_state.setup_script_present = path_exists(root_path(L"setup\\setup.ps1"));
 }
 
+bool last_build_failed_from(const std::wstring& disc) {
+    const std::vector<std::wstring>& failed = g_state.failed_build_discs;
+    return !disc.empty() && std::find(failed.begin(), failed.end(), disc) != failed.end();
+}
+
+void note_build_outcome(SetupState state, const std::wstring& disc) {
+    std::vector<std::wstring>& failed = g_state.failed_build_discs;
+    if (disc.empty() || state == Stopped)
+        return;  // stopped: nothing was learnt of the image
+    failed.erase(std::remove(failed.begin(), failed.end(), disc), failed.end());
+    if (state == Failed)
+        failed.push_back(disc);
+}
+
 void refresh_status() {
     bool running = game_is_running();
     if (!running && g_state.game_was_running) {
@@ -48,6 +64,7 @@ void refresh_status() {
         g_state.setup_stop_asked = false;
         g_state.setup_state = outcome.state;
         g_state.status_text = outcome.status_text;
+        note_build_outcome(outcome.state, g_state.build_disc_path);
         if (g_state.mode == Launcher && outcome.state == Succeeded)
             load_settings();
     }

@@ -16,5 +16,8 @@ struct SetupOutcome {
 SetupOutcome setup_outcome(LauncherMode mode, uint32_t exit_code, bool game_built, bool stopped = false);
 
 void check_game_folder();
+// The images whose last build failed: the finder lists them after the others.
+void note_build_outcome(SetupState state, const std::wstring& disc);
+bool last_build_failed_from(const std::wstring& disc);
 // Once per frame before drawing (and every 50 ms while minimised).
 void refresh_status();

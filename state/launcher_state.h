@@ -104,6 +104,8 @@ struct LauncherState {
     std::atomic<int32_t> setup_state{Idle};
     bool game_was_running = false;
     bool setup_stop_asked = false;  // the player stopped the running build
+    std::wstring build_disc_path;   // the disc image the running (or last) build started from
+    std::vector<std::wstring> failed_build_discs;  // images whose last build failed (this session)
     double setup_started_at = 0;    // build_clock() when the build started
     OutputLog log;
 

@@ -65,9 +65,13 @@ static void run_setup(const std::wstring& command, const char* running_text) {
     }
 }
 
-void start_setup() { run_setup(installer_setup_command(setup_inputs_from_state()), "Building..."); }
+void start_setup() {
+    g_state.build_disc_path = g_state.disc_image_path;
+    run_setup(installer_setup_command(setup_inputs_from_state()), "Building...");
+}
 
 void start_pc_setup(const std::wstring& disc_image_path) {
+    g_state.build_disc_path = disc_image_path;
     run_setup(pc_setup_command(setup_script_in_port, disc_image_path), "Installing...");
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ntfs_names.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/sizes.h"
@@ -15,6 +16,7 @@
 #include "imgui_internal.h"
 #include "process/sd_cards.h"
 #include "state/disc_choice.h"
+#include "state/folder_status.h"
 #include "state/launcher_state.h"
 #include "ui/focus_road.h"
 #include "ui/outside_windows.h"
@@ -26,6 +28,8 @@ namespace {
 
 const char* const check_mark = "\xE2\x9C\x93";  // U+2713
 const char* const cross_mark = "\xE2\x9C\x97";  // U+2717
+const char* const failed_mark = "!";
+const char* const failed_note = "The last build from this image failed";
 const char* const not_a_card =
     "That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.";
 
@@ -54,7 +58,9 @@ struct Finder {
     bool folder_listed = false;  // folder_items holds the listing's items
     std::vector<bool> folder_looked;
     bool focus_first_listed = false;      // a list just opened: its first entry takes the focus
+    std::wstring focus_name;              // ...or this one (the folder just left, going up)
     std::string focused_whole;            // the focused entry's whole name and details, when cut
+    float whole_height = 0;               // the room it took at the panel's bottom, last frame
     std::vector<std::pair<std::string, std::wstring>> places;  // looked up when the places are shown
     std::string warning;
     // Focus on the first good entry as soon as there is one, unless the player has moved.
@@ -66,6 +72,10 @@ struct Finder {
 Finder& finder() {
     static Finder instance;
     return instance;
+}
+
+const ImVec4& mark_colour(const FoundItem& item) {
+    return item.build_failed ? colours::accent : item.good ? colours::ok : colours::error;
 }
 
 const char* title_of(FinderKind kind) {
@@ -125,6 +135,7 @@ void refresh_shown(Finder& f) {
     std::vector<ShownItem> batch;
     batch.reserve(fresh.size());
     for (FoundItem& item : fresh) {
+        item.build_failed = f.kind == FinderKind::disc && last_build_failed_from(item.path);
         std::string name = visible_text(utf16_to_utf8(file_name_of(item.path)));
         std::string details = found_item_details(item);
         batch.push_back({std::move(item), std::move(name), std::move(details)});
@@ -180,16 +191,37 @@ bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::st
     bool cut = text_in_width(name, room, ImGui::GetStyle().Colors[ImGuiCol_Text], false);
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
     cut |= text_in_width(details, width - 8, colours::muted, false);
-    if (cut && hovered)
-        ImGui::SetTooltip("%s\n%s", name.c_str(), details.c_str());
+    if (cut && hovered) {
+        // Wrapped within the window: a long name or path never runs off it.
+        ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(ImGui::GetMainViewport()->Size.x * 0.8f, FLT_MAX));
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetMainViewport()->Size.x * 0.75f);
+        ImGui::TextUnformatted(name.c_str());
+        ImGui::TextUnformatted(details.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
     if (cut && focused)
         finder().focused_whole = name + "\n" + details;
     return chosen;
 }
 
+// The height the focused entry's whole text takes at the panel's bottom:
+// two lines, or more when it wraps.
+float whole_text_height(const Finder& f, float wrap_width) {
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    if (f.focused_whole.empty())
+        return 2 * line;
+    size_t newline = f.focused_whole.find('\n');
+    std::string name = f.focused_whole.substr(0, newline), details = f.focused_whole.substr(newline + 1);
+    float height = ImGui::CalcTextSize(name.c_str(), nullptr, false, wrap_width).y +
+                   ImGui::CalcTextSize(details.c_str(), nullptr, false, wrap_width).y + 6;
+    return std::max(2 * line, height);
+}
+
 // Room after the list for the focused entry's whole text, so that the last
 // entry can scroll above it.
-void room_for_the_whole_line() { ImGui::Dummy(ImVec2(1, 2 * ImGui::GetTextLineHeightWithSpacing())); }
+void room_for_the_whole_line() { ImGui::Dummy(ImVec2(1, finder().whole_height)); }
 
 // The focused entry's whole name and details over the panel's bottom, when
 // they were cut in the list.
@@ -197,22 +229,24 @@ void whole_line_of_the_focused(const Finder& f) {
     if (f.focused_whole.empty())
         return;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const float line = ImGui::GetTextLineHeightWithSpacing();
     ImRect inner = window->InnerRect;
-    ImVec2 top(inner.Min.x, inner.Max.y - 2 * line);
+    float padding = ImGui::GetStyle().WindowPadding.x;
+    float wrap = inner.GetWidth() - 2 * padding;
+    // Wrapped, whole: the name and then its folder, size and check.
+    float height = whole_text_height(f, wrap);
+    ImVec2 top(inner.Min.x, inner.Max.y - height);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(top, inner.Max, ImGui::GetColorU32(ImGuiCol_PopupBg));
     draw->AddLine(top, ImVec2(inner.Max.x, top.y), ImGui::GetColorU32(colours::muted));
     size_t newline = f.focused_whole.find('\n');
     std::string name = f.focused_whole.substr(0, newline), details = f.focused_whole.substr(newline + 1);
-    float padding = ImGui::GetStyle().WindowPadding.x;
     ImVec2 at(top.x + padding, top.y + 2);
-    ImVec2 end(inner.Max.x - padding, at.y + line);
-    ImGui::RenderTextEllipsis(draw, at, end, end.x, name.c_str(), nullptr, nullptr);
-    ImGui::PushStyleColor(ImGuiCol_Text, colours::muted);
-    ImGui::RenderTextEllipsis(draw, ImVec2(at.x, at.y + line), ImVec2(end.x, end.y + line), end.x, details.c_str(),
-                              nullptr, nullptr);
-    ImGui::PopStyleColor();
+    ImFont* font = ImGui::GetFont();
+    float size = ImGui::GetFontSize();
+    draw->AddText(font, size, at, ImGui::GetColorU32(ImGuiCol_Text), name.c_str(), nullptr, wrap);
+    float name_height = ImGui::CalcTextSize(name.c_str(), nullptr, false, wrap).y;
+    draw->AddText(font, size, ImVec2(at.x, at.y + name_height + 2), ImGui::GetColorU32(colours::muted),
+                  details.c_str(), nullptr, wrap);
     ImGui::LogText("%s", f.focused_whole.c_str());  // the tests read what is shown
 }
 
@@ -227,7 +261,8 @@ void found_list(Finder& f, float width, float height) {
     // popup appears: asked again until it holds.
     if (f.first_entry != 0 && GImGui->NavId == f.first_entry)
         f.first_focused = true;
-    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].item.good;
+    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].item.good &&
+                       !f.shown[0].item.build_failed;
     if (focus_first)
         clipper.IncludeItemByIndex(0);
     while (clipper.Step()) {
@@ -238,8 +273,10 @@ void found_list(Finder& f, float width, float height) {
                                    : "";
             if (f.kind == FinderKind::sd_folder && !item.good)
                 mark = "";
+            if (item.build_failed)
+                mark = failed_mark;
             ImGuiID id = 0;
-            bool chosen = entry(i, mark, item.good ? colours::ok : colours::error, f.shown[i].name,
+            bool chosen = entry(i, mark, mark_colour(item), f.shown[i].name,
                                 f.shown[i].details, width - 20, &id);
             if (i == 0 && focus_first) {
                 f.first_entry = id;
@@ -262,7 +299,7 @@ std::vector<std::pair<std::string, std::wstring>> existing_places() {
     UserPlaces places = user_places();
     std::vector<std::pair<std::string, std::wstring>> spots = {
         {"Downloads", places.downloads}, {"Desktop", places.desktop}, {"Documents", places.documents},
-        {"Your folder", places.profile}, {"baserom", root_path(L"baserom")}};
+        {"Your folder", places.profile}, {"Linux home", places.linux_home}, {"baserom", root_path(L"baserom")}};
     for (const DriveRoot& drive : drives())
         spots.push_back({"Drive " + utf16_to_utf8(drive.root), drive.root});
     std::vector<std::pair<std::string, std::wstring>> found;
@@ -279,9 +316,11 @@ void cancel_folder_listing(Finder& f) {
 }
 
 // Lists a folder (or the places, for an empty one) once, as it is opened.
-void open_folder(Finder& f, const std::wstring& folder) {
+void open_folder(Finder& f, const std::wstring& folder, const std::wstring& focus_name = L"") {
     f.folder = folder;
     f.focus_first_listed = true;
+    f.focus_name = focus_name;
+    f.player_moved = false;
     f.folder_items.clear();
     f.places.clear();
     if (folder.empty()) {
@@ -325,10 +364,12 @@ void take_folder_marks(Finder& f) {
 }
 
 // Up one folder from the one browsed; from a drive's root, the places.
+// The folder just left takes the focus in the one above (its drive, in the places).
 void go_up(Finder& f) {
     std::wstring up = folder_of(f.folder);
     bool at_root = f.folder.size() <= 3 || up.empty();
-    open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up));
+    std::wstring left = at_root ? f.folder : file_name_of(f.folder);
+    open_folder(f, at_root ? L"" : (up.size() == 2 && up[1] == L':' ? up + L"\\" : up), left);
 }
 
 void browse_list(Finder& f, float width, float height) {
@@ -336,10 +377,14 @@ void browse_list(Finder& f, float width, float height) {
     int index = 0;
     ImGuiID first = 0;
     if (f.folder.empty()) {
+        bool named_seen = false;
         for (const auto& spot : f.places) {
             ImGuiID id = 0;
             bool chosen = entry(index++, "", colours::muted, spot.first, shorten_path(spot.second, 70), width - 20, &id);
-            first = first ? first : id;
+            bool named = !f.focus_name.empty() && ntfs_path_key(utf16_to_utf8(spot.second)) == ntfs_path_key(utf16_to_utf8(f.focus_name));
+            if (!first || (named && !named_seen))
+                first = id;
+            named_seen |= named;
             if (chosen) {
                 std::wstring folder = spot.second;
                 open_folder(f, folder);
@@ -356,6 +401,24 @@ void browse_list(Finder& f, float width, float height) {
             const float entry_height = 2 * ImGui::GetTextLineHeightWithSpacing();
             ImGuiListClipper clipper;
             clipper.Begin((int)f.folder_items.size(), entry_height);
+            // Once listed: the folder just left (going up), else the first
+            // entry that may be used (a folder, or an image not marked bad
+            // nor failed), not "..".
+            int focus_index = -1;
+            if (f.focus_first_listed && f.folder_listed && !f.player_moved) {
+                for (int i = 0; i < (int)f.folder_items.size() && focus_index < 0; ++i) {
+                    const ListedEntry& item = f.folder_items[i];
+                    if (!f.focus_name.empty() ? ntfs_path_key(utf16_to_utf8(item.name)) == ntfs_path_key(utf16_to_utf8(f.focus_name))
+                                              : item.is_folder || !f.folder_looked[i] || f.folder_marks[i].good)
+                        focus_index = i;
+                }
+                if (focus_index < 0 && !f.focus_name.empty())  // gone meanwhile: the first entry
+                    focus_index = f.folder_items.empty() ? -1 : 0;
+                if (focus_index >= 0)
+                    clipper.IncludeItemByIndex(focus_index);
+                else
+                    f.focus_name.clear();  // nothing listed to use: ".." keeps the focus below
+            }
             int chosen = -1;
             while (chosen < 0 && clipper.Step()) {
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
@@ -363,16 +426,31 @@ void browse_list(Finder& f, float width, float height) {
                     const FoundItem& marked = f.folder_marks[i];
                     bool looked = f.folder_looked[i];
                     std::string details = item.is_folder ? "Folder" : size_text(item.size);
+                    bool failed = f.kind == FinderKind::disc && !item.is_folder &&
+                                  last_build_failed_from(joined(f.folder, item.name));
                     if (!looked)
                         details += "  \xC2\xB7  Looking...";
                     else if (!marked.check.empty())
                         details += "  \xC2\xB7  " + marked.check;
+                    if (looked && !marked.advice.empty())
+                        details += "  \xC2\xB7  " + marked.advice;
+                    if (failed)
+                        details = std::string(failed_note) + "  \xC2\xB7  " + details;
                     bool has_mark = looked && ((f.kind == FinderKind::disc && !item.is_folder) || marked.good);
-                    const char* mark = !has_mark ? "" : marked.good ? check_mark : cross_mark;
-                    if (entry(index + i, mark, marked.good ? colours::ok : colours::error,
-                              visible_text(utf16_to_utf8(item.name)), details, width - 20)) {
+                    const char* mark = failed ? failed_mark : !has_mark ? "" : marked.good ? check_mark : cross_mark;
+                    ImGuiID id = 0;
+                    if (entry(index + i, mark,
+                              failed ? colours::accent : marked.good ? colours::ok : colours::error,
+                              visible_text(utf16_to_utf8(item.name)), details, width - 20, &id)) {
                         chosen = i;
                         break;
+                    }
+                    if (i == focus_index) {
+                        ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+                        ImGui::SetNavCursorVisible(true);
+                        ImGui::SetScrollHereY(0.3f);
+                        f.focus_first_listed = false;
+                        f.focus_name.clear();
                     }
                 }
             }
@@ -387,12 +465,15 @@ void browse_list(Finder& f, float width, float height) {
             }
         }
     }
-    // The focus frame on a list's first entry from its first frame.
-    if (f.focus_first_listed && first != 0) {
+    // The places at once; a folder's ".." only when its listing holds
+    // nothing to use (else its entry took the focus above).
+    bool listing_empty = !f.folder.empty() && f.folder_listed && f.focus_first_listed && !f.player_moved;
+    if (f.focus_first_listed && first != 0 && (f.folder.empty() || listing_empty)) {
         ImGui::SetFocusID(first, ImGui::GetCurrentWindow());
         ImGui::SetNavCursorVisible(true);
         ImGui::SetScrollY(0);
         f.focus_first_listed = false;
+        f.focus_name.clear();
     }
     room_for_the_whole_line();
 }
@@ -419,6 +500,10 @@ std::string found_item_details(const FoundItem& item) {
         details += "  \xC2\xB7  " + size_text(item.size);
     if (!item.check.empty())
         details += "  \xC2\xB7  " + item.check;
+    if (!item.advice.empty())
+        details += "  \xC2\xB7  " + item.advice;
+    if (item.build_failed)
+        details = std::string(failed_note) + "  \xC2\xB7  " + details;
     return details;
 }
 
@@ -564,8 +649,11 @@ void draw_finder(float width, float height) {
         else
             found_list(f, left.x, left.y);
     }
-    if (f.open)
+    if (f.open) {
         whole_line_of_the_focused(f);
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        f.whole_height = whole_text_height(f, window->InnerRect.GetWidth() - 2 * ImGui::GetStyle().WindowPadding.x);
+    }
     // B or Escape inside a folder goes up one; at the places it leaves.
     bool cancel = cancel_pressed();
     if (f.open && cancel && f.browsing && !f.folder.empty()) {

@@ -83,3 +83,4 @@ TEST(AtomicSave, AWriteCutShortLeavesTheOldFileWhole) {
 }
 
 #endif  // _WIN32
+

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/bytes.h"
+#include "base/paths.h"
+#include "base/platform.h"
 #include "base/ntfs_names.h"
 #include "base/sizes.h"
 #include "base/text.h"
@@ -130,4 +132,18 @@ TEST(NtfsPathKey, NamesThatAreOneFileOnWindows) {
     EXPECT_NE(ntfs_path_key("a\xC4\xAE"), ntfs_path_key("a"));
     // Not UTF-8 (a Shift-JIS name): read byte by byte, still a key.
     EXPECT_EQ(ntfs_path_key("\x83\x65st"), ntfs_path_key("\x83\x65ST"));
+}
+
+TEST(Paths, TheLinuxHomeFromWinesNtPath) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"\\??\\Z:\\home\\jo", L"Z:\\home\\jo"},
+        {L"\\??\\Z:\\home\\J\u00f6 [deck] \u65e5", L"Z:\\home\\J\u00f6 [deck] \u65e5"},
+        {L"\\\\?\\Y:\\home\\deck", L"Y:\\home\\deck"},
+        {L"Z:\\home\\jo", L"Z:\\home\\jo"},
+        {L"\\??\\UNC\\server\\home", L""},
+        {L"/home/jo", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drive_path_of_nt_path(c.first), c.second) << utf16_to_utf8(c.first);
 }
