@@ -11,6 +11,7 @@
 #include "base/paths.h"
 #include "base/platform.h"
 #include "state/disc_choice.h"
+#include "state/folder_status.h"
 #include "state/launcher_state.h"
 #include "tests/helpers/disc_fixture.h"
 #include "tests/helpers/test_folder.h"
@@ -436,4 +437,54 @@ TEST_F(Finder, WhatAPadOpensAPadCanLeave) {
     press_a();
     EXPECT_EQ(shell_stand_in().opened.size(), 2u);
     EXPECT_TRUE(ui.shows("Opened in a window of its own, which needs a mouse or keyboard"));
+}
+
+// The finder learns: an image whose build just failed is marked and listed
+// after the others, so an A-only player does not try it again; a bad line
+// says what to do; browsing starts on the first usable entry and going up
+// focuses the folder just left.
+TEST_F(Finder, ItLearnsFromAFailedBuildAndBrowsesWhereThePlayerLooks) {
+    fs::path downloads = home / "Downloads";
+    write_disc(downloads / "Zarvel [NKit] \xE6\x97\xA5.iso", "K4WM2T");
+    write_disc(downloads / "Zarvel full.iso", "K4WM2T");
+    std::ofstream(downloads / "Zarvel.rvz") << "RVZ\x01" << std::string(4092, '\0');
+    std::wstring failed = wide(downloads) + L"\\Zarvel [NKit] \u65e5.iso";  // as the search names it
+    note_build_outcome(Failed, failed);
+    for (int i = 0; i < 4; ++i)
+        ui.frame();
+    ui.press_key(ImGuiKey_Enter);
+    ASSERT_TRUE(finder_open());
+    until_searched();
+    EXPECT_TRUE(ui.shows("The last build from this image failed")) << ui.text;
+    EXPECT_LT(ui.text.find("Zarvel full.iso"), ui.text.find("Zarvel [NKit]")) << "the failed one is listed first";
+    EXPECT_TRUE(ui.shows("RVZ image  \xC2\xB7  Convert it to ISO in Dolphin, then choose the .iso.")) << ui.text;
+    ui.press_key(ImGuiKey_Enter);  // the focused entry: the other image
+    EXPECT_EQ(g_state.disc_image_path, wide(downloads) + L"\\Zarvel full.iso");
+    // A build that works from it forgets the failure.
+    note_build_outcome(Succeeded, failed);
+    EXPECT_FALSE(last_build_failed_from(failed));
+
+    open_finder(FinderKind::disc);
+    until_searched();
+    browse_finder_to(wide(home));
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(focused(), "##entry");
+    std::vector<const SeenItem*> entries = ui.find_all_raw("##entry");
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(GImGui->NavId, [&] {  // the second entry (the first is "..")
+        for (const auto& item : ui.items)
+            if (&item.second == entries[1])
+                return item.first;
+        return (ImGuiID)0;
+    }());
+    browse_finder_to(wide(downloads));
+    ui.frame();
+    press_b();  // up: the focus on "Downloads", which A opens again
+    ui.frame();
+    ASSERT_TRUE(ui.shows("In " + home.string())) << ui.text;
+    ui.press_key(ImGuiKey_Enter);
+    ui.frame();
+    EXPECT_TRUE(ui.shows("In " + home.string() + "\\Downloads")) << ui.text;
+    g_state.failed_build_discs.clear();
 }
