@@ -16,6 +16,7 @@
 #include "ui/outside_windows.h"
 #include "ui/reading_order.h"
 #include "ui/focus_road.h"
+#include "ui/page_shell.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
 
@@ -154,7 +155,8 @@ void icon_block(int32_t state) {
 }  // namespace
 
 void draw_install_page(float available_width) {
-    float column = (available_width - 40) / 2;
+    bool two_columns = page_has_two_columns(available_width, g_state.ui_scale);
+    float column = two_columns ? (available_width - 40) / 2 : available_width;
     int32_t state = g_state.setup_state.load();
     reading_order_begin();
     ImGui::BeginGroup();
@@ -171,7 +173,10 @@ void draw_install_page(float available_width) {
     }
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    ImGui::SameLine(0, 40);
+    if (two_columns)
+        ImGui::SameLine(0, 40);
+    else
+        ImGui::Spacing();  // a narrow page: the right column under the left
     reading_order_column(1);
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);

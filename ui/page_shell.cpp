@@ -46,6 +46,18 @@ bool banner_size_acceptable(uint32_t width, uint32_t height) {
     return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
+float banner_height(float height, float scale) {
+    float room = height - (64 + 26 + 36 + page_room_wanted) * scale;
+    return std::max(banner_slim_height * scale, std::min(banner_full_height * scale, room));
+}
+
+PageArea page_area(float height, float scale) {
+    float top = banner_height(height, scale) + 26 * scale;
+    return {top, std::max(0.0f, height - top - (36 + 64) * scale)};
+}
+
+bool page_has_two_columns(float page_width, float scale) { return page_width >= two_columns_from * scale; }
+
 float banner_alpha(bool pending, double arrived_at, double now) {
     if (pending)
         return 0.0f;
@@ -168,9 +180,9 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
     ImGui::PopStyleColor();
 }
 
-void draw_banner(ImDrawList* draw, float s, float x0, float W) {
+void draw_banner(ImDrawList* draw, float s, float x0, float W, float H) {
     float bw = W - x0;
-    float bottom = 260 * s;
+    float bottom = banner_height(H, s);
     float alpha = banner_alpha(g_state.banner_pending, g_state.banner_arrived_at, ImGui::GetTime());
     if (alpha <= 0.0f) {
         // Still being decoded: the window's own colour, the title on it as always.
@@ -186,13 +198,31 @@ void draw_banner(ImDrawList* draw, float s, float x0, float W) {
     draw->AddRectFilledMultiColor(ImVec2(x0, 0), ImVec2(x0 + 0.62f * bw, bottom), IM_COL32(10, 12, 20, 235),
                                   IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 0), IM_COL32(10, 12, 20, 235));
     draw->AddLine(ImVec2(x0, bottom), ImVec2(W, bottom), colours::accent_bar, 2 * s);
-    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 162 * s));
-    ImGui::PushFont(g_state.font_bold, 40 * s);
+    if (bottom >= 110 * s) {
+        // The title and subtitle keep their places above the strip's bottom edge.
+        ImGui::SetCursorPos(ImVec2(x0 + 30 * s, bottom - 98 * s));
+        ImGui::PushFont(g_state.font_bold, 40 * s);
+        ImGui::TextUnformatted("Zarvel Brimlet");
+        ImGui::PopFont();
+        ImGui::SetCursorPos(ImVec2(x0 + 30 * s, bottom - 46 * s));
+        ImGui::PushFont(g_state.font_subtitle, 16.5f * s);
+        ImGui::TextColored(colours::accent, "%s", banner_subtitle(g_state.mode));
+        ImGui::PopFont();
+        return;
+    }
+    // A slim strip: a smaller title, the subtitle beside it where it fits.
+    ImGui::PushFont(g_state.font_bold, 28 * s);
+    float title_width = ImGui::CalcTextSize("Zarvel Brimlet").x;
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, (bottom - ImGui::GetFontSize()) / 2));
     ImGui::TextUnformatted("Zarvel Brimlet");
     ImGui::PopFont();
-    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 214 * s));
     ImGui::PushFont(g_state.font_subtitle, 16.5f * s);
-    ImGui::TextColored(colours::accent, "%s", banner_subtitle(g_state.mode));
+    const char* subtitle = banner_subtitle(g_state.mode);
+    float subtitle_x = x0 + 30 * s + title_width + 24 * s;
+    if (subtitle_x + ImGui::CalcTextSize(subtitle).x <= W - 30 * s) {
+        ImGui::SetCursorPos(ImVec2(subtitle_x, (bottom - ImGui::GetFontSize()) / 2 + 4 * s));
+        ImGui::TextColored(colours::accent, "%s", subtitle);
+    }
     ImGui::PopFont();
 }
 
@@ -232,15 +262,16 @@ void draw_ui(float W, float H) {
 
     draw_sidebar(draw, s, H);
     float x0 = 220 * s + 1;
-    draw_banner(draw, s, x0, W);
+    draw_banner(draw, s, x0, W, H);
 
     float bw = W - x0;
     follow_the_road();
-    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, 286 * s));
+    PageArea area = page_area(H, s);
+    ImGui::SetCursorPos(ImVec2(x0 + 30 * s, area.top));
     // Flattened: the D-pad and arrows move between the page, the sidebar
     // and the footer as if they were one window.
     page_scroll_before((int)g_state.page);
-    ImGui::BeginChild("page", ImVec2(bw - 60 * s, H - 360 * s), ImGuiChildFlags_NavFlattened);
+    ImGui::BeginChild("page", ImVec2(bw - 60 * s, area.height), ImGuiChildFlags_NavFlattened);
     // Under the finder the page could not be used anyway: it is not drawn.
     if (!finder_open()) {
         focus_first_control_of_the_page();

@@ -31,6 +31,22 @@ bool banner_size_acceptable(uint32_t width, uint32_t height);
 constexpr double banner_fade_seconds = 0.25;
 float banner_alpha(bool pending, double arrived_at, double now);
 
+// The banner's height for a window `height` tall at `scale`: 260 (scaled)
+// where the page keeps page_room_wanted below it, shrinking with the window
+// down to a slim strip of 72, so the page keeps the room a small screen (a
+// Steam Deck's 1280 x 800) has.
+constexpr float banner_full_height = 260, banner_slim_height = 72, page_room_wanted = 560;
+float banner_height(float height, float scale);
+// The page area below the banner: its top and height.
+struct PageArea {
+    float top, height;
+};
+PageArea page_area(float height, float scale);
+// Two columns side by side from this page width (scaled) on; below it the
+// right column goes under the left one, so no text breaks mid-word.
+constexpr float two_columns_from = 720;
+bool page_has_two_columns(float page_width, float scale);
+
 const char* mode_line(LauncherMode mode);
 const char* banner_subtitle(LauncherMode mode);
 

@@ -11,6 +11,7 @@
 #include "state/launcher_state.h"
 #include "state/setup_run.h"
 #include "ui/disc_row.h"
+#include "ui/page_shell.h"
 #include "ui/setting_widgets.h"
 #include "ui/settings_choices.h"
 #include "ui/shell_actions.h"
@@ -24,7 +25,7 @@ const char* const cross_mark = "\xE2\x9C\x97";  // U+2717
 void check_line(bool good, const std::string& text) {
     ImGui::TextColored(good ? colours::ok : colours::error, "%s", good ? check_mark : cross_mark);
     ImGui::SameLine();
-    ImGui::TextUnformatted(text.c_str());
+    ImGui::TextWrapped("%s", text.c_str());  // within the column: never under the quick settings
 }
 
 void first_time_block() {
@@ -82,7 +83,8 @@ void quick_settings(float width) {
 }  // namespace
 
 void draw_play_page(float available_width) {
-    float column = (available_width - 40) / 2;
+    bool two_columns = page_has_two_columns(available_width, g_state.ui_scale);
+    float column = two_columns ? (available_width - 40) / 2 : available_width;
     float left = ImGui::GetCursorPosX();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
@@ -100,7 +102,11 @@ void draw_play_page(float available_width) {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     // At a fixed place: a long path or line on the left never pushes it.
-    ImGui::SameLine(left + column + 40);
+    // A narrow page stacks the columns instead.
+    if (two_columns)
+        ImGui::SameLine(left + column + 40);
+    else
+        ImGui::Spacing();
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
     quick_settings(column);

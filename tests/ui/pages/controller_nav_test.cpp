@@ -15,6 +15,7 @@
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/input_capture.h"
 #include "ui/pad_navigation.h"
+#include "ui/page_shell.h"
 #include "ui/questions.h"
 #include "ui/finder.h"
 #include "ui/shell_actions.h"
@@ -415,7 +416,8 @@ TEST_F(ControllerNav, CopyLogByControllerAndKeyboard) {
     g_state.setup_state = Failed;
     append_log_line(g_state.log, "ERROR: disc image not found");
     ui.frame();
-    press(down);
+    press(rb);
+    press(lb);  // back to the page: its first control, Copy log, has the focus
     ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Copy log###copy_log"; }));
     ImGui::SetClipboardText("");
     press(a);
@@ -507,7 +509,8 @@ TEST_F(ControllerNav, AfterAPageSwitchTheFocusIsOnThePagesFirstControl) {
         // A control: child windows and unlabelled parts (scroll bars) are not.
         if (item.raw_label.empty() || item.raw_label.find('/') != std::string::npos)
             return false;
-        return item.rect.Min.x > 221 && item.rect.Min.y >= 200 && item.rect.Max.y <= ui.height - 64;
+        return item.rect.Min.x > 221 && item.rect.Min.y >= page_area(ui.height, 1).top - 1 &&
+               item.rect.Max.y <= ui.height - 64;
     };
     auto check_focus_is_first = [&](const char* how) {
         auto focused_item = ui.items.find(GImGui->NavId);
@@ -559,10 +562,11 @@ TEST_F(ControllerNav, AfterAPageSwitchTheFocusIsOnThePagesFirstControl) {
 
 // The sliders move with the D-pad at once, as the "< >" selectors step.
 TEST_F(ControllerNav, TheSlidersMoveWithTheDpad) {
-    g_state.page = Page::graphics;
     g_state.game_settings.fov = 100;
     g_state.game_settings.sharpness = 0;
     ui.frame();
+    press(rb);  // the Graphics page, its first control focused
+    ASSERT_EQ(g_state.page, Page::graphics);
     ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "##fov"; }));
     g_state.settings_dirty = false;
     press(right);

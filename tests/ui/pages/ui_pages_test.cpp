@@ -112,7 +112,9 @@ TEST_F(Pages, KeyboardAndPadReachTheTextBelowTheLastControl) {
         }
     }
     EXPECT_TRUE(reached_bottom_in_the_page) << "scroll " << page->Scroll.y << " of " << page->ScrollMax.y;
-    // Another page opens at its top.
+    // Another page opens at its top (at the smallest window, where About scrolls).
+    ui.width = 900;
+    ui.height = 620;
     g_state.page = Page::about;
     ui.frame();
     ui.frame();
