@@ -32,6 +32,7 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID id, const ImRect& bb, co
     item.rect = bb;
     item.frame = active_driver->frame_number;
     item.disabled = data && (data->ItemFlags & ImGuiItemFlags_Disabled);
+    item.window = GImGui->CurrentWindow ? GImGui->CurrentWindow->ID : 0;
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext*, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
@@ -118,7 +119,7 @@ std::string read_font_file(const char* name) {
 }
 }  // namespace
 
-bool UiDriver::use_fallback_fonts() {
+bool UiDriver::use_fallback_fonts(float scale) {
     // Read once and kept, as the exe's resources are.
     static const std::string regular = read_font_file("DejaVuSans.ttf");
     static const std::string bold = read_font_file("DejaVuSans-Bold.ttf");
@@ -128,7 +129,7 @@ bool UiDriver::use_fallback_fonts() {
     FallbackFonts fonts;
     fonts.regular = {regular.data(), regular.size()};
     fonts.bold = {bold.data(), bold.size()};
-    load_launcher_fonts("/nonexistent-fonts/", 1.0f, fonts);
+    load_launcher_fonts("/nonexistent-fonts/", scale, fonts);
     return g_state.fallback_fonts_in_use;
 }
 

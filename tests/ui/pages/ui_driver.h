@@ -15,6 +15,7 @@ struct SeenItem {
     ImRect rect;
     bool disabled = false;
     int frame = -1;
+    ImGuiID window = 0;  // the window it was drawn in
 };
 
 struct UiDriver {
@@ -36,7 +37,7 @@ struct UiDriver {
     ~UiDriver();
     // DejaVu Sans from the build machine's fonts, through the launcher's own
     // font set-up with no Segoe UI (the bitmap font is the default here).
-    bool use_fallback_fonts();
+    bool use_fallback_fonts(float scale = 1.0f);
     void frame();
     // The item of the latest frame whose label (text before "##") matches.
     const SeenItem* find(const std::string& label) const;
