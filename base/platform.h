@@ -42,6 +42,9 @@ void close_read_stream(ReadStream* stream);
 // Renames over an existing target in one step.
 bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder
+// The full path of a program found on PATH (as Windows looks a bare name
+// up), or empty.
+std::wstring find_program_on_path(const std::wstring& name);
 bool folder_exists(const std::wstring& path);
 void create_folder(const std::wstring& path);     // one level; failures ignored
 void delete_file(const std::wstring& path);       // failures ignored

@@ -185,6 +185,27 @@ bool path_exists(const std::wstring& path) {
     return std::filesystem::exists(native(path), error);
 }
 
+std::wstring find_program_on_path(const std::wstring& name) {
+    std::string path;
+    if (!get_env("PATH", &path))
+        return L"";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!folder.empty()) {
+            std::filesystem::path candidate = std::filesystem::path(folder) / native(name);
+            std::error_code error;
+            if (std::filesystem::is_regular_file(candidate, error))
+                return utf8_to_utf16(candidate.string());
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return L"";
+}
+
 bool folder_exists(const std::wstring& path) {
     std::error_code error;
     return std::filesystem::is_directory(native(path), error);

@@ -206,6 +206,15 @@ bool move_file_replacing(const std::wstring& from, const std::wstring& to) {
 
 bool path_exists(const std::wstring& path) { return GetFileAttributesW(long_path(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::wstring find_program_on_path(const std::wstring& name) {
+    DWORD size = SearchPathW(nullptr, name.c_str(), nullptr, 0, nullptr, nullptr);
+    if (size == 0)
+        return L"";
+    std::vector<wchar_t> buffer(size + 1);
+    DWORD length = SearchPathW(nullptr, name.c_str(), nullptr, (DWORD)buffer.size(), buffer.data(), nullptr);
+    return length == 0 || length >= buffer.size() ? std::wstring() : std::wstring(buffer.data(), length);
+}
+
 bool folder_exists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(long_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -15,6 +15,7 @@
 #include "disc/disc_verdict.h"
 #include "process/child_process.h"
 #include "process/launcher_mode.h"
+#include "process/phone_check.h"
 
 struct ImFont;
 struct ID3D11Device;
@@ -101,6 +102,8 @@ struct LauncherState {
     ChildProcess setup_process;
     ChildProcess game_process;
     ChildProcess apply_process;
+    ChildProcess phone_process;  // "adb devices" for the Android page
+    PhoneCheck phone_check;
     std::atomic<int32_t> setup_state{Idle};
     bool game_was_running = false;
     bool setup_stop_asked = false;  // the player stopped the running build

@@ -47,6 +47,8 @@ FooterFacts footer_facts_from_state() {
     f.update_in_progress = update_in_progress();
     f.on_build_page = g_state.page == Page::play;
     f.outside_note = outside_window_note(ImGui::GetTime());
+    if (g_state.mode == AndroidInstaller)
+        f.phone_note = phone_footer_note(g_state.phone_check, g_state.install_on_phone);
     return f;
 }
 
@@ -77,6 +79,8 @@ StatusLine footer_status(const FooterFacts& f) {
             return {f.disc_checking, LineColour::muted};
         if (!f.disc_problem.empty())
             return {f.disc_problem, LineColour::error};
+        if (!f.phone_note.empty())
+            return {"\xE2\x9C\x93 Ready to build (" + f.phone_note + ")", LineColour::muted};
         return {"\xE2\x9C\x93 Ready to build", LineColour::ok};
     }
     if (f.game_running)

@@ -25,6 +25,7 @@ struct FooterFacts {
     bool update_in_progress = false;
     bool on_build_page = true;  // the page that shows the build's messages (Play, Install)
     std::string outside_note;   // a window opened by pad outside the launcher's
+    std::string phone_note;     // Android: no phone ready to install on
 };
 FooterFacts footer_facts_from_state();
 

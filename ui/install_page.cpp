@@ -10,6 +10,7 @@
 #include "imgui.h"
 #include "process/sd_cards.h"
 #include "state/launcher_state.h"
+#include "state/phone_watch.h"
 #include "state/setup_run.h"
 #include "ui/disc_row.h"
 #include "ui/finder.h"
@@ -45,6 +46,21 @@ void phone_block() {
     ImGui::TextWrapped("64-bit Android 11 or newer with Vulkan. Turn on USB debugging (Settings > About phone > tap "
                        "Build number 7 times; then Developer options > USB debugging), connect the phone by USB and "
                        "tap Allow when it asks.");
+    // Looked at as the page opens and on "Look again": the build takes long,
+    // the player should know before it whether it can install.
+    double now = ImGui::GetTime();
+    if (g_state.phone_check.seen == PhoneSeen::not_checked)
+        start_phone_check(now);
+    poll_phone_check(now);
+    const PhoneCheck& phone = g_state.phone_check;
+    ImGui::PushStyleColor(ImGuiCol_Text, phone.seen == PhoneSeen::connected ? colours::ok : colours::accent);
+    ImGui::TextWrapped("%s", phone_line(phone, g_state.install_on_phone).c_str());
+    ImGui::PopStyleColor();
+    ImGui::BeginDisabled(phone.seen == PhoneSeen::checking);
+    if (ImGui::Button("Look again"))
+        start_phone_check(now);
+    ImGui::EndDisabled();
+    reading_order_item();
     ImGui::Checkbox("Install on the connected phone", &g_state.install_on_phone);
     reading_order_item();
     hint_text("Also copies your disc image to the phone (about a minute over USB).");

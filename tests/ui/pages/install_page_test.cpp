@@ -342,3 +342,21 @@ TEST_F(InstallPage, AboutOffersNoRebuildInTheInstallers) {
     ui.frame();
     EXPECT_TRUE(ui.visible("Rebuild the game"));
 }
+
+// The Android page says whether a phone is connected before a long build,
+// and the footer does not call it simply ready without one.
+TEST_F(InstallPage, TheAndroidPageSaysWhetherAPhoneIsConnected) {
+    g_state.mode = AndroidInstaller;
+    g_state.disc_image_path = disc("Zarvel.iso", "K4WM2T");
+    g_state.accept_android_license = true;
+    g_state.phone_check = PhoneCheck{PhoneSeen::none, ""};
+    ui.frame();
+    EXPECT_TRUE(ui.shows("No phone is connected. Without one the build makes the APK in build\\android\\"));
+    EXPECT_TRUE(ui.shows("\xE2\x9C\x93 Ready to build (no phone ready: the APK is made, not installed)")) << ui.text;
+    EXPECT_TRUE(ui.visible("Look again"));
+    g_state.phone_check = PhoneCheck{PhoneSeen::connected, "R58N12345X"};
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Phone connected: R58N12345X."));
+    EXPECT_TRUE(ui.shows(ready + " [ Stop ]")) << ui.text;  // ready, nothing added
+    g_state.phone_check = PhoneCheck();
+}

@@ -62,6 +62,7 @@ void reset_ui_state() {
     g_state.crash_notice = false;
     reset_outside_window_note();
     g_state.failed_build_discs.clear();
+    g_state.phone_check = PhoneCheck();
     g_state.question = LauncherState::Question::none;
     g_state.setup_stop_asked = false;
     g_state.setup_state = Idle;
