@@ -32,10 +32,10 @@ constexpr double banner_fade_seconds = 0.25;
 float banner_alpha(bool pending, double arrived_at, double now);
 
 // The banner's height for a window `height` tall at `scale`: 260 (scaled)
-// where the page keeps page_room_wanted below it, shrinking with the window
-// down to a slim strip of 72, so the page keeps the room a small screen (a
-// Steam Deck's 1280 x 800) has.
-constexpr float banner_full_height = 260, banner_slim_height = 72, page_room_wanted = 560;
+// while the page keeps page_room_wanted below it (from 1280 x 800 up, a
+// Steam Deck's screen, where the Play page fits whole), shrinking with a
+// smaller window down to a slim strip of 72.
+constexpr float banner_full_height = 260, banner_slim_height = 72, page_room_wanted = 400;
 float banner_height(float height, float scale);
 // The page area below the banner: its top and height.
 struct PageArea {

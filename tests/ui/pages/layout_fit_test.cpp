@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/paths.h"
+#include "base/platform.h"
 #include "state/launcher_state.h"
+#include "tests/helpers/test_folder.h"
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/page_shell.h"
 #include "ui/theme.h"
@@ -53,6 +59,12 @@ const Arrangement arrangements[] = {
          g_state.baserom_disc_path = L"C:\\Games\\Zarvel Brimlet [PC]\\baserom\\Zarvel Brimlet (USA).iso";
      }},
     {"crash notice", Launcher, Page::play, [] { built(); g_state.crash_notice = true; }},
+    {"updated, rebuild offered", Launcher, Page::play, [] {
+         built();
+         std::ofstream(std::filesystem::path(utf16_to_utf8(port_folder())) / "build" / "launcher" /
+                       "rebuild_after_update")
+             << "";
+     }},
     {"graphics", Launcher, Page::graphics, built},
     {"game", Launcher, Page::game, built},
     {"mods", Launcher, Page::mods, [] {
@@ -99,6 +111,9 @@ TEST(LayoutFit, EveryPageFitsTheWindowAtEachSize) {
         for (const Arrangement& a : arrangements) {
             SCOPED_TRACE(std::string(a.name) + " at " + size.name);
             reset_ui_state();
+            std::filesystem::path port = fresh_test_folder("zb layout [\xC3\xA9]");
+            std::filesystem::create_directories(port / "build" / "launcher");
+            set_port_folder(utf8_to_utf16(port.string()));
             UiDriver ui;
             ASSERT_TRUE(ui.use_fallback_fonts(size.scale));
             g_state.ui_scale = size.scale;
@@ -137,6 +152,9 @@ TEST(LayoutFit, EveryPageFitsTheWindowAtEachSize) {
             EXPECT_LE(page->ContentSize.x, page->Size.x - page->WindowPadding.x * 2 + 1.0f) << "page content width";
             if (size.width == 1280 && a.page == Page::play && a.mode == Launcher)
                 EXPECT_EQ(page->ScrollMax.y, 0.0f) << "the Play page scrolls";
+            if (a.arrange == arrangements[6].arrange)
+                EXPECT_TRUE(ui.shows("UPDATED")) << "the marker was not seen";
+            std::filesystem::remove_all(port);
         }
     }
     g_state.ui_scale = 1.0f;
