@@ -47,13 +47,14 @@ bool banner_size_acceptable(uint32_t width, uint32_t height) {
 }
 
 float banner_height(float height, float scale) {
-    float room = height - (64 + 26 + 36 + page_room_wanted) * scale;
+    float room = height - (26 + 74 + page_room_wanted) * scale;
     return std::max(banner_slim_height * scale, std::min(banner_full_height * scale, room));
 }
 
 PageArea page_area(float height, float scale) {
     float top = banner_height(height, scale) + 26 * scale;
-    return {top, std::max(0.0f, height - top - (36 + 64) * scale)};
+    // Its bottom 74 above the window's (10 above the footer), as it always was.
+    return {top, std::max(0.0f, height - top - 74 * scale)};
 }
 
 bool page_has_two_columns(float page_width, float scale) { return page_width >= two_columns_from * scale; }

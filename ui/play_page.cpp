@@ -38,7 +38,18 @@ void first_time_block() {
         ImGui::TextColored(colours::error, "setup\\setup.ps1 is missing: unpack the whole zip again.");
 }
 
-void ready_check() {
+// The path cut further (never below 20 characters) until its line fits the
+// column beside its mark: a path is one long word that would wrap anywhere.
+std::string path_that_fits(const char* before, const std::wstring& path, size_t limit, float room) {
+    std::string line = before + shorten_path(path, limit);
+    while (limit > 20 && ImGui::CalcTextSize(line.c_str()).x > room) {
+        limit -= 2;
+        line = before + shorten_path(path, limit);
+    }
+    return line;
+}
+
+void ready_check(float column) {
     if (path_exists(rebuild_marker_path())) {
         section_header("UPDATED");
         ImGui::TextColored(colours::accent, "The port was updated: build the game again from your disc image (a few minutes).");
@@ -52,7 +63,8 @@ void ready_check() {
     if (g_state.disc_in_baserom) {
         const DiscCheck& check = g_state.baserom_check;
         bool checked = check.path == g_state.baserom_disc_path && check.status != DiscStatus::none;
-        check_line(!checked || !blocks_build(check), "Disc image: " + shorten_path(g_state.baserom_disc_path, 40));
+        float room = column - ImGui::CalcTextSize(check_mark).x - ImGui::GetStyle().ItemSpacing.x;
+        check_line(!checked || !blocks_build(check), path_that_fits("Disc image: ", g_state.baserom_disc_path, 40, room));
         if (checked) {
             ImGui::Indent();
             disc_check_line(check, g_state.baserom_disc_path, false);
@@ -98,7 +110,7 @@ void draw_play_page(float available_width) {
     else if (!g_state.game_built)
         first_time_block();
     else
-        ready_check();
+        ready_check(column);
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     // At a fixed place: a long path or line on the left never pushes it.

@@ -1,5 +1,6 @@
 #include "ui/questions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "imgui.h"
@@ -69,7 +70,9 @@ void draw_questions() {
         ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
     }
     ImGui::SameLine();
-    bool stop = ImGui::Button(quitting ? "Stop the build and quit" : "Stop the build", ImVec2(0, 40 * s));
+    const char* stop_label = quitting ? "Stop the build and quit" : "Stop the build";
+    float stop_width = std::max(200 * s, ImGui::CalcTextSize(stop_label).x + 2 * ImGui::GetStyle().FramePadding.x);
+    bool stop = ImGui::Button(stop_label, ImVec2(stop_width, 40 * s));
     ImGuiContext& g = *GImGui;  // the gamepad's cancel key follows the pad's style
     keep |= ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_NavGamepadCancel, false);
     if (stop && !keep) {

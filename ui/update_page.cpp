@@ -39,7 +39,7 @@ std::string release_check_line(ReleaseCheck check, const std::string& version) {
     switch (check) {
     case ReleaseCheck::checking: return "Looking for a newer version than " + version + "...";
     case ReleaseCheck::unreachable:
-        return "The check could not reach the release host, so a newer version than " + version +
+        return "The check could not get an answer from the release host, so a newer version than " + version +
                " may exist. Are you offline?";
     case ReleaseCheck::switched_off:
         return "You have " + version + ". Looking for updates is switched off (update_check=0 in saves\\settings.ini).";

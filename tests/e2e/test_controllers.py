@@ -76,12 +76,12 @@ class ControllerByScript(PadScriptLauncher, PortTestCase):
 
     def test_a_on_a_controller_box_captures_dpdown_into_controls_ini(self):
         # From a start with the game built (a first-time page would rest the
-        # focus on "Select disc..."): RB four times to Controls (focus stays
-        # on the sidebar's first entry), down past the six entries and the
-        # page's first item to row A's keyboard box, right to its controller
-        # box; A starts the wait, and D-pad down is what it captures.
+        # focus on "Select disc..."): RB four times to Controls, whose first
+        # control (row A's keyboard box; the headers are no stops) takes the
+        # focus, right to its controller box; A starts the wait, and D-pad
+        # down is what it captures.
         install_built_game(self.port)
-        launcher = self.launcher(presses(*(["rightshoulder"] * 4 + ["dpdown"] * 7 + ["dpright", "a", "dpdown"])))
+        launcher = self.launcher(presses(*(["rightshoulder"] * 4 + ["dpright", "a", "dpdown"])))
         self.wait_for(lambda: "pad.A=dpdown" in (self.port.read("saves/controls.ini")
                                                   if self.port.exists("saves/controls.ini") else ""),
                       "the captured button in saves\\controls.ini", timeout=40)

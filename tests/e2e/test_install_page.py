@@ -4,9 +4,10 @@ drive in the Switch mode, and the licence box in the Android mode."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
-from harness import PortTestCase, VisibleLauncher, centre, find_colour_boxes, windows_path
+from harness import PortTestCase, VisibleLauncher, centre, colour_runs, find_colour_boxes, windows_path
 from test_sd_cards import PREFIX, TestDrives
 
 BUTTON = (38, 46, 71)      # buttons and check boxes
@@ -14,6 +15,7 @@ PRIMARY = (235, 184, 61)   # the footer's main button, enabled
 LEFT_COLUMN = (240, 280, 740, 725)
 RIGHT_COLUMN = (760, 280, 1280, 725)
 FOOTER = (900, 735, 1280, 800)
+OK_TEXT = (115, 217, 128)  # the "ok" text colour: the connected phone's line
 
 
 def gamecube_disc(port, name):
@@ -32,6 +34,29 @@ class InstallPageShots(PortTestCase):
                 right = find_colour_boxes(picture, BUTTON, RIGHT_COLUMN)
                 self.assertGreaterEqual(len(left), 2, left)
                 self.assertGreaterEqual(len(right), 1, right)
+
+
+class AndroidPhoneCheck(PortTestCase):
+    """The Android page asks adb (here its stand-in, on the PATH) whether a
+    phone is connected, hidden, and says so before the long build."""
+
+    def phone_line_in_ok_colour(self, env, name):
+        env = dict(env, ZB_INSTALLER="android")
+        launcher = VisibleLauncher(self.port, env, timeout=120, title="^Zarvel Brimlet - Android installer$")
+        self.addCleanup(launcher.kill)
+        self.wait_for(lambda: self.port.exists("standin_adb.txt"), "the phone check", 30)
+        time.sleep(1.0)  # its answer is on the page in the frame after it ends
+        picture = self.keep(launcher, name)
+        launcher.kill()
+        return bool(colour_runs(picture, OK_TEXT, LEFT_COLUMN, tolerance=30, min_run=2))
+
+    def test_the_page_says_whether_a_phone_is_connected(self):
+        self.assertFalse(self.phone_line_in_ok_colour({}, "android-no-phone.png"), "a phone was seen")
+        self.assertEqual(self.port.read("standin_adb.txt").count("command: "), 1)
+        self.assertTrue(self.port.read("standin_adb.txt").rstrip().endswith('adb.exe" devices'),
+                        self.port.read("standin_adb.txt"))
+        self.assertTrue(self.phone_line_in_ok_colour({"ZB_STANDIN_ADB_DEVICES": "R58N12345X:device"},
+                                                     "android-phone.png"), "the connected phone is not named")
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

@@ -1,5 +1,6 @@
 """What happens to a running game or build when the user presses Stop, or
-closes the launcher: Stop ends it; closing or Quit leaves it running, and the
+closes the launcher: Stop ends a game at once and a build after asking;
+closing leaves a game running, Quit during a build asks and stops it; the
 configuration changes made meanwhile are written at the exit."""
 import os
 import time
@@ -7,6 +8,7 @@ import unittest
 
 from harness import PortTestCase, install_built_game, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
     picture_size, windows_path
+from test_controllers import PadScriptLauncher, cycle
 
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
 BUTTON = (38, 46, 71)                 # an ordinary button's fill (Stop when it can be pressed)
@@ -14,6 +16,25 @@ FOOTER = (700, 735, 1280, 800)
 KEYBOARD_COLUMN = (380, 390, 612, 720)
 PLAY_LEFT_COLUMN = (240, 280, 700, 725)  # "Select disc..." is its only button
 CONTROLS_ENTRY = (100, 130 + 4 * 40 + 20)  # 96 DPI: sidebar entries are 40 high from y = 130
+QUESTION = (370, 200, 910, 600)  # the question's box, in the window's middle
+
+
+def answer(test, launcher, picture_name, stop):
+    """The question's two buttons, left the safe one (Keep building), right
+    the one that stops; it is waited for (a click shows it the next frame)."""
+    boxes = []
+
+    def shown():
+        # A button's label may cut its fill in two rows: one box for each left edge.
+        found = find_colour_boxes(test.keep(launcher, picture_name), BUTTON, QUESTION, min_run=150)
+        lefts = {}
+        for box in found:
+            lefts.setdefault(box[0], box)
+        boxes[:] = sorted(lefts.values())
+        return len(boxes) == 2
+
+    test.wait_for(shown, "the question's two buttons", 15)
+    launcher.click(*centre(boxes[1] if stop else boxes[0]))
 
 
 def press_stop(test, launcher, picture_name):
@@ -99,34 +120,72 @@ class RunningBuild(PortTestCase):
         launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))  # INSTALL AND PLAY
         self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the setup script's start", 30)
 
-    def test_stop_ends_the_running_build(self):
-        # Seven steps of 1.5 s: left alone, the build writes the game ~10 s on.
-        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "1500"})
+    def test_stop_asks_then_ends_the_running_build(self):
+        # Seven steps of 2 s: left alone, the build writes the game ~14 s on.
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "2000"})
         self.addCleanup(launcher.kill)
         self.start_build(launcher)
         started = time.monotonic()
         self.assertTrue(runs_for_port(self.port, "powershell.exe"))
         press_stop(self, launcher, "build-running.png")
+        answer(self, launcher, "stop-question.png", stop=False)  # Keep building: a slip costs nothing
+        time.sleep(1)
+        self.assertTrue(runs_for_port(self.port, "powershell.exe"), "the build ended without its Stop")
+        press_stop(self, launcher, "build-running-again.png")
+        answer(self, launcher, "stop-question-again.png", stop=True)
         self.wait_for(lambda: not runs_for_port(self.port, "powershell.exe"), "the setup script's end", 15)
         launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=10)  # INSTALL AND PLAY again
-        time.sleep(max(0.0, started + 13 - time.monotonic()))  # past the build's own end
+        self.keep_for_the_eye(launcher, "build-stopped.png")  # "STOPPED", not "INSTALL FAILED"
+        time.sleep(max(0.0, started + 17 - time.monotonic()))  # past the build's own end
         self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))
         self.assertTrue(launcher.process.running())
 
-    def test_quit_leaves_the_build_running_and_writes_the_changes(self):
-        # Seven steps of 1.5 s: the build is still running when Quit is pressed.
-        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "1500"})
+    def test_quit_and_the_close_box_ask_then_stop_the_build_and_write_the_changes(self):
+        # Seven steps of 2 s: the build is still running when Quit is pressed.
+        launcher = VisibleLauncher(self.port, {"ZB_STANDIN_STEP_MS": "2000"})
         self.addCleanup(launcher.kill)
         self.start_build(launcher)
         launcher.click(*CONTROLS_ENTRY)
         launcher.wait_for_box(BUTTON, KEYBOARD_COLUMN, timeout=10)
         picture = change_row_a_key(self, launcher, "controls-while-building.png")
+        launcher.key("alt+F4")  # the close box asks as Quit does
+        answer(self, launcher, "close-question.png", stop=False)
+        time.sleep(1)
+        self.assertTrue(launcher.process.running(), "the launcher closed without asking")
         launcher.click(40, picture_size(picture)[1] - 32)  # the sidebar's Quit
+        answer(self, launcher, "quit-question.png", stop=True)  # Stop the build and quit
         self.assertEqual(launcher.wait_exit(), 0)
         self.assertIn("key.A=M\n", self.port.read("saves/controls.ini"))
-        self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))  # the build still runs...
-        self.wait_for(lambda: self.port.exists("build/host-mingw/zarvelbrimlet.exe"), "the build's own end", 30)
-        self.assertIn("== 7/7", self.port.read("setup.log"))  # ... to its end
+        self.wait_for(lambda: not runs_for_port(self.port, "powershell.exe"), "the stopped build's end", 15)
+        self.assertFalse(self.port.exists("build/host-mingw/zarvelbrimlet.exe"))  # no build goes on behind the player
+
+
+class SlipsOfThePad(PadScriptLauncher, PortTestCase):
+    """A rebuild started by the mouse, then a pad pressing left and A again
+    and again, as a player slips: Stop (and Quit, next to it) ask first, the
+    safe answer has the focus, and the build runs to its end."""
+
+    def test_left_and_a_again_and_again_never_stop_the_build(self):
+        install_built_game(self.port)
+        self.port.write("build/launcher/rebuild_after_update", "")
+        # The pad from about the build's start on: Stop is left of the main
+        # button, Quit left of Stop.
+        launcher = self.launcher(cycle(["dpleft", "a", "a"], 1200, 60000, hold=4, gap=40),
+                                 {"ZB_STANDIN_STEP_MS": "2500"})
+        rebuild = launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30)  # Rebuild now
+        launcher.click(*rebuild)
+        self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the rebuild's start", 30)
+        shots = 0
+        # The stand-in writes setup.log at its own end only: a stopped build leaves none.
+        while not self.port.exists("setup.log"):
+            self.assertTrue(runs_for_port(self.port, "powershell.exe") or self.port.exists("setup.log"),
+                            "the build was stopped by a slip")
+            self.assertTrue(launcher.process.running(), "the launcher quit during the build")
+            if shots < 4:  # the questions, as the pad meets them
+                self.keep_for_the_eye(launcher, "slip-%d.png" % shots)
+                shots += 1
+            time.sleep(0.5)
+        self.assertIn("== 7/7", self.port.read("setup.log"))
 
 
 if __name__ == "__main__":

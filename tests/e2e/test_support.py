@@ -109,8 +109,9 @@ class FailedBuildHelp(PortTestCase):
             text = f.read()
         self.assertIn("Failed with exit code 5\r\n", text)
         self.assertRegex(text, r"Port folder: .+\r\n")
-        self.assertIn("Last setup command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"setup\\setup.ps1\" "
-                      "-Yes -Iso \"%USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc.iso\"", text)
+        self.assertIn("Last setup command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"setup\\setup.ps1\" ",
+                      text)
+        self.assertRegex(text, r'Last setup command: [^\r\n]* -Iso "%USERPROFILE%\\Mes jeux \u00e9t\u00e9\\disc\.iso"')
         self.assertRegex(text, r"Window: \d+ x \d+ at \d+ DPI\r\n")
         self.assertNotIn(profile_windows.lower(), text.lower())
 

@@ -203,18 +203,19 @@ class UpdateRun(UpdateRunner):
             publish()
             port.write("saves/settings.ini", "fov=70\nupdate_check=0\n")
 
-        # (what, how the host and the port are set up, the requests the host must see)
+        # (what, how the host and the port are set up, the requests the host
+        # must see, whether the page offers "Check again": the host gave no answer)
         cases = [
-            ("equal version", lambda port: publish(tag="v1.0.0"), [RELEASE_PATH]),
-            ("403", lambda port: answer(Route(b"rate limited", status=403)), [RELEASE_PATH]),
-            ("update_check=0", switched_off, []),
-            ("a server that never answers", lambda port: answer(Route(kind="hang")), [RELEASE_PATH]),
+            ("equal version", lambda port: publish(tag="v1.0.0"), [RELEASE_PATH], False),
+            ("403", lambda port: answer(Route(b"rate limited", status=403)), [RELEASE_PATH], True),
+            ("update_check=0", switched_off, [], False),
+            ("a server that never answers", lambda port: answer(Route(kind="hang")), [RELEASE_PATH], True),
         ]
         # The page's picture with a newer release: the download is offered.
         publish()
         picture = self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"}, timeout=60)
         self.assertTrue(find_colour_boxes(picture, PRIMARY, PAGE_AREA), "no download offered for a newer release")
-        for what, set_up, requests in cases:
+        for what, set_up, requests, check_again in cases:
             with self.subTest(what):
                 self.port = Port()
                 self.addCleanup(self.port.remove)
@@ -228,6 +229,15 @@ class UpdateRun(UpdateRunner):
                 picture = self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host, "ZB_LAUNCHER_PAGE": "6"},
                                     timeout=60)
                 self.assertEqual(find_colour_boxes(picture, PRIMARY, PAGE_AREA), [], "a download was offered")
+                self.assertEqual(bool(find_colour_boxes(picture, BUTTON, PAGE_AREA, min_run=20)), check_again,
+                                 "Check again offered or missing")
+        # Offline: nothing listens at the host's address; the page says the
+        # check got no answer and offers Check again, never "the newest version".
+        self.port = Port()
+        self.addCleanup(self.port.remove)
+        picture = self.shot("update-offline.png", env={"ZB_RELEASE_API_HOST": "127.0.0.1:9", "ZB_LAUNCHER_PAGE": "6"},
+                            timeout=60)
+        self.assertTrue(find_colour_boxes(picture, BUTTON, PAGE_AREA, min_run=20), "no Check again offline")
 
     def test_switch_installer_leaves_no_marker(self):
         publish(name="ZarvelBrimlet-Switch-Setup-v1.5.0.zip")

@@ -237,7 +237,7 @@ TEST_F(UpdatePage, OfflineItSaysTheCheckCouldNotReachTheHostAndChecksAgain) {
         bool check_again;
     } cases[] = {
         {ReleaseCheck::newest, "You have the newest version (1.0.0).", false},
-        {ReleaseCheck::unreachable, "The check could not reach the release host, so a newer version than 1.0.0 may exist.", true},
+        {ReleaseCheck::unreachable, "The check could not get an answer from the release host, so a newer version than 1.0.0 may exist.", true},
         {ReleaseCheck::checking, "Looking for a newer version than 1.0.0...", false},
         {ReleaseCheck::switched_off, "Looking for updates is switched off (update_check=0 in saves\\settings.ini).", false},
     };
