@@ -3,11 +3,12 @@ closes the launcher: Stop ends a game at once and a build after asking;
 closing leaves a game running, Quit during a build asks and stops it; the
 configuration changes made meanwhile are written at the exit."""
 import os
+import shutil
 import time
 import unittest
 
 from harness import PortTestCase, install_built_game, VisibleLauncher, find_colour_box, find_colour_boxes, centre, \
-    picture_size, windows_path
+    picture_size, pixel, windows_path
 from test_controllers import PadScriptLauncher, cycle
 
 MAIN_BUTTON_ENABLED = (235, 184, 61)  # the footer's main button when it can be pressed
@@ -16,6 +17,7 @@ FOOTER = (700, 735, 1280, 800)
 KEYBOARD_COLUMN = (380, 390, 612, 720)
 PLAY_LEFT_COLUMN = (240, 280, 700, 725)  # "Select disc..." is its only button
 CONTROLS_ENTRY = (100, 130 + 4 * 40 + 20)  # 96 DPI: sidebar entries are 40 high from y = 130
+SIDEBAR = (14, 17, 27)
 QUESTION = (370, 200, 910, 600)  # the question's box, in the window's middle
 
 
@@ -168,24 +170,29 @@ class SlipsOfThePad(PadScriptLauncher, PortTestCase):
     def test_left_and_a_again_and_again_never_stop_the_build(self):
         install_built_game(self.port)
         self.port.write("build/launcher/rebuild_after_update", "")
-        # The pad from about the build's start on: Stop is left of the main
-        # button, Quit left of Stop.
-        launcher = self.launcher(cycle(["dpleft", "a", "a"], 1200, 60000, hold=4, gap=40),
+        # The pad from about the build's start on: down the sidebar to Quit,
+        # right to Stop (the main button waits), and A twice each time: the
+        # first asks, the second meets the question's focused answer.
+        launcher = self.launcher(cycle(["dpdown", "dpright", "a", "a"], 1200, 60000, hold=4, gap=40),
                                  {"ZB_STANDIN_STEP_MS": "2500"})
         rebuild = launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30)  # Rebuild now
         launcher.click(*rebuild)
         self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the rebuild's start", 30)
-        shots = 0
+        questions = 0  # pictures with a question over the page (it dims the sidebar)
+        picture = self.port.path("slip.png")
         # The stand-in writes setup.log at its own end only: a stopped build leaves none.
         while not self.port.exists("setup.log"):
             self.assertTrue(runs_for_port(self.port, "powershell.exe") or self.port.exists("setup.log"),
                             "the build was stopped by a slip")
             self.assertTrue(launcher.process.running(), "the launcher quit during the build")
-            if shots < 4:  # the questions, as the pad meets them
-                self.keep_for_the_eye(launcher, "slip-%d.png" % shots)
-                shots += 1
-            time.sleep(0.5)
+            launcher.shot(picture)
+            if pixel(picture, 100, 400)[:3] != SIDEBAR:
+                questions += 1
+                if questions <= 3 and os.environ.get("ZB_KEEP_SHOTS"):  # the very picture, for the eye
+                    shutil.copy(picture, os.path.join(os.environ["ZB_KEEP_SHOTS"], "slip-question-%d.png" % questions))
+            time.sleep(0.25)
         self.assertIn("== 7/7", self.port.read("setup.log"))
+        self.assertGreater(questions, 0, "the pad never met a question: the test pressed nothing")
 
 
 if __name__ == "__main__":
