@@ -66,12 +66,17 @@ struct Finder {
     // Focus on the first good entry as soon as there is one, unless the player has moved.
     bool player_moved = false;
     bool first_focused = false;  // the first good entry has had the focus
+    bool browse_focused = false; // "Browse folders" had it: the search found nothing usable
     ImGuiID first_entry = 0;     // its ID, once asked for
 };
 
 Finder& finder() {
     static Finder instance;
     return instance;
+}
+
+bool any_usable_found(const Finder& f) {
+    return !f.shown.empty() && f.shown[0].item.good && !f.shown[0].item.build_failed;  // sorted: usable first
 }
 
 const ImVec4& mark_colour(const FoundItem& item) {
@@ -265,6 +270,10 @@ void found_list(Finder& f, float width, float height) {
                        !f.shown[0].item.build_failed;
     if (focus_first)
         clipper.IncludeItemByIndex(0);
+    // Nothing takes the popup's own first focus: an A pressed while the
+    // search has found nothing usable yet presses nothing (not the failed
+    // image listed first, not "Browse folders").
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNavDefaultFocus, true);
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             const FoundItem& item = f.shown[i].item;
@@ -287,10 +296,12 @@ void found_list(Finder& f, float width, float height) {
                 std::wstring path = item.path;  // choose() may clear the list
                 choose(f, path);
                 clipper.End();
+                ImGui::PopItemFlag();
                 return;
             }
         }
     }
+    ImGui::PopItemFlag();
     room_for_the_whole_line();
 }
 
@@ -408,8 +419,11 @@ void browse_list(Finder& f, float width, float height) {
             if (f.focus_first_listed && f.folder_listed && !f.player_moved) {
                 for (int i = 0; i < (int)f.folder_items.size() && focus_index < 0; ++i) {
                     const ListedEntry& item = f.folder_items[i];
+                    bool usable = item.is_folder || ((!f.folder_looked[i] || f.folder_marks[i].good) &&
+                                                     !(f.kind == FinderKind::disc &&
+                                                       last_build_failed_from(joined(f.folder, item.name))));
                     if (!f.focus_name.empty() ? ntfs_path_key(utf16_to_utf8(item.name)) == ntfs_path_key(utf16_to_utf8(f.focus_name))
-                                              : item.is_folder || !f.folder_looked[i] || f.folder_marks[i].good)
+                                              : usable)
                         focus_index = i;
                 }
                 if (focus_index < 0 && !f.focus_name.empty())  // gone meanwhile: the first entry
@@ -577,6 +591,7 @@ void close_finder() {
     f.warning.clear();
     f.player_moved = false;
     f.first_focused = false;
+    f.browse_focused = false;
     f.first_entry = 0;
     f.target = nullptr;
 }
@@ -617,7 +632,17 @@ void draw_finder(float width, float height) {
     if (!f.warning.empty())
         ImGui::TextColored(colours::error, "%s", f.warning.c_str());
 
-    if (ImGui::Button(f.browsing ? "Back to the found ones" : "Browse folders")) {
+    // The buttons take no first focus of their own: the list's usable entry
+    // gets it, or "Browse folders" once a search found nothing usable.
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNavDefaultFocus, true);
+    bool browse = ImGui::Button(f.browsing ? "Back to the found ones" : "Browse folders");
+    if (!f.browsing && f.search->done && !f.player_moved && !f.first_focused && !f.browse_focused &&
+        !any_usable_found(f)) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        ImGui::SetNavCursorVisible(true);
+        f.browse_focused = true;
+    }
+    if (browse) {
         f.browsing = !f.browsing;
         open_folder(f, L"");
     }
@@ -635,6 +660,7 @@ void draw_finder(float width, float height) {
     }
     ImGui::SameLine();
     bool close = ImGui::Button("Close");
+    ImGui::PopItemFlag();
     if (f.by_pad)
         hint_text("The Windows dialog needs a mouse or keyboard: open this finder with one of them to use it.");
     if (f.browsing)

@@ -461,6 +461,31 @@ class VisibleLauncher:
                        stderr=subprocess.DEVNULL)  # the window may be gone (Quit)
         time.sleep(0.3)
 
+    def resize_client(self, width, height, timeout=30):
+        """The window sized so that its client area is width x height (the
+        frame's size differs between Wines: measured by a first sizing), then
+        until a picture of that size comes."""
+        tool = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
+
+        def size(w, h):
+            subprocess.run(["wine", tool, "size", "Zarvel Brimlet", str(w), str(h)], check=True, capture_output=True)
+            state = subprocess.run(["wine", tool, "state", "Zarvel Brimlet"], check=True, capture_output=True,
+                                   text=True).stdout.split()
+            return int(state[1]), int(state[2])
+
+        inside = size(width, height)
+        size(width + width - inside[0], height + height - inside[1])
+        picture = tempfile.mktemp(suffix=".png")
+        try:
+            deadline = time.time() + timeout
+            while picture_size(self.shot(picture)) != (width, height):
+                if time.time() > deadline:
+                    raise AssertionError("the window did not take the size %d x %d" % (width, height))
+                time.sleep(0.2)
+        finally:
+            if os.path.exists(picture):
+                os.remove(picture)
+
     def key(self, *keys):
         """Real key events to the focused window (the last click gave it the focus)."""
         subprocess.run(["xdotool", "key"] + list(keys), check=True, stderr=subprocess.DEVNULL)

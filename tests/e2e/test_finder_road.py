@@ -113,6 +113,7 @@ class FailedBuildThenAnotherDisc(PadScriptLauncher, PortTestCase):
         os.utime(good, (1e9, 1e9))  # older: the finder offers the failing one first
         launcher = self.launcher(cycle(["a"], 150, 30000, hold=4, gap=56),
                                  {"ZB_STANDIN_STEP_MS": "100", "ZB_STANDIN_FAIL_ISO": "bad dump"})
+        launcher.resize_client(1280, 800)  # a Steam Deck's screen
 
         def commands():
             if not self.port.exists("standin_powershell.txt"):

@@ -1,16 +1,12 @@
 """Screenshots of the pages of the real launcher, checked at a few pixels:
 the sidebar, the accent bar beside the current entry, the banner (gradient
 or picture), the footer divider."""
-import os
 import struct
-import subprocess
-import tempfile
 import time
 import unittest
 import zlib
 
-from harness import BUILD_WIN, PortTestCase, VisibleLauncher, find_colour_boxes, install_built_game, pixel, \
-    picture_size
+from harness import PortTestCase, VisibleLauncher, find_colour_boxes, install_built_game, pixel, picture_size
 
 SIDEBAR = (14, 17, 27, 255)
 ACCENT_BAR = (242, 190, 60, 255)
@@ -119,28 +115,13 @@ class PagesAtASteamDecksSizeAndTheSmallest(PortTestCase):
     reached with Ctrl+Tab: no button or box outside the window, none across
     the sidebar's edge or the footer's line; the pictures are kept to look at."""
 
-    def resize(self, launcher, width, height):
-        tool = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
-
-        def size(w, h):
-            subprocess.run(["wine", tool, "size", "Zarvel Brimlet", str(w), str(h)], check=True, capture_output=True)
-            state = subprocess.run(["wine", tool, "state", "Zarvel Brimlet"], check=True, capture_output=True,
-                                   text=True).stdout.split()
-            return int(state[1]), int(state[2])
-
-        inside = size(width, height)  # the frame's size differs between Wines: added after a first sizing
-        size(width + width - inside[0], height + height - inside[1])
-        picture = tempfile.mktemp(suffix=".png")
-        self.addCleanup(lambda: os.path.exists(picture) and os.remove(picture))
-        self.wait_for(lambda: picture_size(launcher.shot(picture)) == (width, height), "the new size", 30)
-
     def test_every_page_fits_at_1280x800_and_900x620(self):
         install_built_game(self.port)
         launcher = VisibleLauncher(self.port, {})
         self.addCleanup(launcher.kill)
         launcher.click(700, 40)  # the banner: the window takes the keyboard, nothing is pressed
         for width, height in ((1280, 800), (900, 620)):
-            self.resize(launcher, width, height)
+            launcher.resize_client(width, height)
             for page in range(6):
                 with self.subTest(size="%dx%d" % (width, height), page=page):
                     time.sleep(0.5)  # a frame or two at the new page

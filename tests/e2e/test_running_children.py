@@ -173,8 +173,9 @@ class SlipsOfThePad(PadScriptLauncher, PortTestCase):
         # The pad from about the build's start on: down the sidebar to Quit,
         # right to Stop (the main button waits), and A twice each time: the
         # first asks, the second meets the question's focused answer.
-        launcher = self.launcher(cycle(["dpdown", "dpright", "a", "a"], 1200, 60000, hold=4, gap=40),
+        launcher = self.launcher(cycle(["dpdown", "dpright", "a", "a"], 3000, 80000, hold=4, gap=40),
                                  {"ZB_STANDIN_STEP_MS": "2500"})
+        launcher.resize_client(1280, 800)  # a Steam Deck's screen
         rebuild = launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30)  # Rebuild now
         launcher.click(*rebuild)
         self.wait_for(lambda: self.port.exists("standin_powershell.txt"), "the rebuild's start", 30)

@@ -488,3 +488,19 @@ TEST_F(Finder, ItLearnsFromAFailedBuildAndBrowsesWhereThePlayerLooks) {
     EXPECT_TRUE(ui.shows("In " + home.string() + "\\Downloads")) << ui.text;
     g_state.failed_build_discs.clear();
 }
+
+// Nothing usable found (here only the image whose build just failed): no
+// entry takes the focus by itself, and once the search is done "Browse
+// folders" has it, so an A-only player browses instead of retrying.
+TEST_F(Finder, WithNothingUsableFoundTheFocusGoesToBrowseFolders) {
+    fs::path downloads = home / "Downloads";
+    write_disc(downloads / "Zarvel [NKit].iso", "K4WM2T");
+    note_build_outcome(Failed, wide(downloads) + L"\\Zarvel [NKit].iso");
+    open_finder(FinderKind::disc, nullptr, true);
+    ui.frame();
+    EXPECT_EQ(GImGui->NavId == 0 || focused() != "##entry", true) << "the failed image took the focus";
+    until_searched();
+    EXPECT_TRUE(ui.shows("The last build from this image failed"));
+    EXPECT_EQ(focused(), "Browse folders");
+    g_state.failed_build_discs.clear();
+}
