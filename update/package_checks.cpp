@@ -420,6 +420,15 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
         bool forks = zip_name_key(parts[0]) == macos_forks && (parts.size() > 1 || folder);
         if ((parts.size() > 1 || folder) && !forks)
             top_folders.insert(zip_name_key(parts[0]));
+        // The port's saves\ is the player's: an update never writes there
+        // (an empty saves/ folder entry writes nothing and may stay).
+        static const std::string saves = zip_name_key(std::vector<uint32_t>{'s', 'a', 'v', 'e', 's'});
+        if (!forks && parts.size() >= 2 && zip_name_key(parts[1]) == saves && !(parts.size() == 2 && folder)) {
+            if (facts)
+                facts->refused = "it holds files under saves\\, which are the player's own (a release ships its "
+                                 "defaults elsewhere)";
+            return false;
+        }
         if (parts.size() > 1 && !folder && !forks)
             found.file_count += 1;
     }

@@ -34,5 +34,5 @@ struct ReleaseZipFacts {
 //   names one file on NTFS (letter case, "\" for "/"), no file named as a
 //   folder.
 // - Exactly one top-level folder (files beside it are ignored), holding
-//   setup/setup.ps1.
+//   setup/setup.ps1 and nothing under saves/ (the player's files).
 bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* facts = nullptr);

@@ -813,3 +813,20 @@ TEST(ReleaseZip, TwoGibibytesUnpackedInAllAreRefusedBeforeAnyDataIsRead) {
     EXPECT_FALSE(accepted);
     EXPECT_EQ(reads, 2) << "past the end record and the directory, an entry's header or data was read";
 }
+
+// The player's saves are theirs: a package with anything under saves/ (in
+// any letter case, either separator) is refused, saying why; an empty saves/
+// folder entry writes nothing and passes.
+TEST(ReleaseZip, APackageWithEntriesUnderSavesIsRefused) {
+    const char* refused[] = {"Port/saves/card_a.raw", "Port/SAVES/settings.ini", "Port/Saves\\controls.ini",
+                             "Port/saves/sub/", "Port/saves"};
+    for (const char* name : refused) {
+        ReleaseZipFacts facts;
+        EXPECT_FALSE(zip_ok(make_zip({"Port/setup/setup.ps1", name}), &facts)) << name;
+        EXPECT_EQ(facts.refused, "it holds files under saves\\, which are the player's own (a release ships its "
+                                 "defaults elsewhere)")
+            << name;
+    }
+    EXPECT_TRUE(zip_ok(make_zip({"Port/setup/setup.ps1", "Port/saves/"})));
+    EXPECT_TRUE(zip_ok(make_zip({"Port/setup/setup.ps1", "Port/defaults/saves/settings.ini", "Port/savestates.txt"})));
+}
