@@ -48,6 +48,10 @@ std::wstring find_program_on_path(const std::wstring& name);
 bool folder_exists(const std::wstring& path);
 void create_folder(const std::wstring& path);     // one level; failures ignored
 void delete_file(const std::wstring& path);       // failures ignored
+// A folder and everything in it (links are removed, never followed); failures ignored.
+void delete_folder_tree(const std::wstring& path);
+// Renames a folder to a name that does not exist yet, in one step.
+bool rename_folder(const std::wstring& from, const std::wstring& to);
 // Deletes on a background thread, trying again every quarter second for up
 // to `limit_ms` while the file is in use; returns at once.
 void delete_file_with_retries(const std::wstring& path, int limit_ms);

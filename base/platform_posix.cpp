@@ -218,6 +218,19 @@ void create_folder(const std::wstring& path) {
 
 void delete_file(const std::wstring& path) { remove(native(path).c_str()); }
 
+void delete_folder_tree(const std::wstring& path) {
+    std::error_code error;
+    std::filesystem::remove_all(native(path), error);
+}
+
+bool rename_folder(const std::wstring& from, const std::wstring& to) {
+    std::error_code error;
+    if (std::filesystem::exists(native(to), error))
+        return false;
+    std::filesystem::rename(native(from), native(to), error);
+    return !error;
+}
+
 void delete_file_with_retries(const std::wstring& path, int) { delete_file(path); }
 
 std::vector<FolderEntry> list_folder(const std::wstring& pattern) {

@@ -225,6 +225,35 @@ void create_folder(const std::wstring& path) { CreateDirectoryW(extended_length_
 
 void delete_file(const std::wstring& path) { DeleteFileW(long_path(path).c_str()); }
 
+void delete_folder_tree(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(long_path(path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring inner = path + L"\\" + name;
+            bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (folder && !link)
+                delete_folder_tree(inner);
+            else if (folder)
+                RemoveDirectoryW(long_path(inner).c_str());  // the link itself, not what it points to
+            else {
+                SetFileAttributesW(long_path(inner).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(long_path(inner).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(long_path(path).c_str());
+}
+
+bool rename_folder(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(long_path(from).c_str(), long_path(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 void delete_file_with_retries(const std::wstring& path, int limit_ms) {
     start_detached_thread([path, limit_ms] {
         for (int waited = 0; waited <= limit_ms; waited += 250) {
