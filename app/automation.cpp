@@ -9,6 +9,7 @@
 #include "config/button_map.h"
 #include "disc/disc_check.h"
 #include "process/setup_commands.h"
+#include "state/backup_duties.h"
 #include "state/disc_choice.h"
 #include "state/folder_status.h"
 #include "state/game_launch.h"
@@ -238,6 +239,9 @@ bool update_self_test_frame() {
             g_state.result_code = 1;
             return true;
         }
+        // As the Update page does; nobody is there to say "Update anyway",
+        // so the run goes on after a failed backup (backup_note keeps why).
+        back_up_before("before the update to " + copy_latest_version());
         start_download();
         if (g_state.update_state.load() == UpdateState::idle) {
             // A newer release without a package for this mode: nothing would

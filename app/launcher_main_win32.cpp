@@ -11,6 +11,7 @@
 #include "config/mod_list.h"
 #include "config/settings_file.h"
 #include "process/sd_cards.h"
+#include "state/backup_duties.h"
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
 #include "state/saved_files.h"
@@ -66,6 +67,7 @@ int launcher_main(HINSTANCE instance, int show_command) {
     // retries. Packages left by an earlier run go too.
     delete_file_with_retries(old_exe_path(exe), 10000);
     remove_left_over_packages();
+    clean_up_backups();
     // 10-11. Window, Direct3D, adapter name; the banner is asked for (it comes after the first frame).
     if (!bench_leaves_out("banner"))
         ask_for_banner(root_path(L"launcher\\banner.jpg"));

@@ -141,6 +141,8 @@ struct LauncherState {
     bool settings_dirty = false;
     bool mods_dirty = false;
     bool controls_dirty = false;
+    std::string backup_note;     // the last backup's outcome, for the Game page
+    bool backup_failed = false;
     double last_save_time = 0.0;
 
     // Help: the log copied (for "Copied"), the last crash's notice

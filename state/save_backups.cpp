@@ -220,11 +220,6 @@ void remove_partial_backups(const std::wstring& folder) {
 BackupOutcome back_up_saves(const std::wstring& saves_folder, const std::wstring& backups, const std::string& why,
                             const std::string& launcher_version, int64_t now) {
     BackupOutcome outcome;
-    if (backups.empty()) {
-        outcome.failed = true;
-        outcome.line = "The saves could not be backed up " + why + ": there is no folder for backups (LOCALAPPDATA).";
-        return outcome;
-    }
     BackupManifest manifest;
     manifest.made_at = now;
     manifest.why = why;
@@ -232,6 +227,11 @@ BackupOutcome back_up_saves(const std::wstring& saves_folder, const std::wstring
     manifest.files = current_saves(saves_folder);
     if (manifest.files.empty())
         return outcome;  // nothing saved yet
+    if (backups.empty()) {
+        outcome.failed = true;
+        outcome.line = "The saves could not be backed up " + why + ": there is no folder for backups (LOCALAPPDATA).";
+        return outcome;
+    }
     std::vector<SaveBackup> existing = list_save_backups(backups);
     if (!existing.empty() && same_saves(existing[0].manifest.files, manifest.files))
         return outcome;  // the newest backup holds these saves already

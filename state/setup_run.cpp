@@ -6,6 +6,7 @@
 #include "base/platform.h"
 #include "process/child_process.h"
 #include "process/sd_cards.h"
+#include "state/backup_duties.h"
 #include "state/launcher_state.h"
 
 // The port folder is the working folder of every run, so the script is named
@@ -48,6 +49,11 @@ std::wstring last_setup_path() { return root_path(L"build\\launcher\\last_setup.
 
 static void run_setup(const std::wstring& command, const char* running_text) {
     reset_log_for_setup(g_state.log, "Starting the setup...");
+    // The saves first, outside the folder the build works in; a failure is
+    // told and the build goes on.
+    BackupOutcome backup = back_up_before("before a build");
+    if (backup.made || backup.failed)
+        append_log_line(g_state.log, backup.line);
     // Kept for the support file, which a player may save after a restart.
     create_folder(root_path(L"build"));
     create_folder(root_path(L"build\\launcher"));

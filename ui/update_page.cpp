@@ -11,6 +11,7 @@
 #include "base/sizes.h"
 #include "base/text.h"
 #include "imgui.h"
+#include "state/backup_duties.h"
 #include "state/launcher_state.h"
 #include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
@@ -50,6 +51,10 @@ std::string release_check_line(ReleaseCheck check, const std::string& version) {
 std::string download_progress_text(int64_t bytes, int64_t total) {
     return size_pair_text(bytes > 0 ? (uint64_t)bytes : 0, total > 0 ? (uint64_t)total : 0);
 }
+
+namespace {
+bool update_waits_for_backup = false;  // the saves could not be backed up: "Update anyway" goes on
+}  // namespace
 
 void draw_update_page(float available_width) {
     const float s = g_state.ui_scale;
@@ -102,13 +107,25 @@ void draw_update_page(float available_width) {
     bool busy = launcher_busy();
     if (state == UpdateState::idle || state == UpdateState::failed) {
         ImGui::BeginDisabled(url.empty() || busy);
-        if (big_button("DOWNLOAD AND INSTALL", ImVec2(260 * s, 40 * s), true, !busy && !url.empty()))
-            start_download();
+        if (big_button("DOWNLOAD AND INSTALL", ImVec2(260 * s, 40 * s), true, !busy && !url.empty())) {
+            // The saves first: an update is unpacked over this folder. A
+            // backup that fails waits for the player's word.
+            BackupOutcome backup = back_up_before("before the update to " + latest);
+            update_waits_for_backup = backup.failed;
+            if (!backup.failed)
+                start_download();
+        }
         ImGui::EndDisabled();
         ImGui::SameLine();
         if (ImGui::Button("Open the release page"))
             open_outside(utf8_to_utf16(latest_release_page_url()));
-        if (state == UpdateState::failed) {
+        if (update_waits_for_backup) {
+            ImGui::TextColored(colours::error, "%s", g_state.backup_note.c_str());
+            if (ImGui::Button("Update anyway")) {
+                update_waits_for_backup = false;
+                start_download();
+            }
+        } else if (state == UpdateState::failed) {
             ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
             // Why, on the line under the sentence: what the player can pass on.
             if (!g_state.update_reason.empty())
