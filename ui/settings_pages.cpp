@@ -9,6 +9,7 @@
 #include "imgui.h"
 #include "state/launcher_state.h"
 #include "ui/outside_windows.h"
+#include "ui/saves_section.h"
 #include "ui/setting_widgets.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -55,12 +56,7 @@ void draw_game_page(float) {
     hint_text("Normally earned by finishing the story. When on, the Shop sells it for 0 rings; nothing else is unlocked.");
     ImGui::Spacing();
 
-    section_header("SAVES");
-    hint_text("Your memory card and settings live in the saves folder here. Back it up before trying mods.");
-    if (ImGui::Button("Open the saves folder")) {
-        create_folder(root_path(L"saves"));
-        open_outside(root_path(L"saves"));
-    }
+    draw_saves_section();
     ImGui::Spacing();
 
     section_header("ONLINE PLAY");

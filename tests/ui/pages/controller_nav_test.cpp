@@ -2,6 +2,10 @@
 // reader into Dear ImGui's input queue, as in the real frame loop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "base/paths.h"
 #include "base/platform.h"
 #include "config/button_map.h"
 #include "disc/disc_check.h"
@@ -19,6 +23,7 @@
 #include "ui/questions.h"
 #include "ui/finder.h"
 #include "ui/shell_actions.h"
+#include "state/backup_duties.h"
 #include "state/folder_status.h"
 
 namespace {
@@ -645,4 +650,45 @@ TEST_F(ControllerNav, OnTheInstallerPageUpAndDownFollowTheColumnsInReadingOrder)
     EXPECT_TRUE(shell_stand_in().picker_titles.empty());
     EXPECT_FALSE(finder_open());
     g_state.mode = Launcher;
+}
+
+// Three presses of A from the Game page's saves section restore the newest
+// backup, and the saves as they were are backed up first.
+TEST_F(ControllerNav, ThreePressesOfARestoreTheNewestBackup) {
+    std::filesystem::path port = fresh_test_folder("zb restore [\xC3\xA9t\xC3\xA9]");
+    std::filesystem::path backups = port.parent_path() / (port.filename().string() + " backups");
+    std::filesystem::create_directories(port / "saves");
+    set_port_folder(utf8_to_utf16(port.string()));
+    setenv("ZB_SAVE_BACKUPS", backups.c_str(), 1);
+    std::string card(512 * 1024, '\x5A');
+    std::ofstream(port / "saves" / "card_a.raw", std::ios::binary) << card;
+    ASSERT_TRUE(back_up_before("before the game started").made);
+    std::ofstream(port / "saves" / "card_a.raw", std::ios::binary) << "damaged by a crash";
+
+    g_state.page = Page::game;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Restore a backup..."; }));
+    press(a);
+    EXPECT_TRUE(ui.shows("BACKUPS OF YOUR SAVES"));
+    EXPECT_TRUE(ui.shows("before the game started  \xC2\xB7  524,288 bytes  \xC2\xB7  its card differs from yours")) << ui.text;
+    press(a);
+    EXPECT_TRUE(ui.shows("Your saves as they are now are backed up first"));
+    EXPECT_EQ(focused(), "Restore");
+    press(a);
+    EXPECT_EQ(read_whole_file(utf8_to_utf16((port / "saves" / "card_a.raw").string())), card);
+    EXPECT_TRUE(ui.shows("Restored the backup made before the game started."));
+    std::vector<SaveBackup> kept = list_save_backups(utf8_to_utf16(backups.string()));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].manifest.why, "before a restore");  // the damaged card, should the player want it back
+
+    // While the game runs nothing is restored.
+    g_state.game_process.handle = &g_state;
+    g_state.game_process.finished = false;
+    ui.frame();
+    EXPECT_EQ(ui.disabled("Restore a backup..."), 1);
+    g_state.game_process.finished = true;
+    unsetenv("ZB_SAVE_BACKUPS");
+    g_state.backup_note.clear();
+    std::filesystem::remove_all(port);
+    std::filesystem::remove_all(backups);
 }

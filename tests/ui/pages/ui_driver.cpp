@@ -6,6 +6,7 @@
 #include "ui/finder.h"
 #include "ui/focus_road.h"
 #include "ui/outside_windows.h"
+#include "ui/saves_section.h"
 
 #include <chrono>
 #include <thread>
@@ -61,6 +62,9 @@ void reset_ui_state() {
     g_state.log_copied_at = -100.0;
     g_state.crash_notice = false;
     reset_outside_window_note();
+    reset_saves_section();
+    g_state.backup_note.clear();
+    g_state.backup_failed = false;
     g_state.failed_build_discs.clear();
     g_state.phone_check = PhoneCheck();
     g_state.question = LauncherState::Question::none;
