@@ -188,6 +188,18 @@ std::vector<SavedFile> current_saves(const std::wstring& saves_folder) {
     return files;
 }
 
+bool card_size_is_sound(uint64_t size) {
+    return size % 8192 == 0 && size >= 512 * 1024 && size <= 16 * 1024 * 1024;
+}
+
+int newest_with_a_sound_card(const std::vector<SaveBackup>& backups) {
+    for (size_t i = 0; i < backups.size(); ++i)
+        for (const SavedFile& file : backups[i].manifest.files)
+            if (lower_ascii(utf16_to_utf8(file.relative)) == "card_a.raw" && card_size_is_sound(file.size))
+                return (int)i;
+    return -1;
+}
+
 uint64_t SaveBackup::size() const {
     uint64_t total = 0;
     for (const SavedFile& file : manifest.files)

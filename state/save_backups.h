@@ -51,6 +51,12 @@ struct BackupOutcome {
     bool failed = false;  // it should have been and could not
     std::string line;     // for the log and the page
 };
+// A GameCube memory card's image: a whole number of 8 KiB blocks, from the
+// smallest card (512 KiB) to the largest (16 MiB).
+bool card_size_is_sound(uint64_t size);
+// The newest backup whose card_a.raw is sound, or -1.
+int newest_with_a_sound_card(const std::vector<SaveBackup>& backups);
+
 // A new backup of saves\ when anything differs from the newest one, then the
 // kept-backups rules; `now` in seconds since 1970.
 BackupOutcome back_up_saves(const std::wstring& saves_folder, const std::wstring& backups, const std::string& why,

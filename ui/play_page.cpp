@@ -4,15 +4,18 @@
 
 #include <string>
 
+#include "base/paths.h"
 #include "base/platform.h"
 #include "disc/disc_verdict.h"
 #include "imgui.h"
 #include "process/setup_commands.h"
 #include "state/launcher_state.h"
+#include "state/save_backups.h"
 #include "state/setup_run.h"
 #include "ui/disc_row.h"
 #include "ui/page_shell.h"
 #include "ui/setting_widgets.h"
+#include "ui/saves_section.h"
 #include "ui/settings_choices.h"
 #include "ui/shell_actions.h"
 #include "ui/widgets.h"
@@ -72,7 +75,12 @@ void ready_check(float column) {
         }
     } else
         check_line(false, "No disc image in baserom\\ (run the install again)");
-    check_line(true, g_state.save_card_present ? "Saves found (saves\\card_a.raw)" : "No saves yet (made when you first save)");
+    uint64_t card_size = 0;
+    bool card_damaged = g_state.save_card_present && file_size(root_path(L"saves\\card_a.raw"), &card_size) &&
+                        !card_size_is_sound(card_size);
+    check_line(!card_damaged,
+               g_state.save_card_present ? "Saves found (saves\\card_a.raw)" : "No saves yet (made when you first save)");
+    damaged_card_row();
     check_line(!g_state.gpu_name.empty(), "Graphics card: " + (g_state.gpu_name.empty() ? std::string("unknown") : g_state.gpu_name));
     const GameSettings& settings = g_state.game_settings;
     int window = settings.fullscreen < 0 ? 0 : settings.fullscreen > 1 ? 1 : settings.fullscreen;

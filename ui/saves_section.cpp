@@ -168,6 +168,34 @@ std::string backup_line(const std::string& when, const std::string& why, uint64_
     return line;
 }
 
+void damaged_card_row() {
+    uint64_t size = 0;
+    if (!file_size(root_path(L"saves\\card_a.raw"), &size) || card_size_is_sound(size))
+        return;
+    ImGui::TextColored(colours::error, "The memory card saves\\card_a.raw looks damaged (%s: not a memory card's size).",
+                       size_text(size).c_str());
+    SavesSection& s = section();
+    bool busy = launcher_busy() || update_in_progress();
+    ImGui::BeginDisabled(busy);
+    if (ImGui::Button("Restore the newest sound backup")) {
+        open_list();
+        int newest = newest_with_a_sound_card(s.backups);
+        if (newest < 0) {
+            s.list_open = false;
+            g_state.backup_note = "No backup holds a sound memory card.";
+            g_state.backup_failed = true;
+        } else {
+            s.chosen = (size_t)newest;
+            s.asking = true;
+            s.focus_restore = true;
+        }
+    }
+    ImGui::EndDisabled();
+    if (!g_state.backup_note.empty())
+        ImGui::TextColored(g_state.backup_failed ? colours::error : colours::muted, "%s", g_state.backup_note.c_str());
+    draw_list_popup();
+}
+
 void draw_saves_section() {
     section_header("SAVES");
     hint_text("Your memory card and settings live in the saves folder here. The launcher backs them up (outside this "

@@ -12,5 +12,8 @@
 // `card`: 1 differs, 0 the same, -1 the backup holds no card.
 std::string backup_line(const std::string& when, const std::string& why, uint64_t size, int card);
 void draw_saves_section();
+// The Play page's saves row when the memory card looks damaged: its line and
+// "Restore the newest sound backup" (the same confirmation).
+void damaged_card_row();
 // Tests: forgets the open list.
 void reset_saves_section();

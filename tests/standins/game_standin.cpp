@@ -3,7 +3,9 @@
 //   ZB_STANDIN_GAME_MS        how long it runs (default 500)
 //   ZB_STANDIN_GAME_UNTIL     a file: it runs until that file exists (at most 5 minutes) instead
 //   ZB_STANDIN_GAME_EXIT      its exit code (default 0)
-//   ZB_STANDIN_GAME_CARD=1    creates saves\card_a.raw (first save)
+//   ZB_STANDIN_GAME_CARD=1    creates saves\card_a.raw (first save: a 512 KiB card)
+//   ZB_STANDIN_GAME_CARD=2    cuts saves\card_a.raw short to 100 bytes and ends as a crash
+//                             (exit code 0xC0000005), as a game dying while it saves
 //   ZB_STANDIN_GAME_SETTINGS  text it writes over saves\settings.ini ("|" = line feed)
 // The record goes to standin_game.txt in the working folder.
 #include <windows.h>
@@ -39,9 +41,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     } else {
         Sleep(env_number(L"ZB_STANDIN_GAME_MS", 500));
     }
-    if (env_number(L"ZB_STANDIN_GAME_CARD", 0) == 1) {
+    int card = env_number(L"ZB_STANDIN_GAME_CARD", 0);
+    if (card == 1) {
         CreateDirectoryW((root + L"\\saves").c_str(), nullptr);
-        write_file(root + L"\\saves\\card_a.raw", std::string(64, '\0'));
+        write_file(root + L"\\saves\\card_a.raw", std::string(512 * 1024, '\0'));
+    }
+    if (card == 2) {
+        write_file(root + L"\\saves\\card_a.raw", std::string(100, '\x5A'));
+        return (int)0xC0000005;
     }
     std::string settings = env_text(L"ZB_STANDIN_GAME_SETTINGS");
     if (!settings.empty()) {

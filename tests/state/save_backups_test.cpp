@@ -133,3 +133,12 @@ TEST(SaveBackupManifest, ReadBackAsWrittenAndNothingElse) {
     for (const char* text : bad)
         EXPECT_FALSE(read_manifest(text, &back)) << text;
 }
+
+TEST(MemoryCard, SoundSizesAreWholeBlocksFromTheSmallestCardToTheLargest) {
+    const std::pair<uint64_t, bool> cases[] = {
+        {0, false},          {100, false},      {8192, false},  {512 * 1024, true}, {512 * 1024 + 1, false},
+        {2 * 1024 * 1024, true}, {1536 * 1024, true}, {16 * 1024 * 1024, true}, {32 * 1024 * 1024, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(card_size_is_sound(c.first), c.second) << c.first;
+}

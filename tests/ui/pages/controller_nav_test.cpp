@@ -675,7 +675,7 @@ TEST_F(ControllerNav, ThreePressesOfARestoreTheNewestBackup) {
     EXPECT_TRUE(ui.shows("Your saves as they are now are backed up first"));
     EXPECT_EQ(focused(), "Restore");
     press(a);
-    EXPECT_EQ(read_whole_file(utf8_to_utf16((port / "saves" / "card_a.raw").string())), card);
+    EXPECT_TRUE(read_whole_file(utf8_to_utf16((port / "saves" / "card_a.raw").string())) == card) << g_state.backup_note;
     EXPECT_TRUE(ui.shows("Restored the backup made before the game started."));
     std::vector<SaveBackup> kept = list_save_backups(utf8_to_utf16(backups.string()));
     ASSERT_EQ(kept.size(), 2u);

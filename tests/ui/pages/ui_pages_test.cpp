@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/platform.h"
+#include "state/backup_duties.h"
 #include "support/crash_report.h"
 #include "support/support_file.h"
 
@@ -549,4 +550,32 @@ TEST_F(Pages, AFailedBuildShowsItsErrorWholeAndOpensSetupLog) {
     ui.frame();
     EXPECT_TRUE(ui.shows("The install failed: its messages are on the Play page."));
     EXPECT_FALSE(ui.shows("see the messages above"));
+}
+
+// A damaged memory card is noticed on the Play page, which offers the newest
+// backup whose card is sound.
+TEST_F(Pages, ADamagedCardIsNoticedAndTheNewestSoundBackupOffered) {
+    NativePort port;
+    std::filesystem::path backups = port.root.parent_path() / (port.root.filename().string() + " backups");
+    setenv("ZB_SAVE_BACKUPS", backups.c_str(), 1);
+    std::filesystem::create_directories(port.root / "saves");
+    std::string sound(512 * 1024, '\x11');
+    std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << sound;
+    ASSERT_TRUE(back_up_before("before a build").made);
+    std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(700, '\x22');
+    ASSERT_TRUE(back_up_before("before the game started").made);  // a damaged card backed up too: never offered
+    std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(100, '\x33');
+    g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = true;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The memory card saves\\card_a.raw looks damaged (100 bytes: not a memory card's size)."));
+    ASSERT_TRUE(ui.click("Restore the newest sound backup"));
+    EXPECT_TRUE(ui.shows("(before a build)?")) << ui.text;
+    ui.frame();  // the question's box takes its size and place
+    ASSERT_TRUE(ui.click("Restore"));
+    EXPECT_TRUE(read_whole_file(utf8_to_utf16((port.root / "saves" / "card_a.raw").string())) == sound)
+        << g_state.backup_note;
+    ui.frame();
+    EXPECT_FALSE(ui.shows("looks damaged"));
+    unsetenv("ZB_SAVE_BACKUPS");
+    std::filesystem::remove_all(backups);
 }
