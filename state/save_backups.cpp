@@ -8,6 +8,7 @@
 #include "base/ntfs_names.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/sizes.h"
 #include "base/text.h"
 #include "hashes/sha256.h"
 #include "state/backup_rules.h"
@@ -186,6 +187,19 @@ std::vector<SavedFile> current_saves(const std::wstring& saves_folder) {
     std::vector<SavedFile> files;
     collect(saves_folder, L"", &files, 0);
     return files;
+}
+
+std::string save_backups_summary(const std::vector<SaveBackup>& backups) {
+    if (backups.empty())
+        return "";
+    uint64_t total = 0;
+    for (const SaveBackup& backup : backups)
+        total += backup.size();
+    std::string stamp = stamp_of(backups[0].manifest.made_at);  // YYYYMMDD-HHMMSS
+    std::string when = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+                       stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + " UTC";
+    return std::to_string(backups.size()) + ", the newest made " + when + " " + visible_text(backups[0].manifest.why) +
+           ", " + size_text(total) + " in all";
 }
 
 bool card_size_is_sound(uint64_t size) {

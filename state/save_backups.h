@@ -51,6 +51,10 @@ struct BackupOutcome {
     bool failed = false;  // it should have been and could not
     std::string line;     // for the log and the page
 };
+// "3, the newest made 2027-01-03 00:15 UTC before a build, 1.5 MB in all"
+// (empty when there is none): what the support file says of them.
+std::string save_backups_summary(const std::vector<SaveBackup>& backups);
+
 // A GameCube memory card's image: a whole number of 8 KiB blocks, from the
 // smallest card (512 KiB) to the largest (16 MiB).
 bool card_size_is_sound(uint64_t size);

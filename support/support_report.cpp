@@ -116,6 +116,7 @@ std::string support_text(const SupportFacts& f) {
     out += "Window: " + (f.window_width > 0 ? std::to_string(f.window_width) + " x " + std::to_string(f.window_height)
                                            : std::string("not drawn yet")) +
            " at " + std::to_string((int)(96 * f.ui_scale + 0.5f)) + " DPI\n";
+    out += "Save backups: " + (f.save_backups.empty() ? std::string("none") : f.save_backups) + "\n";
     section(out, "System");
     const MachineFacts& m = f.machine;
     out += "Windows: " + m.windows_version + "\n";

@@ -33,6 +33,7 @@ struct SupportFacts {
     std::string port_folder;          // redacted with the rest
     std::string last_setup_command;   // build\launcher\last_setup.txt: kept across restarts
     int window_width = 0, window_height = 0;
+    std::string save_backups;  // how many, the newest's time and reason, the space: never their contents
     float ui_scale = 1.0f;
 };
 

@@ -103,6 +103,16 @@ TEST_F(SaveBackups, ARestoreIsWholeAndCanBeUndone) {
     EXPECT_EQ(read(saves / "card_a.raw"), "a damaged card");
 }
 
+TEST_F(SaveBackups, TheSupportFileSaysHowManyAndTheNewestNeverTheirContents) {
+    EXPECT_EQ(save_backups_summary({}), "");
+    write(saves / "card_a.raw", std::string(600 * 1024, 'c'));
+    ASSERT_TRUE(back_up("before a build", 1798848000).made);  // 2027-01-02 00:00 UTC
+    write(saves / "card_a.raw", std::string(1000 * 1024, 'd'));
+    ASSERT_TRUE(back_up("before the game started", 1798848000 + 3600).made);
+    EXPECT_EQ(save_backups_summary(list_save_backups(wide(backups))),
+              "2, the newest made 2027-01-02 01:00 UTC before the game started, 1.6 MB in all");
+}
+
 TEST_F(SaveBackups, TheKeptRulesApplyAfterEachBackup) {
     for (int i = 0; i < 14; ++i) {  // fourteen changes within a minute
         write(saves / "card_a.raw", "card " + std::to_string(i));

@@ -50,6 +50,7 @@ SupportFacts made_up_facts() {
     f.window_width = 1280;
     f.window_height = 800;
     f.ui_scale = 1.5f;
+    f.save_backups = "3, the newest made 2027-01-03 00:15 UTC before a build, 1.5 MB in all";
     f.controls_ini = "key.A=J\n";
     f.machine.user_profile = profile;
     f.machine.user_name = user;
@@ -89,7 +90,9 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
                               "Port folder: %USERPROFILE%\\Games\\Zarvel Brimlet [PC]\r\n",
                               "Last setup command: powershell.exe -NoProfile -ExecutionPolicy Bypass -File "
                               "\"setup\\setup.ps1\" -Yes -Iso \"%USERPROFILE%\\Downloads\\disc.iso\" -Target pc\r\n",
-                              "Window: 1280 x 800 at 144 DPI\r\n", "== System\r\n", "Windows: 10.0.19045\r\n",
+                              "Window: 1280 x 800 at 144 DPI\r\n",
+                              "Save backups: 3, the newest made 2027-01-03 00:15 UTC before a build, 1.5 MB in all\r\n",
+                              "== System\r\n", "Windows: 10.0.19045\r\n",
                               "Wine: 8.0\r\n", "STEAM_COMPAT_DATA_PATH=%USERPROFILE%\\compat\r\n",
                               "Graphics card: NVIDIA GeForce GTX 470 (Direct3D feature level 11_0)\r\n",
                               "Processor: Some CPU (AVX yes, AVX2 no)\r\n", "Memory: 8.0 GB\r\n",
