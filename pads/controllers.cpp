@@ -190,7 +190,11 @@ void controllers_thread() {
             continue;
         }
         if (game_running) {
-            // No pad is read under the game: the script's steps meanwhile are past.
+            // No pad is read under the game: the script's steps meanwhile are
+            // past, but what they leave held is held (a press whose release
+            // fell under the game is let go, not held into the next page).
+            if (c.test_pad.id != 0)
+                set_virtual_pad_buttons(c.test_pad, pad_script_held_at(c.script, frame));
             c.script_done_to = frame;
             {
                 std::lock_guard<std::mutex> hold(c.lock);

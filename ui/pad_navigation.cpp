@@ -26,6 +26,9 @@ struct NavFeed {
     // left the game with them): nothing until they are let go.
     NavButtons held_over;
     bool was_active = false;
+    bool was_connected[4] = {false, false, false, false};
+    bool game_was_running = false;
+    double hold_new_pads_until = -1;  // the pads SDL opens again after the game come back within this
     double absent_until[4] = {0, 0, 0, 0};
     std::vector<std::string> pad_names;  // the connected pads of the last frame, as SDL names them
 };
@@ -102,7 +105,11 @@ void feed_pad_navigation(double now, bool window_active) {
     // While the game runs the pads are the game's, even where its window
     // leaves the launcher's in front: nothing here answers them, and what is
     // still held as it ends waits to be let go.
-    window_active = window_active && !game_is_running();
+    bool game_running = game_is_running();
+    if (f.game_was_running && !game_running)
+        f.hold_new_pads_until = now + 3.0;
+    f.game_was_running = game_running;
+    window_active = window_active && !game_running;
     PadReader read = pad_reader();
     PadReading readings[4];
     bool connected[4] = {false, false, false, false};
@@ -133,6 +140,25 @@ void feed_pad_navigation(double now, bool window_active) {
     if (window_active && !f.was_active)
         f.held_over = held;
     f.was_active = window_active;
+    // A pad that comes back with buttons down as SDL opens the pads again
+    // after the game: what it holds at its first read is held over too. (A
+    // pad plugged in at another time is read at once, presses and all.)
+    bool newly[4];
+    bool any_new = false;
+    for (int i = 0; i < 4; ++i) {
+        newly[i] = connected[i] && !f.was_connected[i];
+        any_new |= newly[i];
+        f.was_connected[i] = connected[i];
+    }
+    if (any_new && now < f.hold_new_pads_until) {
+        NavButtons stick = f.stick;
+        NavButtons fresh = nav_buttons_from_pads(readings, newly, 4, &stick);
+        bool* over[] = {&f.held_over.a, &f.held_over.b, &f.held_over.lb, &f.held_over.rb,
+                        &f.held_over.up, &f.held_over.down, &f.held_over.left, &f.held_over.right};
+        const bool now[] = {fresh.a, fresh.b, fresh.lb, fresh.rb, fresh.up, fresh.down, fresh.left, fresh.right};
+        for (int i = 0; i < 8; ++i)
+            *over[i] = *over[i] || now[i];
+    }
     drop_held_over(&held, &f.held_over);
     // Dear ImGui drops events that repeat the key's state, so all are sent.
     io.AddKeyEvent(ImGuiKey_GamepadFaceDown, held.a);

@@ -69,9 +69,10 @@ def trust_ca(ca_der, remove=False):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
 
 
-def package_zip(version="1.5.0", top="ZarvelBrimlet-v1.5.0", names=None, exe_name="ZarvelBrimletLauncher.exe"):
+def package_zip(version="1.5.0", top="ZarvelBrimlet-v1.5.0", names=None, exe_name="ZarvelBrimletLauncher.exe", extra=None):
     """A release package as bytes: one top folder with a port in it (the real
-    launcher exe as the new one), stored so the stand-in can unpack it."""
+    launcher exe as the new one, and `extra` files by their names below the
+    top folder), stored so the stand-in can unpack it."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as z:
         if names is not None:
@@ -82,6 +83,8 @@ def package_zip(version="1.5.0", top="ZarvelBrimlet-v1.5.0", names=None, exe_nam
             z.writestr(top + "/VERSION", version + "\n")
             z.writestr(top + "/notes/new in %s \u00e9t\u00e9.txt" % version, "new\n")
             z.write(LAUNCHER_EXE, top + "/" + exe_name)
+            for name, data in (extra or {}).items():
+                z.writestr(top + "/" + name, data)
     return buffer.getvalue()
 
 

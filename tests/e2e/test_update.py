@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    launcher_pids, run_windows_unit_tests, windows_of
+    launcher_pids, run_windows_unit_tests, windows_of, windows_path
 import ssl
 
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
@@ -106,6 +106,30 @@ class UpdateRun(UpdateRunner):
         self.assertFalse(self.port.exists("build/update/update.zip"))
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(servers.https.requests, [RELEASE_PATH, "/download/v1.5.0/" + PC_PACKAGE])
+
+    def test_an_update_backs_up_the_saves_first_and_leaves_the_card_as_it_was(self):
+        publish()
+        card = os.urandom(512 * 1024)
+        self.port.write("saves/card_a.raw", card, "wb")
+        backups = self.port.path("save backups \u00e9t\u00e9 [x]")
+        code, report = self.update({"ZB_SAVE_BACKUPS": windows_path(backups)})
+        self.assertEqual(code, 0, report)
+        self.assertEqual(self.port.read("saves/card_a.raw", "rb"), card)
+        made = [name for name in os.listdir(backups) if not name.startswith(".partial-")]
+        self.assertEqual(len(made), 1, made)
+        with open(os.path.join(backups, made[0], "card_a.raw"), "rb") as f:
+            self.assertEqual(f.read(), card)
+        with open(os.path.join(backups, made[0], "manifest.txt")) as f:
+            self.assertIn("why before the update to v1.5.0", f.read())
+
+    def test_a_package_with_files_under_saves_is_refused_before_anything_is_unpacked(self):
+        publish(package_zip(extra={"saves/card_a.raw": b"a maintainer's card"}))
+        self.port.write("saves/card_a.raw", b"the player's card", "wb")
+        code, report = self.update()
+        self.assertEqual(code, 1)
+        self.assertIn("saves\\, which are the player's own", report)
+        self.assertEqual(self.port.read("saves/card_a.raw", "rb"), b"the player's card")
+        self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
 
     def test_a_release_zipped_by_libarchive_is_applied(self):
         # As Windows' own tar.exe writes it, to a file and to a pipe: deflated,

@@ -4,8 +4,8 @@
 //   ZB_STANDIN_GAME_UNTIL     a file: it runs until that file exists (at most 5 minutes) instead
 //   ZB_STANDIN_GAME_EXIT      its exit code (default 0)
 //   ZB_STANDIN_GAME_CARD=1    creates saves\card_a.raw (first save: a 512 KiB card)
-//   ZB_STANDIN_GAME_CARD=2    cuts saves\card_a.raw short to 100 bytes and ends as a crash
-//                             (exit code 0xC0000005), as a game dying while it saves
+//   ZB_STANDIN_GAME_CARD=2    cuts saves\card_a.raw short to 100 bytes and ends at once
+//                             (exit code 1), as a game dying while it saves
 //   ZB_STANDIN_GAME_SETTINGS  text it writes over saves\settings.ini ("|" = line feed)
 // The record goes to standin_game.txt in the working folder.
 #include <windows.h>
@@ -48,7 +48,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (card == 2) {
         write_file(root + L"\\saves\\card_a.raw", std::string(100, '\x5A'));
-        return (int)0xC0000005;
+        return 1;
     }
     std::string settings = env_text(L"ZB_STANDIN_GAME_SETTINGS");
     if (!settings.empty()) {

@@ -613,6 +613,22 @@ TEST_F(ControllerNav, AHeldAcrossTheGamesEndOrAPageChangePressesNothing) {
     press(a);
     EXPECT_EQ(g_state.status_text, "Could not start the game.");  // a new press presses
 
+    // The pads are closed under the game and come back after it, one with A
+    // still down (SDL opens them again): that A presses nothing either.
+    g_state.status_text.clear();
+    g_state.game_process.finished = false;
+    connected[0] = false;
+    hold(0);
+    g_state.game_process.finished = true;
+    for (int i = 0; i < 3; ++i)
+        hold(a);  // no pad yet
+    connected[0] = true;
+    for (int i = 0; i < 90; ++i)
+        hold(a);  // back (an empty slot is asked again after a second), A down
+    EXPECT_TRUE(g_state.status_text.empty()) << "a pad that came back with A down pressed: " << g_state.status_text;
+    hold(0);
+    press(a);
+    EXPECT_EQ(g_state.status_text, "Could not start the game.");
 }
 
 // On the installer pages Up and Down read the form in order: down the left
