@@ -98,6 +98,9 @@ void focus_first_control_of_the_page() {
     ImGuiContext& g = *GImGui;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     ImGui::SetNavWindow(window);
+    // From no item: a focus left on a control after the page (the footer's
+    // PLAY) would make Tab's "next" wrap round to the sidebar.
+    ImGui::SetNavID(0, ImGuiNavLayer_Main, window->NavRootFocusScopeId, ImRect());
     ImGui::NavMoveRequestSubmit(ImGuiDir_None, ImGuiDir_Down, ImGuiNavMoveFlags_IsTabbing | ImGuiNavMoveFlags_NoSetNavCursorVisible,
                                 ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
     g.NavTabbingDir = 1;

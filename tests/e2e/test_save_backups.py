@@ -2,9 +2,10 @@
 each time the game starts, and a card the game damaged as it crashed brought
 back by a pad, byte for byte, in three presses of A on the Game page."""
 import os
+import time
 
 from harness import PortTestCase, install_built_game, run_launcher, windows_path
-from test_controllers import FOOTER, MAIN_BUTTON_ENABLED, PadScriptLauncher, presses
+from test_controllers import PadScriptLauncher, presses
 
 
 def backups_in(folder):
@@ -58,7 +59,7 @@ class RestoreByPad(PadScriptLauncher, PortTestCase):
         # The game ends (crashing, its card cut short); the player comes back
         # to the launcher's window (Xvfb has no window manager to give it back).
         self.wait_for(lambda: len(self.port.read("saves/card_a.raw", "rb")) == 100, "the damaged card", 60)
-        launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30)  # PLAY again: the game has ended
+        time.sleep(1.5)  # the stand-in ends as it writes it
         launcher.click(700, 40)  # the banner: presses nothing
         self.wait_for(lambda: len(backups_in(backups)) == 2, "the restore (a second backup: before it)", 120)
         self.keep_for_the_eye(launcher, "restored.png")

@@ -708,3 +708,16 @@ TEST_F(ControllerNav, ThreePressesOfARestoreTheNewestBackup) {
     std::filesystem::remove_all(port);
     std::filesystem::remove_all(backups);
 }
+
+// From a focus after the page (the footer's PLAY), too: Tab's "next" must not wrap to the sidebar.
+TEST_F(ControllerNav, FromPlayInTheFooterRbStillFocusesThePagesFirstControl) {
+    g_state.game_built = g_state.disc_in_baserom = true;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "PLAY"; }));
+    press(rb);
+    press(rb);
+    ASSERT_EQ(g_state.page, Page::game);
+    EXPECT_EQ(focused(), "Glimmerstone gear in the shop (Super Zarvel)");
+    press(down);
+    EXPECT_EQ(focused(), "Restore a backup...");
+}
