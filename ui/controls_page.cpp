@@ -67,7 +67,7 @@ void draw_controls_page(float available_width) {
     const float s = g_state.ui_scale;
     float c = std::min(220 * s, (available_width - 150 * s) * 0.5f);
     section_header("BUTTONS");
-    hint_text("Click a box, then press the key or the controller button you want (Escape cancels; on a controller, hold B). A controller "
+    hint_text("Click a box, then press the key or the controller button you want (Escape cancels). A controller "
               "that is not recognised cannot be read here: pick its button from the list (\xE2\x96\xBE). Used the "
               "next time the game starts.");
     std::vector<std::string> names = controller_names();

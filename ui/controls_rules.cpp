@@ -15,7 +15,8 @@ std::string navigation_hint(PadStyle style) {
     std::string cancel = style == PadStyle::nintendo ? pad_button_label(0, style) : pad_button_label(1, style);
     auto bare = [](std::string label) { return label.substr(0, label.find(" (")); };
     return "In the launcher: D-pad or left stick moves, " + bare(confirm) + " presses, " + bare(cancel) +
-           " backs out, " + pad_button_label(4, style) + " / " + pad_button_label(5, style) + " switch pages.";
+           " backs out, " + pad_button_label(4, style) + " / " + pad_button_label(5, style) +
+           " switch pages; hold " + bare(cancel) + " to leave a box waiting for a button.";
 }
 
 std::string always_hint(PadStyle style) {

@@ -45,7 +45,7 @@ class InstallThenPlay(PortTestCase):
         self.assertTrue(self.port.exists("baserom/My Disc.iso"))
         self.assertIn("ZB_NOPAUSE: 1\n", self.port.read("standin_powershell.txt"))
 
-        os.makedirs(self.port.path("build/launcher"))
+        os.makedirs(self.port.path("build/launcher"), exist_ok=True)  # a build may have made it (last_setup.txt)
         code = run_launcher(self.port, {"ZB_LAUNCHER_TEST": "20;fov=90,key.A=K,show_fps=1"})
         self.assertEqual(code, 0)
         lines = self.port.read("build/launcher/test.txt").splitlines()
@@ -142,7 +142,7 @@ class DiscCheckedFirst(PortTestCase):
 
 class PlaySelfTest(PortTestCase):
     def test_game_that_cannot_start(self):
-        os.makedirs(self.port.path("build/launcher"))
+        os.makedirs(self.port.path("build/launcher"), exist_ok=True)  # a build may have made it (last_setup.txt)
         self.assertEqual(run_launcher(self.port, {"ZB_LAUNCHER_TEST": "5"}), 0)
         lines = self.port.read("build/launcher/test.txt").splitlines()
         self.assertEqual(lines[1], "PLAY: Could not start the game.")
@@ -150,7 +150,7 @@ class PlaySelfTest(PortTestCase):
         self.assertTrue(lines[3].endswith('; status "Could not start the game."'))
 
     def test_game_past_the_time_limit_is_stopped(self):
-        os.makedirs(self.port.path("build/launcher"))
+        os.makedirs(self.port.path("build/launcher"), exist_ok=True)  # a build may have made it (last_setup.txt)
         os.makedirs(self.port.path("build/host-mingw"))
         shutil.copy(os.path.join(STANDINS, "zarvelbrimlet_standin.exe"),
                     self.port.path("build/host-mingw/zarvelbrimlet.exe"))

@@ -80,14 +80,14 @@ TEST_F(ControlsPage, NamesTheConnectedControllersAndTheirButtonsAsPrinted) {
         const char* back;
     } cases[] = {
         {{"Xbox Series X Controller"}, PadStyle::xbox, "Connected controller: Xbox Series X Controller.",
-         "In the launcher: D-pad or left stick moves, A presses, B backs out, LB / RB switch pages.", "A (bottom)",
+         "In the launcher: D-pad or left stick moves, A presses, B backs out, LB / RB switch pages; hold B to leave a box waiting for a button.", "A (bottom)",
          "LT", "the controller's Back held"},
         {{"PS5 Controller", "Pro Controller"}, PadStyle::playstation,
          "Connected controllers: PS5 Controller, Pro Controller.",
-         "In the launcher: D-pad or left stick moves, Cross presses, Circle backs out, L1 / R1 switch pages.",
+         "In the launcher: D-pad or left stick moves, Cross presses, Circle backs out, L1 / R1 switch pages; hold Circle to leave a box waiting for a button.",
          "Cross (bottom)", "L2", "the controller's Create held"},
         {{"Pro Controller"}, PadStyle::nintendo, "Connected controller: Pro Controller.",
-         "In the launcher: D-pad or left stick moves, A presses, B backs out, L / R switch pages.", "B (bottom)", "ZL",
+         "In the launcher: D-pad or left stick moves, A presses, B backs out, L / R switch pages; hold B to leave a box waiting for a button.", "B (bottom)", "ZL",
          "the controller's Minus held"},
     };
     for (const auto& c : cases) {
