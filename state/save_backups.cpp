@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <sstream>
 
 #include "base/ntfs_names.h"
 #include "base/paths.h"
@@ -136,11 +135,13 @@ std::string manifest_text(const BackupManifest& m) {
 
 bool read_manifest(const std::string& text, BackupManifest* m) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
+        start = end == std::string::npos ? text.size() : end + 1;
     }
     if (lines.size() < 5 || lines[0] != "Zarvel Brimlet save backup" || lines.back() != "end")
         return false;
