@@ -2,6 +2,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "state/folder_status.h"
 #include "state/launcher_state.h"
 
 namespace {
@@ -34,6 +35,10 @@ bool chosen_disc_blocks() {
 // still lacks, else the build.
 FocusStep step_after_choice(FinderKind kind) {
     if (kind == FinderKind::disc && chosen_disc_blocks())
+        return FocusStep::select_disc;
+    // An image whose last build failed: A must not build from it again (its
+    // check may end after the failure, under a loaded machine long after).
+    if (kind == FinderKind::disc && last_build_failed_from(g_state.disc_image_path))
         return FocusStep::select_disc;
     if (g_state.mode == SwitchInstaller && kind != FinderKind::sd_folder && g_state.sd_root.empty())
         return FocusStep::sd_card;

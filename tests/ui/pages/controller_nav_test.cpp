@@ -21,6 +21,7 @@
 #include "ui/pad_navigation.h"
 #include "ui/page_shell.h"
 #include "ui/questions.h"
+#include "ui/focus_road.h"
 #include "ui/finder.h"
 #include "ui/shell_actions.h"
 #include "state/backup_duties.h"
@@ -720,4 +721,20 @@ TEST_F(ControllerNav, FromPlayInTheFooterRbStillFocusesThePagesFirstControl) {
     EXPECT_EQ(focused(), "Glimmerstone gear in the shop (Super Zarvel)");
     press(down);
     EXPECT_EQ(focused(), "Restore a backup...");
+}
+
+// A disc check that ends after a failed build from that image sends the
+// focus to "Select disc...", never to INSTALL AND PLAY and the same build again.
+TEST_F(ControllerNav, AfterAFailedBuildTheImagesCheckLeadsToAnotherDisc) {
+    g_state.disc_image_path = L"C:\\Downloads\\bad dump [1] \u00e9.iso";
+    note_build_outcome(Failed, g_state.disc_image_path);
+    g_state.setup_state = Failed;
+    ui.frame();
+    ui.frame();
+    ask_focus_after_choice(FinderKind::disc);
+    ui.frame();
+    ui.frame();
+    EXPECT_EQ(focused(), "Select disc...");
+    note_build_outcome(Succeeded, g_state.disc_image_path);
+    g_state.failed_build_discs.clear();
 }
