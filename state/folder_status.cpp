@@ -29,6 +29,9 @@ void check_game_folder() {
     g_state.baserom_disc_path = found ? root_path(L"baserom\\" + disc.name) : std::wstring();
     g_state.disc_in_baserom = !g_state.baserom_disc_path.empty();
     g_state.save_card_present = path_exists(root_path(L"saves\\card_a.raw"));
+    g_state.save_card_size = 0;
+    if (g_state.save_card_present)
+        file_size(root_path(L"saves\\card_a.raw"), &g_state.save_card_size);
     g_state.setup_script_present = path_exists(root_path(L"setup\\setup.ps1"));
 }
 

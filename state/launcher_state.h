@@ -81,6 +81,7 @@ struct LauncherState {
     bool game_built = false;
     bool disc_in_baserom = false;
     bool save_card_present = false;
+    uint64_t save_card_size = 0;  // card_a.raw's size when present
     bool setup_script_present = false;
     std::wstring baserom_disc_path;
 

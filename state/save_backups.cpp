@@ -207,11 +207,19 @@ bool card_size_is_sound(uint64_t size) {
     return size % 8192 == 0 && size >= 512 * 1024 && size <= 16 * 1024 * 1024;
 }
 
+const SavedFile* card_in(const BackupManifest& manifest) {
+    for (const SavedFile& file : manifest.files)
+        if (lower_ascii(utf16_to_utf8(file.relative)) == "card_a.raw")
+            return &file;
+    return nullptr;
+}
+
 int newest_with_a_sound_card(const std::vector<SaveBackup>& backups) {
-    for (size_t i = 0; i < backups.size(); ++i)
-        for (const SavedFile& file : backups[i].manifest.files)
-            if (lower_ascii(utf16_to_utf8(file.relative)) == "card_a.raw" && card_size_is_sound(file.size))
-                return (int)i;
+    for (size_t i = 0; i < backups.size(); ++i) {
+        const SavedFile* card = card_in(backups[i].manifest);
+        if (card && card_size_is_sound(card->size))
+            return (int)i;
+    }
     return -1;
 }
 

@@ -58,6 +58,8 @@ std::string save_backups_summary(const std::vector<SaveBackup>& backups);
 // A GameCube memory card's image: a whole number of 8 KiB blocks, from the
 // smallest card (512 KiB) to the largest (16 MiB).
 bool card_size_is_sound(uint64_t size);
+// The backup's card_a.raw, or null when it holds none.
+const SavedFile* card_in(const BackupManifest& manifest);
 // The newest backup whose card_a.raw is sound, or -1.
 int newest_with_a_sound_card(const std::vector<SaveBackup>& backups);
 

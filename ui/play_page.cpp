@@ -75,9 +75,8 @@ void ready_check(float column) {
         }
     } else
         check_line(false, "No disc image in baserom\\ (run the install again)");
-    uint64_t card_size = 0;
-    bool card_damaged = g_state.save_card_present && file_size(root_path(L"saves\\card_a.raw"), &card_size) &&
-                        !card_size_is_sound(card_size);
+    // Read with the folder's other facts, not in every frame.
+    bool card_damaged = g_state.save_card_present && !card_size_is_sound(g_state.save_card_size);
     check_line(!card_damaged,
                g_state.save_card_present ? "Saves found (saves\\card_a.raw)" : "No saves yet (made when you first save)");
     damaged_card_row();

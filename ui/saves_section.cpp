@@ -50,10 +50,8 @@ std::string local_time_text(int64_t when) {
 
 // 1: the backup's card differs from the one in place, 0: the same, -1: it has none.
 int card_against_current(const SaveBackup& backup, const std::string& current) {
-    for (const SavedFile& file : backup.manifest.files)
-        if (lower_ascii(utf16_to_utf8(file.relative)) == "card_a.raw")
-            return file.sha256 == current ? 0 : 1;
-    return -1;
+    const SavedFile* card = card_in(backup.manifest);
+    return !card ? -1 : card->sha256 == current ? 0 : 1;
 }
 
 void open_list() {
@@ -169,8 +167,8 @@ std::string backup_line(const std::string& when, const std::string& why, uint64_
 }
 
 void damaged_card_row() {
-    uint64_t size = 0;
-    if (!file_size(root_path(L"saves\\card_a.raw"), &size) || card_size_is_sound(size))
+    uint64_t size = g_state.save_card_size;
+    if (!g_state.save_card_present || card_size_is_sound(size))
         return;
     ImGui::TextColored(colours::error, "The memory card saves\\card_a.raw looks damaged (%s: not a memory card's size).",
                        size_text(size).c_str());

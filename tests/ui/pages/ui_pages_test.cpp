@@ -12,6 +12,7 @@
 
 #include "base/platform.h"
 #include "state/backup_duties.h"
+#include "state/folder_status.h"
 #include "support/crash_report.h"
 #include "support/support_file.h"
 
@@ -565,7 +566,8 @@ TEST_F(Pages, ADamagedCardIsNoticedAndTheNewestSoundBackupOffered) {
     std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(700, '\x22');
     ASSERT_TRUE(back_up_before("before the game started").made);  // a damaged card backed up too: never offered
     std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(100, '\x33');
-    g_state.game_built = g_state.disc_in_baserom = g_state.save_card_present = true;
+    check_game_folder();  // the launcher reads the card's size with the folder's facts
+    g_state.game_built = g_state.disc_in_baserom = true;
     ui.frame();
     EXPECT_TRUE(ui.shows("The memory card saves\\card_a.raw looks damaged (100 bytes: not a memory card's size)."));
     ASSERT_TRUE(ui.click("Restore the newest sound backup"));
