@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-FLOORS = ["base", "hashes", "disc", "config", "process", "search", "state",
+FLOORS = ["base", "hashes", "archive", "disc", "config", "process", "search", "state",
           "pads", "update", "support", "ui", "app"]
 # Third-party headers by the prefix of their include, and who may use them.
 LIBRARIES = {"imgui": {"ui", "app"}, "backends/": {"ui"}, "SDL3/": {"pads"}}

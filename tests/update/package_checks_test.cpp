@@ -12,7 +12,7 @@
 
 #include "tests/helpers/zip_fixture.h"
 #include "update/package_checks.h"
-#include "update/zip_names.h"
+#include "archive/zip_names.h"
 
 namespace {
 bool zip_ok(const std::string& zip, ReleaseZipFacts* facts = nullptr) {
