@@ -65,6 +65,8 @@ std::string stamp_of(int64_t when) {
     return text;
 }
 
+}  // namespace
+
 bool make_folders(const std::wstring& path) {
     // Each level from the top: create_folder makes one.
     for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
@@ -72,6 +74,8 @@ bool make_folders(const std::wstring& path) {
     create_folder(path);
     return folder_exists(path);
 }
+
+namespace {
 
 // A new folder with the saves' files and the manifest, renamed into place at the end.
 bool write_backup(const std::wstring& saves_folder, const std::wstring& backups, const BackupManifest& manifest,
@@ -282,13 +286,30 @@ BackupOutcome back_up_saves(const std::wstring& saves_folder, const std::wstring
     return outcome;
 }
 
-BackupOutcome restore_save_backup(const SaveBackup& backup, const std::wstring& saves_folder,
-                                  const std::wstring& backups, const std::string& launcher_version, int64_t now) {
-    BackupOutcome first = back_up_saves(saves_folder, backups, "before a restore", launcher_version, now);
+BackupOutcome put_saves_in_place(const std::vector<std::pair<std::wstring, std::string>>& files,
+                                 const std::wstring& saves_folder, const std::wstring& backups, const std::string& why,
+                                 const std::string& launcher_version, int64_t now) {
+    BackupOutcome first = back_up_saves(saves_folder, backups, why, launcher_version, now);
     if (first.failed) {
-        first.line += " Nothing was restored.";
+        first.line += " Nothing was put in place.";
         return first;
     }
+    BackupOutcome outcome;
+    for (const auto& file : files) {
+        std::wstring target = saves_folder + L"\\" + file.first;
+        make_folders(target.substr(0, target.rfind(L'\\')));
+        if (!write_file_replacing(target, file.second)) {
+            outcome.failed = true;
+            outcome.line = "saves\\" + utf16_to_utf8(file.first) + " could not be written; the saves as they were are in the newest backup.";
+            return outcome;
+        }
+    }
+    outcome.made = true;
+    return outcome;
+}
+
+BackupOutcome restore_save_backup(const SaveBackup& backup, const std::wstring& saves_folder,
+                                  const std::wstring& backups, const std::string& launcher_version, int64_t now) {
     BackupOutcome outcome;
     // Every file read and checked before the first is written.
     std::vector<std::pair<std::wstring, std::string>> files;
@@ -301,16 +322,8 @@ BackupOutcome restore_save_backup(const SaveBackup& backup, const std::wstring& 
         }
         files.push_back({file.relative, bytes});
     }
-    for (const auto& file : files) {
-        std::wstring target = saves_folder + L"\\" + file.first;
-        make_folders(target.substr(0, target.rfind(L'\\')));
-        if (!write_file_replacing(target, file.second)) {
-            outcome.failed = true;
-            outcome.line = "saves\\" + utf16_to_utf8(file.first) + " could not be written; the saves before the restore are in the newest backup.";
-            return outcome;
-        }
-    }
-    outcome.made = true;
-    outcome.line = "Restored the backup made " + backup.manifest.why + ".";
+    outcome = put_saves_in_place(files, saves_folder, backups, "before a restore", launcher_version, now);
+    if (outcome.made)
+        outcome.line = "Restored the backup made " + backup.manifest.why + ".";
     return outcome;
 }

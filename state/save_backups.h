@@ -32,6 +32,8 @@ bool same_saves(std::vector<SavedFile> a, std::vector<SavedFile> b);
 // backups\<the port folder's name> <8 hex digits of its whole path>.
 // ZB_SAVE_BACKUPS names the folder instead (tests).
 std::wstring save_backups_folder();
+// Makes a folder and those above it; true when it is there.
+bool make_folders(const std::wstring& path);
 // The player's files of saves\ as they are now.
 std::vector<SavedFile> current_saves(const std::wstring& saves_folder);
 
@@ -67,6 +69,11 @@ int newest_with_a_sound_card(const std::vector<SaveBackup>& backups);
 // kept-backups rules; `now` in seconds since 1970.
 BackupOutcome back_up_saves(const std::wstring& saves_folder, const std::wstring& backups, const std::string& why,
                             const std::string& launcher_version, int64_t now);
+// Writes `files` (below saves\, with their bytes) into saves\, each whole or
+// not at all, after backing up the saves as they are ("before a restore").
+BackupOutcome put_saves_in_place(const std::vector<std::pair<std::wstring, std::string>>& files,
+                                 const std::wstring& saves_folder, const std::wstring& backups, const std::string& why,
+                                 const std::string& launcher_version, int64_t now);
 // Puts a backup's files in place, each whole or not at all, after backing up
 // the saves as they are (so a restore can itself be undone).
 BackupOutcome restore_save_backup(const SaveBackup& backup, const std::wstring& saves_folder,
