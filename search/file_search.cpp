@@ -78,7 +78,10 @@ bool name_wanted(FinderKind kind, const std::wstring& name) {
                ends_with(name, L".bmp");
     case FinderKind::prod_keys:
         return ends_with(name, L".keys");
+    case FinderKind::saves_zip:
+        return ends_with(name, L".zip");
     case FinderKind::sd_folder:
+    case FinderKind::save_location:
         return false;
     }
     return false;
@@ -167,6 +170,8 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                     found.size = item.size;
                     found.modified = item.modified;
                     found.good = kind != FinderKind::prod_keys || folded(item.name) == L"prod.keys";
+                    if (kind == FinderKind::saves_zip && folded(item.name).rfind(L"zarvel brimlet saves", 0) == 0)
+                        found.check = "saves export";
                 }
                 std::lock_guard<std::mutex> hold(search->lock);
                 search->found.push_back(found);

@@ -16,7 +16,9 @@
 
 #include "base/platform.h"
 
-enum class FinderKind { disc, sd_folder, picture, prod_keys };
+// save_location: a folder to write into (browsed only); saves_zip: an
+// export of the saves to import.
+enum class FinderKind { disc, sd_folder, picture, prod_keys, save_location, saves_zip };
 
 // A folder and how many folder levels below it are looked into (0: only
 // its own entries).

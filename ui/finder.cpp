@@ -63,6 +63,7 @@ struct Finder {
     float whole_height = 0;               // the room it took at the panel's bottom, last frame
     std::vector<std::pair<std::string, std::wstring>> places;  // looked up when the places are shown
     std::string warning;
+    bool focus_use_folder = false;  // a folder to write into was opened: "Use this folder" takes the focus
     // Focus on the first good entry as soon as there is one, unless the player has moved.
     bool player_moved = false;
     bool first_focused = false;  // the first good entry has had the focus
@@ -88,6 +89,8 @@ const char* title_of(FinderKind kind) {
     case FinderKind::sd_folder: return "FIND YOUR SWITCH SD CARD";
     case FinderKind::picture: return "FIND A PICTURE";
     case FinderKind::prod_keys: return "FIND YOUR PROD.KEYS";
+    case FinderKind::save_location: return "CHOOSE WHERE THE SAVES GO";
+    case FinderKind::saves_zip: return "FIND THE SAVES TO IMPORT";
     default: return "FIND YOUR DISC IMAGE";
     }
 }
@@ -330,6 +333,10 @@ void cancel_folder_listing(Finder& f) {
 void open_folder(Finder& f, const std::wstring& folder, const std::wstring& focus_name = L"") {
     f.folder = folder;
     f.focus_first_listed = true;
+    if (f.kind == FinderKind::save_location && !folder.empty() && focus_name.empty()) {
+        f.focus_first_listed = false;
+        f.focus_use_folder = true;
+    }
     f.focus_name = focus_name;
     f.player_moved = false;
     f.folder_items.clear();
@@ -419,7 +426,9 @@ void browse_list(Finder& f, float width, float height) {
             if (f.focus_first_listed && f.folder_listed && !f.player_moved) {
                 for (int i = 0; i < (int)f.folder_items.size() && focus_index < 0; ++i) {
                     const ListedEntry& item = f.folder_items[i];
-                    bool usable = item.is_folder || ((!f.folder_looked[i] || f.folder_marks[i].good) &&
+                    // A file of a kind that gets no look (a picture, a zip) is listed because it may be used.
+                    bool usable = item.is_folder || !listing_looks_at(f.kind, item) ||
+                                  ((!f.folder_looked[i] || f.folder_marks[i].good) &&
                                                      !(f.kind == FinderKind::disc &&
                                                        last_build_failed_from(joined(f.folder, item.name))));
                     if (!f.focus_name.empty() ? ntfs_path_key(utf16_to_utf8(item.name)) == ntfs_path_key(utf16_to_utf8(f.focus_name))
@@ -502,6 +511,8 @@ bool system_dialog(FinderKind kind, std::wstring* path) {
     case FinderKind::sd_folder: return pick_folder(L"Select your Switch SD card (its top folder)", path);
     case FinderKind::picture: return pick_file(FileKind::picture, path);
     case FinderKind::prod_keys: return pick_file(FileKind::prod_keys, path);
+    case FinderKind::save_location: return pick_folder(L"Choose where the saves go", path);
+    case FinderKind::saves_zip: return pick_file(FileKind::saves_zip, path);
     default: return pick_file(FileKind::disc, path);
     }
 }
@@ -548,6 +559,13 @@ void open_finder(FinderKind kind, std::wstring* target, bool by_pad) {
     f.by_pad = by_pad;
     f.kind = kind;
     f.target = target;
+    if (kind == FinderKind::save_location) {
+        // A folder to write into: nothing to search for, the places at once.
+        f.search = no_file_search();
+        f.browsing = true;
+        open_folder(f, L"");
+        return;
+    }
     start_search(f);
 }
 
@@ -589,6 +607,7 @@ void close_finder() {
     f.focused_whole.clear();
     f.places.clear();
     f.warning.clear();
+    f.focus_use_folder = false;
     f.player_moved = false;
     f.first_focused = false;
     f.browse_focused = false;
@@ -628,14 +647,28 @@ void draw_finder(float width, float height) {
         snprintf(count, sizeof count, "Looking... %zu entries so far.", entries);
     else
         snprintf(count, sizeof count, "Looked at %zu entries.", entries);
-    hint_text((std::string(count) + (stopped.empty() ? "" : " " + stopped)).c_str());
+    if (f.kind == FinderKind::save_location)
+        hint_text("Open a folder (a USB stick, an SD card, Documents...), then \"Use this folder\".");
+    else
+        hint_text((std::string(count) + (stopped.empty() ? "" : " " + stopped)).c_str());
     if (!f.warning.empty())
         ImGui::TextColored(colours::error, "%s", f.warning.c_str());
 
     // The buttons take no first focus of their own: the list's usable entry
     // gets it, or "Browse folders" once a search found nothing usable.
     ImGui::PushItemFlag(ImGuiItemFlags_NoNavDefaultFocus, true);
-    bool browse = ImGui::Button(f.browsing ? "Back to the found ones" : "Browse folders");
+    // One row of buttons; where the saves go has no found ones to go back to.
+    bool row_started = false;
+    auto next_in_row = [&row_started] {
+        if (row_started)
+            ImGui::SameLine();
+        row_started = true;
+    };
+    bool browse = false;
+    if (f.kind != FinderKind::save_location) {
+        next_in_row();
+        browse = ImGui::Button(f.browsing ? "Back to the found ones" : "Browse folders");
+    }
     if (!f.browsing && f.search->done && !f.player_moved && !f.first_focused && !f.browse_focused &&
         !any_usable_found(f)) {
         ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
@@ -648,17 +681,25 @@ void draw_finder(float width, float height) {
     }
     bool use_dialog = false;
     if (!f.by_pad) {
-        ImGui::SameLine();
+        next_in_row();
         use_dialog = ImGui::Button("Use the Windows dialog...");
     }
-    if (f.kind == FinderKind::sd_folder && f.browsing && !f.folder.empty()) {
-        ImGui::SameLine();
-        if (ImGui::Button("Use this folder")) {
+    bool folder_choice = f.kind == FinderKind::sd_folder || f.kind == FinderKind::save_location;
+    if (folder_choice && f.browsing && !f.folder.empty()) {
+        next_in_row();
+        bool use = ImGui::Button("Use this folder");
+        // Where the saves go: the folder just opened is the likely choice.
+        if (f.kind == FinderKind::save_location && f.focus_use_folder) {
+            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+            ImGui::SetNavCursorVisible(true);
+            f.focus_use_folder = false;
+        }
+        if (use) {
             std::wstring folder = f.folder;
             choose(f, folder);
         }
     }
-    ImGui::SameLine();
+    next_in_row();
     bool close = ImGui::Button("Close");
     ImGui::PopItemFlag();
     if (f.by_pad)

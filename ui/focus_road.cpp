@@ -34,6 +34,8 @@ bool chosen_disc_blocks() {
 // known): another disc when the build cannot use it, else what the page
 // still lacks, else the build.
 FocusStep step_after_choice(FinderKind kind) {
+    if (kind == FinderKind::save_location || kind == FinderKind::saves_zip)
+        return FocusStep::none;  // the saves section's own step follows
     if (kind == FinderKind::disc && chosen_disc_blocks())
         return FocusStep::select_disc;
     // An image whose last build failed: A must not build from it again (its

@@ -15,6 +15,8 @@
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
 #include "state/saved_files.h"
+#include "state/saves_archive.h"
+#include "ui/finder.h"
 #include "ui/outside_windows.h"
 #include "ui/widgets.h"
 
@@ -28,6 +30,8 @@ struct SavesSection {
     std::vector<SaveBackup> backups;  // read as the list opens
     std::string current_card;         // card_a.raw's SHA-256 now ("" when there is none)
     size_t chosen = 0;
+    std::wstring export_folder;  // the pickers' choices, acted on in the next frame
+    std::wstring import_zip;
 };
 
 SavesSection& section() {
@@ -64,6 +68,24 @@ void open_list() {
     s.focus_newest = true;
 }
 
+// What the last backup, restore, export or import did, wrapped: it may name a long path.
+void backup_note_line() {
+    if (g_state.backup_note.empty())
+        return;
+    ImGui::PushStyleColor(ImGuiCol_Text, g_state.backup_failed ? colours::error : colours::muted);
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(g_state.backup_note.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+}
+
+void reread_saves() {
+    // What the game and the pages read of saves\ is read again.
+    load_settings();
+    load_bindings();
+    check_game_folder();
+}
+
 void restore_chosen() {
     SavesSection& s = section();
     if (s.chosen >= s.backups.size())
@@ -77,11 +99,33 @@ void restore_chosen() {
                                                 g_state.launcher_version, wall_clock_seconds());
     g_state.backup_note = outcome.line;
     g_state.backup_failed = outcome.failed;
-    if (outcome.made) {
-        // What the game and the pages read of saves\ is read again.
-        load_settings();
-        load_bindings();
-        check_game_folder();
+    if (outcome.made)
+        reread_saves();
+}
+
+// The export or import a picker chose, once it has chosen.
+void move_chosen_saves() {
+    SavesSection& s = section();
+    if (!s.export_folder.empty()) {
+        SavesMove move = export_saves(root_path(L"saves"), s.export_folder, g_state.launcher_version,
+                                      wall_clock_seconds());
+        g_state.backup_note = move.line;
+        g_state.backup_failed = !move.done;
+        s.export_folder.clear();
+    }
+    if (!s.import_zip.empty()) {
+        if (launcher_busy() || update_in_progress()) {
+            g_state.backup_note = "Close the game (or wait for the build) first: nothing was imported.";
+            g_state.backup_failed = true;
+        } else {
+            SavesMove move = import_saves(s.import_zip, root_path(L"saves"), save_backups_folder(),
+                                          g_state.launcher_version, wall_clock_seconds());
+            g_state.backup_note = move.line;
+            g_state.backup_failed = !move.done;
+            if (move.done)
+                reread_saves();
+        }
+        s.import_zip.clear();
     }
 }
 
@@ -189,15 +233,15 @@ void damaged_card_row() {
         }
     }
     ImGui::EndDisabled();
-    if (!g_state.backup_note.empty())
-        ImGui::TextColored(g_state.backup_failed ? colours::error : colours::muted, "%s", g_state.backup_note.c_str());
+    backup_note_line();
     draw_list_popup();
 }
 
 void draw_saves_section() {
     section_header("SAVES");
     hint_text("Your memory card and settings live in the saves folder here. The launcher backs them up (outside this "
-              "folder) before every build, each time the game starts and before an update.");
+              "folder) before every build, each time the game starts and before an update. Export saves makes one zip "
+              "of them to move to another PC or a Steam Deck, where Import saves puts them in place.");
     bool busy = launcher_busy() || update_in_progress();
     ImGui::BeginDisabled(busy);
     if (ImGui::Button("Restore a backup..."))
@@ -208,10 +252,17 @@ void draw_saves_section() {
         create_folder(root_path(L"saves"));
         open_outside(root_path(L"saves"));
     }
+    // To another PC or a Steam Deck: one zip, and back.
+    SavesSection& s = section();
+    ImGui::BeginDisabled(busy);
+    picker_button("Export saves...", FinderKind::save_location, &s.export_folder);
+    ImGui::SameLine();
+    picker_button("Import saves...", FinderKind::saves_zip, &s.import_zip);
+    ImGui::EndDisabled();
+    move_chosen_saves();
     if (busy)
-        hint_text("Close the game (or wait for the build) to restore a backup.");
-    if (!g_state.backup_note.empty())
-        ImGui::TextColored(g_state.backup_failed ? colours::error : colours::muted, "%s", g_state.backup_note.c_str());
+        hint_text("Close the game (or wait for the build) to restore, export or import saves.");
+    backup_note_line();
     draw_list_popup();
 }
 

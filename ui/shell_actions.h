@@ -8,7 +8,7 @@
 
 void open_in_shell(const std::wstring& path_or_address);
 
-enum class FileKind { disc, picture, prod_keys };
+enum class FileKind { disc, picture, prod_keys, saves_zip };
 // The file picker of that kind (its filter and title); false when it was
 // closed without a choice. Paths of any length come back whole.
 bool pick_file(FileKind kind, std::wstring* path);

@@ -18,6 +18,7 @@ static const wchar_t* file_filter(FileKind kind) {
     case FileKind::picture:
         return L"Pictures (*.png;*.jpg;*.jpeg;*.ico;*.bmp)\0*.png;*.jpg;*.jpeg;*.ico;*.bmp\0";
     case FileKind::prod_keys: return L"prod.keys\0*.keys\0All files (*.*)\0*.*\0";
+    case FileKind::saves_zip: return L"Saves exports (*.zip)\0*.zip\0All files (*.*)\0*.*\0";
     default: return L"GameCube disc image (*.iso;*.gcm)\0*.iso;*.gcm\0All files (*.*)\0*.*\0";
     }
 }

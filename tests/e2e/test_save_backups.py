@@ -1,11 +1,12 @@
 """The player's saves backed up outside the port folder before a build and
-each time the game starts, and a card the game damaged as it crashed brought
-back by a pad, byte for byte, in three presses of A on the Game page."""
+each time the game starts, a card the game damaged as it crashed brought
+back by a pad, byte for byte, in three presses of A on the Game page, and
+the saves moved to another port folder by pad through one zip."""
 import os
 import time
 
-from harness import PortTestCase, install_built_game, run_launcher, windows_path
-from test_controllers import PadScriptLauncher, presses
+from harness import Port, PortTestCase, install_built_game, run_launcher, windows_path
+from test_controllers import PadScriptLauncher, cycle, presses
 
 
 def backups_in(folder):
@@ -65,3 +66,75 @@ class RestoreByPad(PadScriptLauncher, PortTestCase):
         self.keep_for_the_eye(launcher, "restored.png")
         self.wait_for(lambda: self.port.read("saves/card_a.raw", "rb") == card, "the card back, byte for byte", 30)
         self.assertEqual([why for _, why in backups_in(backups)], ["before the game started", "before a restore"])
+
+
+class MoveSavesByPad(PadScriptLauncher, PortTestCase):
+    """Saves exported from one port folder by pad (Export saves..., the
+    Downloads place, Use this folder) and imported into another one (Import
+    saves..., the zip the finder found): the card comes over byte for byte,
+    the other port's own saves are backed up first, and the zip is an
+    ordinary one."""
+
+    def test_export_then_import_into_another_port_folder(self):
+        import shutil
+        import uuid
+        import zipfile
+        from test_finder_road import user_folder
+
+        downloads, downloads_on_windows = user_folder("Downloads")
+        before = set(os.listdir(downloads))
+        card = os.urandom(512 * 1024)
+        self.port.write("saves/card_a.raw", card, "wb")
+        self.port.write("saves/settings.ini", "fov=95\n")
+        backups = self.port.root + " backups"
+        self.addCleanup(lambda: os.path.isdir(backups) and shutil.rmtree(backups))
+        # The Game page (RB twice), down past "Restore a backup..." to "Export
+        # saves...", A: the finder at the places with Downloads first, A opens
+        # it with "Use this folder" focused, A writes the zip there.
+        script = presses("rightshoulder", "rightshoulder", "dpdown", "dpdown", "a", "a", "a", gap=40)
+        launcher = self.launcher(script, {"ZB_SAVE_BACKUPS": windows_path(backups)})
+
+        def exported():
+            return [name for name in set(os.listdir(downloads)) - before
+                    if name.startswith("Zarvel Brimlet saves ") and name.endswith(".zip")]
+        self.wait_for(lambda: exported(), "the zip in Downloads", 90)
+        made = os.path.join(downloads, exported()[0])
+        self.addCleanup(lambda: os.path.exists(made) and os.remove(made))
+        self.keep_for_the_eye(launcher, "exported.png")
+        launcher.kill()
+        with zipfile.ZipFile(made) as archive:  # what any tool opens
+            self.assertIsNone(archive.testzip())
+            self.assertEqual(sorted(archive.namelist()), ["manifest.txt", "saves/card_a.raw", "saves/settings.ini"])
+            self.assertEqual(archive.read("saves/card_a.raw"), card)
+
+        # Carried over to a folder with a blank, non-ASCII letters and [ ].
+        stick = os.path.join(downloads, "zb stick [\u00e9] \u65e5 %s" % uuid.uuid4().hex[:8])
+        os.makedirs(stick)
+        self.addCleanup(shutil.rmtree, stick, True)
+        carried = os.path.join(stick, os.path.basename(made))
+        shutil.move(made, carried)
+
+        other = Port()
+        self.addCleanup(other.remove)
+        their_card = os.urandom(512 * 1024)
+        other.write("saves/card_a.raw", their_card, "wb")
+        other_backups = other.root + " backups \u00e9t\u00e9 [x]"
+        self.addCleanup(lambda: os.path.isdir(other_backups) and shutil.rmtree(other_backups))
+        # "Import saves..." is right of "Export saves...". A opens the finder;
+        # A again and again until the zip it finds has the focus (a loaded
+        # machine's search may take a while; an A before it presses nothing).
+        script = presses("rightshoulder", "rightshoulder", "dpdown", "dpdown", "dpright", gap=40)
+        script += cycle(["a"], 700, 20000, hold=4, gap=120)
+        self.port, mine = other, self.port
+        try:
+            launcher = self.launcher(script, {"ZB_SAVE_BACKUPS": windows_path(other_backups)})
+        finally:
+            self.port = mine
+        self.wait_for(lambda: other.read("saves/card_a.raw", "rb") == card, "the card imported, byte for byte", 120)
+        self.wait_for(lambda: other.exists("saves/settings.ini"), "settings.ini imported", 30)
+        self.assertEqual(other.read("saves/settings.ini"), "fov=95\n")
+        kept = backups_in(other_backups)
+        self.assertEqual(kept[0][1], "before an import", kept)
+        with open(os.path.join(other_backups, kept[0][0], "card_a.raw"), "rb") as f:
+            self.assertEqual(f.read(), their_card)
+        self.keep_for_the_eye(launcher, "imported.png")

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/paths.h"
 #include "base/platform.h"
@@ -25,6 +26,7 @@
 #include "ui/finder.h"
 #include "ui/shell_actions.h"
 #include "state/backup_duties.h"
+#include "state/save_backups.h"
 #include "state/folder_status.h"
 
 namespace {
@@ -708,6 +710,74 @@ TEST_F(ControllerNav, ThreePressesOfARestoreTheNewestBackup) {
     g_state.backup_note.clear();
     std::filesystem::remove_all(port);
     std::filesystem::remove_all(backups);
+}
+
+// Saves moved to another machine by pad alone: "Export saves..." opens the
+// finder at the places, the folder opened offers "Use this folder" at once;
+// "Import saves..." lists the zip in that folder focused, and A puts its
+// saves in place after backing up the ones there.
+TEST_F(ControllerNav, SavesGoOutAndComeBackInByPad) {
+    std::filesystem::path port = fresh_test_folder("zb export [\xC3\xA9t\xC3\xA9]");
+    std::filesystem::path backups = port.parent_path() / (port.filename().string() + " backups");
+    std::filesystem::path stick = port.parent_path() / (port.filename().string() + " USB stick \xE6\x97\xA5");
+    std::filesystem::create_directories(port / "saves");
+    std::filesystem::create_directories(stick);
+    set_port_folder(utf8_to_utf16(port.string()));
+    setenv("ZB_SAVE_BACKUPS", backups.c_str(), 1);
+    std::string card(512 * 1024, '\x5A');
+    std::ofstream(port / "saves" / "card_a.raw", std::ios::binary) << card;
+    auto listed = [&] {
+        for (int i = 0; i < 500 && finder_listing_in_progress(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.frame();
+        ui.frame();
+    };
+
+    g_state.page = Page::game;
+    ui.frame();
+    ASSERT_TRUE(move_until(down, [](const std::string& label) { return label == "Export saves..."; }));
+    press(a);
+    ASSERT_TRUE(ui.shows("CHOOSE WHERE THE SAVES GO")) << ui.text;
+    EXPECT_FALSE(ui.shows("Use the Windows dialog...")) << "opened by pad";
+    browse_finder_to(utf8_to_utf16(stick.string()));  // as A on its place and folders would reach it
+    listed();
+    EXPECT_EQ(focused(), "Use this folder");
+    press(a);
+    EXPECT_FALSE(finder_open());
+    std::vector<std::filesystem::path> zips;
+    for (const auto& entry : std::filesystem::directory_iterator(stick))
+        zips.push_back(entry.path());
+    ASSERT_EQ(zips.size(), 1u) << g_state.backup_note;
+    EXPECT_EQ(zips[0].extension(), ".zip");
+    EXPECT_TRUE(ui.shows("Saves exported to ")) << ui.text;
+
+    std::ofstream(port / "saves" / "card_a.raw", std::ios::binary) << "another card";
+    ASSERT_TRUE(move_until(right, [](const std::string& label) { return label == "Import saves..."; }));
+    press(a);
+    ASSERT_TRUE(ui.shows("FIND THE SAVES TO IMPORT")) << ui.text;
+    browse_finder_to(utf8_to_utf16(stick.string()));
+    listed();
+    EXPECT_EQ(focused(), "##entry");  // the zip, not ".."
+    press(a);
+    EXPECT_FALSE(finder_open());
+    EXPECT_TRUE(read_whole_file(utf8_to_utf16((port / "saves" / "card_a.raw").string())) == card) << g_state.backup_note;
+    EXPECT_TRUE(ui.shows("Imported the saves of " + zips[0].filename().string())) << ui.text;
+    std::vector<SaveBackup> kept = list_save_backups(utf8_to_utf16(backups.string()));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].manifest.why, "before an import");
+
+    // While the game runs, neither.
+    g_state.game_process.handle = &g_state;
+    g_state.game_process.finished = false;
+    ui.frame();
+    EXPECT_EQ(ui.disabled("Export saves..."), 1);
+    EXPECT_EQ(ui.disabled("Import saves..."), 1);
+    g_state.game_process.finished = true;
+    unsetenv("ZB_SAVE_BACKUPS");
+    g_state.backup_note.clear();
+    std::filesystem::remove_all(port);
+    std::filesystem::remove_all(backups);
+    std::filesystem::remove_all(stick);
 }
 
 // From a focus after the page (the footer's PLAY), too: Tab's "next" must not wrap to the sidebar.
