@@ -13,13 +13,14 @@ as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages: the cross compiler, Wine, Xvfb, test tools, fonts, and
-# ccache (the builds use it; its cache outlives the clone).
+# Debian packages: the cross compiler, Wine, Xvfb, test tools (minisign signs
+# the test releases), fonts, and ccache (the builds use it; its cache outlives
+# the clone).
 packages=(cmake ninja-build make g++ clang libclang-rt-14-dev
           mingw-w64 g++-mingw-w64-x86-64-posix zlib1g-dev libz-mingw-w64-dev
           wine wine64 xvfb xdotool x11-utils imagemagick
           googletest fonts-dejavu-core xz-utils python3 ca-certificates openssl curl
-          libarchive-tools zip unzip fonts-droid-fallback ccache)
+          libarchive-tools zip unzip fonts-droid-fallback ccache minisign)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -117,3 +118,7 @@ fetch_source "Dear ImGui" imgui unstable "$third/imgui" imgui.h "1.92*"
 # SDL3 3.2.x from Debian 13's source package (the controllers; Debian 12 has
 # no SDL3). scripts/build_sdl.sh builds it for both trees.
 fetch_source SDL3 libsdl3 trixie "$third/sdl3" include/SDL3/SDL.h "3.2.*"
+
+# libsodium from Debian 12's source package: the release signatures' Ed25519
+# and BLAKE2b. scripts/build_sodium.sh builds its minimal part for both trees.
+fetch_source libsodium libsodium bookworm "$third/libsodium" src/libsodium/include/sodium.h "1.0.*"
