@@ -123,8 +123,11 @@ struct LauncherState {
     int64_t download_size = -1;   // the package's size in the release text, -1 unknown
     std::string download_sha256;  // its digest in the release text, empty when none
     bool download_digest_unreadable = false;  // a digest is given but is not sha256: and 64 hex digits
+    std::string download_signature_url;       // the package's .minisig asset, empty when none
     std::atomic<UpdateState> update_state{UpdateState::idle};
     std::string update_message;
+    bool went_back = false;        // the apply under way (or done) is "Go back", not an update
+    std::string applied_version;   // what state 3 put in place
     std::string update_reason;  // why, for a failed download: shown under update_message and logged
     std::atomic<int64_t> download_bytes{0};
     std::atomic<int64_t> download_total{0};

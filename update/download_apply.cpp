@@ -10,17 +10,21 @@
 #include "base/detached_thread.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/text.h"
 #include "hashes/sha256.h"
 #include "process/setup_commands.h"
 #include "state/launcher_state.h"
 #include "state/save_policy.h"
 #include "state/setup_run.h"
-#include "update/apply_script.h"
 #include "update/download_failures.h"
 #include "update/download_length.h"
 #include "update/https_address.h"
 #include "update/package_checks.h"
+#include "update/package_apply.h"
 #include "update/package_stream.h"
+#include "update/release_signature.h"
+#include "update/release_text.h"
+#include "update/version.h"
 #include "update/update_os.h"
 
 const char* const download_failed_message = "The download failed (no internet, or GitHub did not answer).";
@@ -29,8 +33,7 @@ const char* const insecure_address_message =
     "The download address is not an https address; get the update from the release page.";
 const char* const not_a_release_zip_message = "The download is not a release zip.";
 const char* const no_digest_hint = "The release gives no checksum of this package: it is checked only as a release zip.";
-const char* const script_not_written_message = "Could not write the update script (build\\update\\apply.ps1).";
-const char* const powershell_missing_message = "Could not start PowerShell to unpack the update.";
+const char* const unsigned_release_hint = "This release is not signed.";
 
 std::string package_mismatch_message() {
     return "The download does not match the release (size or checksum); get the update from the release page: " +
@@ -43,16 +46,21 @@ std::string unreadable_digest_message() {
            latest_release_page_url();
 }
 
+std::string signature_refused_message() {
+    return "The release is not signed as this port's releases must be (launcher\\release_keys.txt), so it is not "
+           "applied; get the update from the release page: " +
+           latest_release_page_url();
+}
+
+std::wstring release_keys_path() { return root_path(L"launcher\\release_keys.txt"); }
+
 std::wstring update_zip_path() { return root_path(L"build\\update\\update.zip"); }
 std::wstring update_download_path() { return root_path(L"build\\update\\update.zip.download"); }
-std::wstring apply_script_path() { return root_path(L"build\\update\\apply.ps1"); }
 
 namespace {
 
 const size_t chunk_size = 262144;
-// What the zip check counted in the package's top folder: the apply script
-// must find exactly that many files unpacked before it copies anything.
-std::atomic<uint32_t> checked_file_count{0};
+const size_t signature_limit = 4096;  // a minisign signature is about 400 bytes
 
 // The download thread and the UI thread meet here: a Cancel the UI has
 // already shown, and the exit, which must find no apply run starting.
@@ -63,6 +71,11 @@ struct UpdateGate {
     std::atomic<bool> thread_alive{false};
     std::function<void()> abort;  // the running download's, under the mutex
     bool start_pending = false;    // pressed while a cancelled thread still ended: UI thread only
+    // The launcher's own apply (or going back) on the download thread:
+    // 0 running, 1 done, 2 failed with apply_failure; read by finish_update.
+    std::atomic<int> apply_result{0};
+    std::string apply_failure;      // written before apply_result
+    std::string applied_version;    // the version now in place, written before apply_result
 };
 
 UpdateGate& gate() {
@@ -171,7 +184,96 @@ PackageCheck check_package(const std::wstring& path, const std::atomic<int32_t>&
     return zip ? PackageCheck::release_zip : PackageCheck::not_a_release_zip;
 }
 
-bool download_to_temporary(const DownloadJob& job, const PackageSource& source) {
+namespace {
+
+// The small .minisig asset, read whole into memory (never past signature_limit).
+bool fetch_signature(const std::string& url, const PackageSource& source, std::string* text, std::string* why) {
+    HttpsAddress address;
+    if (!split_https_address(url, &address)) {
+        *why = "the address of its signature is not an https address";
+        return false;
+    }
+    uint32_t status = 0;
+    std::string length;
+    if (!source.open(address, &status, &length)) {
+        *why = "its signature could not be downloaded" +
+               (source.failure && !source.failure().empty() ? " (" + source.failure() + ")" : std::string());
+        return false;
+    }
+    bool ok = status == 200;
+    if (!ok)
+        *why = "the host answered with status " + std::to_string(status) + " for its signature";
+    char buffer[1024];
+    while (ok) {
+        size_t got = 0;
+        if (!source.read(buffer, sizeof buffer, &got)) {
+            *why = "its signature could not be downloaded";
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (text->size() + got > signature_limit) {
+            *why = "its signature is longer than any minisign signature";
+            ok = false;
+        } else {
+            text->append(buffer, got);
+        }
+    }
+    source.close();
+    return ok;
+}
+
+// With launcher\release_keys.txt in the port, only a package with a good
+// signature by one of its keys, for this release's tag and package name and
+// newer than this launcher, goes on; `why` says what is wrong. Without the
+// file, every package goes on (its digest and the zip rules still hold).
+bool signature_allows(const DownloadJob& job, const PackageSource& signature_source, std::string* message,
+                      std::string* why) {
+    if (!path_exists(release_keys_path()))
+        return true;
+    *message = signature_refused_message();
+    std::vector<ReleaseKey> keys;
+    int bad_line = 0;
+    if (!read_release_keys(read_whole_file(release_keys_path()), &keys, &bad_line) || keys.empty()) {
+        *why = bad_line > 0 ? "line " + std::to_string(bad_line) + " of launcher\\release_keys.txt is not a minisign public key"
+                            : "launcher\\release_keys.txt holds no key";
+        return false;
+    }
+    if (job.signature_url.empty()) {
+        *why = "the release has no signature (" + job.package_name + ".minisig)";
+        return false;
+    }
+    std::string text;
+    if (!fetch_signature(job.signature_url, signature_source, &text, why))
+        return false;
+    Minisig signature;
+    if (!read_minisig(text, &signature)) {
+        *why = signature_refusal(SignatureVerdict::unreadable, signature, job.tag, job.package_name);
+        return false;
+    }
+    std::string prehash;
+    if (!package_prehash(update_download_path(), &prehash)) {
+        *why = "the package could not be read back";
+        return false;
+    }
+    SignatureVerdict verdict = check_signature(signature, keys, prehash, job.tag, job.package_name);
+    if (verdict != SignatureVerdict::good) {
+        *why = signature_refusal(verdict, signature, job.tag, job.package_name);
+        return false;
+    }
+    Version signed_version, current;
+    if (!parse_version(job.tag, &signed_version) || !parse_version(g_state.launcher_version, &current) ||
+        !version_newer(signed_version, current)) {
+        *why = "it is signed for version " + visible_text(job.tag) + ", which is not newer than this launcher's " +
+               visible_text(g_state.launcher_version);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool download_to_temporary(const DownloadJob& job, const PackageSource& source, const PackageSource& signature_source,
+                           std::vector<ZipItem>* items) {
     HttpsAddress address;
     if (!split_https_address(job.url, &address)) {
         fail(has_https_scheme(job.url) ? download_failed_message : insecure_address_message);
@@ -252,7 +354,6 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
     }
     ReleaseZipFacts facts;
     PackageCheck checked = check_package(update_download_path(), g_state.download_cancel, &facts);
-    checked_file_count.store(facts.file_count);
     if (checked != PackageCheck::release_zip) {
         remove_packages();
         if (checked == PackageCheck::cancelled)
@@ -261,6 +362,17 @@ bool download_to_temporary(const DownloadJob& job, const PackageSource& source) 
             fail(not_a_release_zip_message, facts.refused);
         return false;
     }
+    std::string message, why;
+    if (!signature_allows(job, signature_source, &message, &why)) {
+        remove_packages();
+        if (g_state.download_cancel.load())
+            fail(download_cancelled_message);
+        else
+            fail(message, why);
+        return false;
+    }
+    if (items)
+        *items = std::move(facts.items);
     return true;
 }
 
@@ -272,6 +384,9 @@ void start_download() {
         job.asset_size = g_state.download_size;
         job.sha256_hex = g_state.download_sha256;
         job.digest_unreadable = g_state.download_digest_unreadable;
+        job.tag = g_state.latest_version;
+        job.package_name = package_name(g_state.mode, g_state.latest_version);
+        job.signature_url = g_state.download_signature_url;
     }
     if (job.url.empty())
         return;
@@ -350,42 +465,62 @@ void reset_update_gate() {
 
 void remove_left_over_packages() { remove_packages(); }
 
-void run_download(const DownloadJob& job, const PackageSource& source) {
-    if (!download_to_temporary(job, source))
+namespace {
+
+ApplyPlaces port_places() { return ApplyPlaces{port_folder(), module_path()}; }
+
+void log_line(const std::string& line) { append_log_line(g_state.log, line); }
+
+// The apply's end, for finish_update on the UI thread.
+void publish_apply(const ApplyOutcome& outcome, const std::string& version) {
+    if (!outcome.done)
+        log_line(outcome.failure);
+    gate().apply_failure = outcome.failure;
+    gate().applied_version = version;
+    gate().apply_result.store(outcome.done ? 1 : 2);
+}
+
+}  // namespace
+
+void run_download(const DownloadJob& job, const PackageSource& source, const PackageSource& signature_source) {
+    std::vector<ZipItem> items;
+    if (!download_to_temporary(job, source, signature_source, &items))
         return;
-    // From here to the apply's start, under the gate: a Cancel or the exit
-    // (which lets the child waiters go after taking it) either comes first
-    // and nothing is started or written, or finds the run started.
-    std::lock_guard<std::mutex> lock(gate().mutex);
-    if (gate().shutting_down || g_state.download_cancel.load()) {
-        remove_packages();
-        fail_locked(download_cancelled_message);
-        return;
+    {
+        // From here to the apply's start, under the gate: a Cancel or the
+        // exit either comes first and nothing is unpacked or written, or
+        // finds the apply under way (state 2, which Cancel leaves alone).
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        if (gate().shutting_down || g_state.download_cancel.load()) {
+            remove_packages();
+            fail_locked(download_cancelled_message);
+            return;
+        }
+        // Checked: only now does the package take its final name.
+        if (!move_file_replacing(update_download_path(), update_zip_path())) {
+            delete_file(update_download_path());
+            fail_locked(download_failed_message);
+            return;
+        }
+        clear_log(g_state.log);
+        gate().apply_result.store(0);
+        g_state.update_state.store(UpdateState::applying);
     }
-    // Checked: only now does the package take the name the script unpacks.
-    if (!move_file_replacing(update_download_path(), update_zip_path())) {
-        delete_file(update_download_path());
-        fail_locked(download_failed_message);
-        return;
-    }
-    if (!write_file_replacing(apply_script_path(), std::string(apply_script_text, apply_script_size))) {
-        delete_file(update_zip_path());  // never run an older script on it
-        fail_locked(script_not_written_message);
-        return;
-    }
-    clear_log(g_state.log);
-    // Named relative to the port folder, the run's working folder: PowerShell
-    // 5.1 reads a -File path as a wildcard pattern ("Zarvel Brimlet [PC]").
-    std::wstring command = apply_command(L"build\\update\\apply.ps1", update_zip_path(), port_folder(), module_path(),
-                                         checked_file_count.load());
-    if (!run_child(g_state.apply_process, command, {}, true, true,
-                   [](const std::string& line) { append_log_line(g_state.log, line); })) {
-        delete_file(update_zip_path());
-        fail_locked(powershell_missing_message);
-        return;
-    }
-    // Only after the start: the record's finished flag now belongs to this run.
-    g_state.update_state.store(UpdateState::applying);
+    // Unpacked by the reader that checked it, from the file it checked.
+    ReadStream* package = open_read_stream(update_zip_path());
+    ReadAt read_at = [package](uint64_t offset, size_t count, std::string* bytes) {
+        bytes->resize(count);
+        size_t got = 0;
+        if (!package || !read_stream_at(package, offset, &(*bytes)[0], count, &got))
+            return false;
+        bytes->resize(got);
+        return true;
+    };
+    ApplyOutcome outcome = apply_package(port_places(), items, read_at, g_state.launcher_version, log_line);
+    if (package)
+        close_read_stream(package);
+    delete_file(update_zip_path());
+    publish_apply(outcome, job.tag);
 }
 
 std::string apply_failure_message(const std::string& last_line) {
@@ -395,31 +530,53 @@ std::string apply_failure_message(const std::string& last_line) {
     return message;
 }
 
+std::string kept_version() {
+    PreviousVersion previous;
+    return kept_previous_version(port_places(), &previous) ? previous.version : "";
+}
+
+void start_going_back() {
+    if (gate().thread_alive.load() || update_in_progress())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        if (gate().shutting_down)
+            return;
+        gate().cancel_shown = false;
+        gate().apply_result.store(0);
+    }
+    clear_log(g_state.log);
+    g_state.update_reason.clear();
+    g_state.went_back = true;
+    g_state.update_state.store(UpdateState::applying);
+    gate().thread_alive.store(true);
+    start_detached_thread([] {
+        std::string version = kept_version();
+        publish_apply(go_back_to_previous(port_places(), log_line), version);
+        gate().thread_alive.store(false);
+    });
+}
+
 void finish_update() {
     if (gate().start_pending && !gate().thread_alive.load())
         start_download();
     if (g_state.update_state.load() != UpdateState::applying)
         return;
-    const ChildProcess& apply = g_state.apply_process;
-    if (!apply.handle || !apply.finished.load())
+    int result = gate().apply_result.load();
+    if (result == 0)
         return;
-    if (apply.exit_code.load() != 0) {
-        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
-        std::string last;
-        for (auto line = g_state.log.lines.rbegin(); line != g_state.log.lines.rend(); ++line)
-            if (!line->empty()) {
-                last = *line;
-                break;
-            }
-        g_state.update_message = apply_failure_message(last);
+    if (result == 2) {
+        g_state.update_message = g_state.went_back ? gate().apply_failure : apply_failure_message(gate().apply_failure);
         g_state.update_state.store(UpdateState::failed);
         return;
     }
     if (g_state.mode == Launcher) {
         create_folder(root_path(L"build"));
         create_folder(root_path(L"build\\launcher"));
-        write_file_replacing(rebuild_marker_path(), copy_latest_version() + "\n");  // unwritable: no rebuild prompt
+        // The version now in place, to be built (unwritable: no rebuild prompt).
+        write_file_replacing(rebuild_marker_path(), gate().applied_version + "\n");
     }
+    g_state.applied_version = gate().applied_version;
     g_state.update_state.store(UpdateState::applied);
 }
 

@@ -1,12 +1,15 @@
 // Download and apply: the package is streamed to build\update on a detached
-// thread, checked, then laid over the port folder by the embedded apply
-// script run through the child runner. The UI thread polls update_state.
+// thread, checked (size, digest, the zip's rules, and its signature where the
+// port has release keys), then laid over the port folder on the same thread
+// by the reader that checked it (package_apply). The UI thread polls
+// update_state.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "update/https_address.h"
 #include "update/package_checks.h"
@@ -15,8 +18,11 @@ extern const char* const download_failed_message;     // no internet, a bad stat
 extern const char* const download_cancelled_message;
 extern const char* const insecure_address_message;    // not an https address
 extern const char* const not_a_release_zip_message;
-extern const char* const script_not_written_message;
-extern const char* const powershell_missing_message;
+// The Update page's muted line when the port has no launcher\release_keys.txt.
+extern const char* const unsigned_release_hint;
+// A release refused for its signature (the reason goes under it); names the release page.
+std::string signature_refused_message();
+std::wstring release_keys_path();
 // The size or SHA-256 differs from the release text's; names the release page.
 std::string package_mismatch_message();
 // The release gives a digest that is not "sha256:" and 64 hex digits: nothing
@@ -37,6 +43,9 @@ struct DownloadJob {
     int64_t asset_size = -1;
     std::string sha256_hex;
     bool digest_unreadable = false;
+    std::string tag;            // the release asked for
+    std::string package_name;   // its package's file name, which a signature names
+    std::string signature_url;  // its .minisig asset (empty: none)
 };
 
 // Where the package comes from: one GET, then reads until 0 bytes. The real
@@ -56,7 +65,9 @@ PackageSource https_package_source();
 void start_download();
 // Streams and checks the package into update_download_path(); false with
 // update_message set (and no file left) when it fails.
-bool download_to_temporary(const DownloadJob& job, const PackageSource& source);
+bool download_to_temporary(const DownloadJob& job, const PackageSource& source,
+                           const PackageSource& signature_source = https_package_source(),
+                           std::vector<ZipItem>* items = nullptr);
 // The UI's Cancel: state 4 with the cancelled message at once, even while
 // the thread still waits for a read; no apply starts after it.
 void cancel_download();
@@ -71,11 +82,18 @@ bool download_thread_alive();
 // At start: a package left by an earlier run (a crash mid-download, a failed
 // apply) is deleted.
 void remove_left_over_packages();
-// The thread's body; ends with state 2 (apply script started) or 4.
-void run_download(const DownloadJob& job, const PackageSource& source = https_package_source());
-// UI thread, once per drawn frame: the end of this download's apply run
-// becomes state 3 (with the rebuild marker in PC mode) or 4.
+// The thread's body: the download, the checks, then the apply (state 2);
+// finish_update turns its end into state 3 or 4.
+void run_download(const DownloadJob& job, const PackageSource& source = https_package_source(),
+                  const PackageSource& signature_source = https_package_source());
+// UI thread, once per drawn frame: the end of this download's apply (or of
+// going back) becomes state 3 (with the rebuild marker in PC mode) or 4.
 void finish_update();
+// The version an update left in build\update\previous ("" when none).
+std::string kept_version();
+// "Go back to <version>": the kept version laid back on a thread of its own,
+// through the same states as an update (no network).
+void start_going_back();
 // The text of state 4 after a failed apply run: the newest non-empty line.
 std::string apply_failure_message(const std::string& last_line);
 // Writes the dirty configuration files, then starts the launcher's own exe
@@ -84,4 +102,3 @@ bool restart_launcher();
 
 std::wstring update_zip_path();
 std::wstring update_download_path();  // the temporary name beside update.zip
-std::wstring apply_script_path();

@@ -61,7 +61,9 @@ bool is_release_zip(uint64_t file_size, const ReadAt& read_at, ReleaseZipFacts* 
     if (top_folders.size() != 1 ||
         !file_names.count(*top_folders.begin() + zip_name_key(std::vector<uint32_t>(script.begin(), script.end()))))
         return false;
-    if (facts)
-        *facts = found;
+    if (facts) {
+        found.items = std::move(items);
+        *facts = std::move(found);
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "archive/zip_reader.h"
 
@@ -18,6 +19,7 @@ bool package_matches(int64_t length, int64_t content_length, int64_t asset_size,
 struct ReleaseZipFacts {
     uint32_t file_count = 0;
     std::string refused;  // why, where the check can say it in words (else empty)
+    std::vector<ZipItem> items;  // every entry as checked, for the apply
 };
 // A release zip: one that read_checked_zip reads (see its rules), with
 // exactly one top-level folder (files beside it are ignored) holding

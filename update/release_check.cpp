@@ -124,6 +124,7 @@ void check_for_release() {
             g_state.download_size = found.package.size;
             g_state.download_sha256 = found.package.sha256_hex;
             g_state.download_digest_unreadable = found.package.digest_unreadable;
+            g_state.download_signature_url = found.signature_url;
         }
     }
     g_state.release_check = outcome;

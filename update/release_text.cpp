@@ -295,5 +295,7 @@ ReleaseFindings read_release(const std::string& body, int32_t mode, const std::s
         json_string_value(body, "body", &notes, body_at))
         findings.notes = reduce_markdown(notes);
     findings.package = find_package_asset(body, package_name(mode, tag));
+    if (!findings.package.url.empty())
+        findings.signature_url = find_package_asset(body, package_name(mode, tag) + ".minisig").url;
     return findings;
 }

@@ -43,6 +43,8 @@ struct ReleaseFindings {
     std::string tag;
     std::string notes;
     PackageAsset package;
+    // Its minisign signature, "<package name>.minisig", when the release has one.
+    std::string signature_url;
 };
 // The whole decision of one check over the response body (status 200).
 ReleaseFindings read_release(const std::string& body, int32_t mode, const std::string& launcher_version);

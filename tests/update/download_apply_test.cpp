@@ -16,7 +16,8 @@
 
 #include "state/launcher_state.h"
 #include "tests/helpers/zip_fixture.h"
-#include "update/apply_script.h"
+#include "tests/helpers/minisign_fixture.h"
+#include "update/package_apply.h"
 #include "update/download_apply.h"
 #include "update/download_failures.h"
 #include "update/https_address.h"
@@ -34,28 +35,18 @@ struct UpdatePort : testing::Test {
         g_state.update_message.clear();
         g_state.download_cancel = 0;
         reset_update_gate();
-        g_state.apply_process.handle = nullptr;
-        g_state.apply_process.finished = true;
-        g_state.apply_process.exit_code = 0;
+        g_state.went_back = false;
         std::lock_guard<std::mutex> lock(g_state.release_mutex);
         g_state.latest_version = "v1.5.0";
     }
     void TearDown() override {
-        g_state.apply_process.handle = nullptr;
+        fail_apply_at_write(0);
         g_state.update_state = UpdateState::idle;
         {
             std::lock_guard<std::mutex> lock(g_state.release_mutex);
             g_state.latest_version.clear();
         }
         std::filesystem::remove_all(root);
-    }
-    // The apply run as the waiter leaves it.
-    void apply_ended(uint32_t exit_code, bool finished = true) {
-        static int fake_handle;
-        g_state.apply_process.handle = &fake_handle;
-        g_state.apply_process.exit_code = exit_code;
-        g_state.apply_process.finished = finished;
-        g_state.update_state = UpdateState::applying;
     }
     std::filesystem::path marker() const { return root / "build" / "launcher" / "rebuild_after_update"; }
     std::string read(const std::filesystem::path& path) const {
@@ -67,49 +58,6 @@ struct UpdatePort : testing::Test {
 };
 
 }  // namespace
-
-TEST_F(UpdatePort, SuccessInPcModeLeavesTheMarker) {
-    apply_ended(0);
-    finish_update();
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied);
-    EXPECT_EQ(read(marker()), "v1.5.0\n");
-}
-
-TEST_F(UpdatePort, SuccessInAnInstallerLeavesNoMarker) {
-    g_state.mode = SwitchInstaller;
-    apply_ended(0);
-    finish_update();
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied);
-    EXPECT_FALSE(std::filesystem::exists(marker()));
-}
-
-TEST_F(UpdatePort, FailureNamesTheNewestNonEmptyLine) {
-    {
-        std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
-        g_state.log.lines = {"Unpacking the update...", "The download is not a release zip.", "", ""};
-    }
-    apply_ended(1);
-    finish_update();
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
-    EXPECT_EQ(g_state.update_message, "Unpacking the update failed: The download is not a release zip.");
-    EXPECT_FALSE(std::filesystem::exists(marker()));
-
-    clear_log(g_state.log);
-    apply_ended(5);
-    finish_update();
-    EXPECT_EQ(g_state.update_message, "Unpacking the update failed");
-}
-
-TEST_F(UpdatePort, OnlyAFinishedRunInStateTwoCounts) {
-    apply_ended(0, /*finished=*/false);
-    finish_update();
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::applying);
-    // A finished run while the next download is still in state 1 is not looked at.
-    apply_ended(1);
-    g_state.update_state = UpdateState::downloading;
-    finish_update();
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::downloading);
-}
 
 TEST_F(UpdatePort, AddressesThatNeverReachTheNetwork) {
     struct Case {
@@ -209,38 +157,6 @@ TEST_F(UpdatePort, DownloadFailuresLeaveNoFile) {
     }
     EXPECT_NE(package_mismatch_message().find("https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest"),
               std::string::npos);
-}
-
-TEST_F(UpdatePort, ACheckedPackageGetsTheScriptThenPowerShell) {
-#ifdef _WIN32
-    GTEST_SKIP() << "here the apply would run on this test exe; the end-to-end runs cover it";
-#endif
-    std::filesystem::create_directories(root / "build" / "update");
-    FakeSource fake;
-    fake.body = make_zip({"Port/setup/setup.ps1"});
-    fake.content_length = std::to_string(fake.body.size());
-    g_state.download_cancel = 0;
-    run_download(DownloadJob{package_url, (int64_t)fake.body.size(), ""}, fake.source());
-    EXPECT_EQ(g_state.download_bytes.load(), (int64_t)fake.body.size());
-    EXPECT_EQ(g_state.download_total.load(), (int64_t)fake.body.size());
-    // This build cannot start programs: the start fails after the script is written.
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
-    EXPECT_EQ(g_state.update_message, powershell_missing_message);
-    EXPECT_EQ(read(root / "build" / "update" / "apply.ps1"), std::string(apply_script_text, apply_script_size));
-    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
-    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip.download"));
-}
-
-TEST_F(UpdatePort, AnUnwritableScriptFailsTheUpdate) {
-    // A folder where the script should go: it cannot be replaced.
-    std::filesystem::create_directories(root / "build" / "update" / "apply.ps1");
-    FakeSource fake;
-    fake.body = make_zip({"Port/setup/setup.ps1"});
-    g_state.download_cancel = 0;
-    run_download(DownloadJob{package_url, -1, ""}, fake.source());
-    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
-    EXPECT_EQ(g_state.update_message, script_not_written_message);
-    EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
 }
 
 namespace {
@@ -348,8 +264,7 @@ TEST_F(UpdatePort, NoApplyStartsOnceTheLauncherIsClosing) {
     run_download(DownloadJob{package_url, -1, ""}, fake.source());
     EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
     EXPECT_EQ(g_state.update_message, download_cancelled_message);
-    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));  // no package, no script
-    EXPECT_FALSE(g_state.apply_process.handle);
+    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));  // no package, nothing unpacked
 }
 
 TEST_F(UpdatePort, PackagesLeftByAnEarlierRunAreRemoved) {
@@ -448,4 +363,151 @@ TEST_F(UpdatePort, AFailedDownloadSaysWhy) {
         ASSERT_FALSE(g_state.log.lines.empty()) << c.what;
         EXPECT_EQ(g_state.log.lines.back(), "The update failed: " + g_state.update_reason + ".") << c.what;
     }
+}
+
+// A checked package is laid over the port by the launcher itself; the end
+// becomes state 3 with the rebuild marker in PC mode (none in an installer),
+// and the replaced version is kept.
+TEST_F(UpdatePort, ACheckedPackageIsAppliedAndItsEndShownByTheFrameLoop) {
+    std::string zip = make_zip_of({{"Port v1.5.0/setup/setup.ps1", "# 1.5.0"}, {"Port v1.5.0/README.txt", "1.5.0"}});
+    for (LauncherMode mode : {Launcher, SwitchInstaller}) {
+        g_state.mode = mode;
+        std::filesystem::remove_all(root / "build");
+        std::ofstream(root / "README.txt") << "1.4.2";
+        std::filesystem::create_directories(root / "build" / "update");
+        FakeSource fake;
+        fake.body = zip;
+        fake.content_length = std::to_string(zip.size());
+        g_state.download_cancel = 0;
+        g_state.update_state = UpdateState::downloading;
+        clear_log(g_state.log);
+        DownloadJob job{package_url, (int64_t)zip.size(), ""};
+        job.tag = "v1.5.0";
+        run_download(job, fake.source());
+        EXPECT_EQ(g_state.update_state.load(), UpdateState::applying) << "until the frame loop looks";
+        finish_update();
+        ASSERT_EQ(g_state.update_state.load(), UpdateState::applied) << g_state.update_message;
+        EXPECT_EQ(read(root / "README.txt"), "1.5.0");
+        EXPECT_EQ(read(root / "setup" / "setup.ps1"), "# 1.5.0");
+        EXPECT_EQ(std::filesystem::exists(marker()), mode == Launcher);
+        if (mode == Launcher)
+            EXPECT_EQ(read(marker()), "v1.5.0\n");
+        EXPECT_FALSE(std::filesystem::exists(root / "build" / "update" / "update.zip"));
+        EXPECT_EQ(kept_version(), g_state.launcher_version);
+    }
+    g_state.mode = Launcher;
+    std::lock_guard<std::mutex> lock(g_state.log.log_mutex);
+    EXPECT_EQ(g_state.log.lines, (std::vector<std::string>{"Unpacking the update...", "Copying the new files...", "Updated."}));
+}
+
+TEST_F(UpdatePort, AFailedApplyNamesWhatFailedAndLeavesTheFolderAsItWas) {
+    std::ofstream(root / "README.txt") << "1.4.2";
+    std::filesystem::create_directories(root / "build" / "update");
+    std::string zip = make_zip_of({{"Port v1.5.0/README.txt", "1.5.0"}, {"Port v1.5.0/setup/setup.ps1", "# 1.5.0"}});
+    FakeSource fake;
+    fake.body = zip;
+    fail_apply_at_write(2);
+    g_state.update_state = UpdateState::downloading;
+    run_download(DownloadJob{package_url, -1, ""}, fake.source());
+    finish_update();
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
+    EXPECT_EQ(g_state.update_message, "Unpacking the update failed: Copying failed: setup\\setup.ps1 could not be "
+                                      "written (is it in use, or the disk full?); every file was put back as it was.");
+    EXPECT_EQ(read(root / "README.txt"), "1.4.2");
+    EXPECT_FALSE(std::filesystem::exists(root / "setup"));
+    EXPECT_FALSE(std::filesystem::exists(marker()));
+}
+
+// With launcher\release_keys.txt only a good signature by one of its keys,
+// for this release and package, lets the package through; each refusal says
+// which, and nothing is unpacked. Without the file, no signature is asked for.
+TEST_F(UpdatePort, WithReleaseKeysOnlyAGoodSignatureForThisReleaseIsApplied) {
+#ifdef _WIN32
+    GTEST_SKIP() << "minisign runs natively; the end-to-end runs cover the Windows build";
+#endif
+    const std::string name = "ZarvelBrimlet-PC-Setup-v1.5.0.zip";
+    std::string zip = make_zip_of({{"Port v1.5.0/setup/setup.ps1", "# 1.5.0"}});
+    std::filesystem::path signing = fresh_test_folder("zb keys [\xC3\xA9]");
+    std::filesystem::path package = signing / name;
+    std::ofstream(package, std::ios::binary) << zip;
+    MinisignKeyPair key = minisign_key(signing, "release"), stranger = minisign_key(signing, "stranger");
+    ASSERT_FALSE(key.public_line.empty()) << "minisign is missing (scripts/bootstrap.sh installs it)";
+    const std::string comment = "version:v1.5.0 file:" + name;
+    std::string good = minisign_sign(key, package, comment);
+    std::string by_stranger = minisign_sign(stranger, package, comment);
+    std::string for_old = minisign_sign(key, package, "version:v1.4.0 file:" + name);
+    std::string for_switch = minisign_sign(key, package, "version:v1.5.0 file:ZarvelBrimlet-Switch-Setup-v1.5.0.zip");
+    std::string for_older_tag = minisign_sign(key, package, "version:v0.9.0 file:" + name);
+    std::string saved_version = g_state.launcher_version;
+    g_state.launcher_version = "1.4.2";
+    std::filesystem::create_directories(root / "launcher");
+    std::ofstream(root / "launcher" / "release_keys.txt") << "# the port's keys\n" << key.public_line << "\n";
+    const std::string signature_url = std::string(package_url) + ".minisig";
+    struct Case {
+        const char* what;
+        std::string signature;   // empty: the release has no .minisig
+        std::string tag;
+        std::string reason;      // empty: applied
+    };
+    // One signature byte changed (the key's ID stays), and the comment changed after signing.
+    std::string bad_signature = good;
+    size_t signature_end = bad_signature.find('\n', bad_signature.find('\n') + 1);
+    bad_signature[signature_end - 5] = bad_signature[signature_end - 5] == 'A' ? 'B' : 'A';
+    std::string changed_comment = good;
+    changed_comment.replace(changed_comment.find("version:v1.5.0"), 14, "version:v1.5.0 ");
+    std::string stranger_id = minisign_read(stranger.public_file);
+    stranger_id = stranger_id.substr(stranger_id.find("public key ") + 11, 16);
+    const Case cases[] = {
+        {"unsigned", "", "v1.5.0", "the release has no signature (" + name + ".minisig)"},
+        {"an unknown key", by_stranger, "v1.5.0",
+         "it is signed with key " + stranger_id + ", which is not one of this port's release keys"},
+        {"a bad signature", bad_signature, "v1.5.0", "its signature does not match the package"},
+        {"a trusted comment changed", changed_comment, "v1.5.0", "its signature's trusted comment has been changed"},
+        {"another version", for_old, "v1.5.0", "it is signed for version v1.4.0, not v1.5.0"},
+        {"another package", for_switch, "v1.5.0",
+         "it is signed for the package ZarvelBrimlet-Switch-Setup-v1.5.0.zip, not " + name},
+        {"a lower version than this launcher's", for_older_tag, "v0.9.0",
+         "it is signed for version v0.9.0, which is not newer than this launcher's " + g_state.launcher_version},
+        {"good", good, "v1.5.0", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root / "setup");
+        std::filesystem::create_directories(root / "build" / "update");
+        clear_log(g_state.log);
+        g_state.update_state = UpdateState::downloading;
+        g_state.download_cancel = 0;
+        FakeSource fake, signature;
+        fake.body = zip;
+        signature.body = c.signature;
+        DownloadJob job{package_url, -1, ""};
+        job.tag = c.tag;
+        job.package_name = name;
+        job.signature_url = c.signature.empty() ? "" : signature_url;
+        run_download(job, fake.source(), signature.source());
+        finish_update();
+        if (c.reason.empty()) {
+            EXPECT_EQ(g_state.update_state.load(), UpdateState::applied) << c.what << ": " << g_state.update_reason;
+            EXPECT_EQ(read(root / "setup" / "setup.ps1"), "# 1.5.0");
+            continue;
+        }
+        EXPECT_EQ(g_state.update_state.load(), UpdateState::failed) << c.what;
+        EXPECT_EQ(g_state.update_message, signature_refused_message()) << c.what;
+        EXPECT_EQ(g_state.update_reason, c.reason) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(root / "setup")) << c.what << ": nothing unpacked";
+        EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update")) << c.what;
+    }
+    // A keys file with a stray line refuses every package, and says which line.
+    std::ofstream(root / "launcher" / "release_keys.txt") << key.public_line << "\nnot a key\n";
+    g_state.update_state = UpdateState::downloading;
+    FakeSource fake, signature;
+    fake.body = zip;
+    signature.body = good;
+    DownloadJob job{package_url, -1, ""};
+    job.tag = "v1.5.0";
+    job.package_name = name;
+    job.signature_url = signature_url;
+    run_download(job, fake.source(), signature.source());
+    EXPECT_EQ(g_state.update_reason, "line 2 of launcher\\release_keys.txt is not a minisign public key");
+    g_state.launcher_version = saved_version;
+    std::filesystem::remove_all(signing);
 }
