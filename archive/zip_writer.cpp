@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include <zlib.h>
+#include <zlib.h>  // crc32
 
 namespace {
 
@@ -14,22 +14,6 @@ void put16(std::string* out, uint32_t value) {
 void put32(std::string* out, uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
-}
-
-// Raw deflate (no zlib header), as zip entries hold it; empty when it fails.
-bool deflated(const std::string& bytes, std::string* packed) {
-    z_stream stream = {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    packed->resize(deflateBound(&stream, (uLong)bytes.size()));
-    stream.next_in = (Bytef*)bytes.data();
-    stream.avail_in = (uInt)bytes.size();
-    stream.next_out = (Bytef*)&(*packed)[0];
-    stream.avail_out = (uInt)packed->size();
-    int result = deflate(&stream, Z_FINISH);
-    packed->resize(stream.total_out);
-    deflateEnd(&stream);
-    return result == Z_STREAM_END;
 }
 
 // MS-DOS time and date fields: 2-second steps, years from 1980.
@@ -63,12 +47,8 @@ std::string zip_archive(const std::vector<ZipInput>& files, int64_t when) {
         if (file.bytes.size() >= 0xFFFFFFFFull || file.path.empty() || file.path.size() > 0xFFFF)
             return "";
         uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), (const Bytef*)file.bytes.data(), (uInt)file.bytes.size());
-        std::string packed;
-        uint32_t method = 8;
-        if (!deflated(file.bytes, &packed) || packed.size() >= file.bytes.size()) {
-            packed = file.bytes;
-            method = 0;
-        }
+        const std::string& packed = file.bytes;
+        const uint32_t method = 0;  // stored
         uint64_t offset = archive.size();
         if (offset + 30 + file.path.size() + packed.size() >= 0xFFFFFFFFull)
             return "";

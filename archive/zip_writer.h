@@ -1,7 +1,8 @@
 // Plain zips that any tool opens (Explorer, 7-Zip, unzip, python) and that
-// the launcher's own reader accepts: deflate (or stored where that is no
-// smaller), names in UTF-8 and flagged so, sizes in the local headers, no
-// extra fields, no Zip64 (each file and the whole under 4 GiB).
+// the launcher's own reader accepts: stored (the saves it holds are a few
+// MB at most, and zlib's deflate would add 32 KB to an exe kept within its
+// size), names in UTF-8 and flagged so, sizes in the local headers, no extra
+// fields, no Zip64 (each file and the whole under 4 GiB).
 #pragma once
 
 #include <cstdint>

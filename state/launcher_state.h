@@ -102,7 +102,6 @@ struct LauncherState {
     // Child processes and their outcome
     ChildProcess setup_process;
     ChildProcess game_process;
-    ChildProcess apply_process;
     ChildProcess phone_process;  // "adb devices" for the Android page
     PhoneCheck phone_check;
     std::atomic<int32_t> setup_state{Idle};

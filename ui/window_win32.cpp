@@ -354,7 +354,6 @@ bool run_frame_loop(const FrameHooks& hooks) {
     ImGui::DestroyContext();
     detach_waiter(g_state.setup_process);
     detach_waiter(g_state.game_process);
-    detach_waiter(g_state.apply_process);
     detach_waiter(g_state.phone_process);
     return direct3d_ok;
 }

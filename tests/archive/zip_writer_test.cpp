@@ -2,7 +2,8 @@
 // every check a release package must pass and unpacks byte for byte (names
 // with a blank, non-ASCII letters and [ ], an empty file, data that deflate
 // cannot shrink); and what the reader checked, it unpacks again with the
-// same checks, so bytes changed after the check are caught.
+// same checks, so bytes changed after the check are caught (the writer
+// stores; the reader's inflating is the release tests' and the fixtures').
 #include <gtest/gtest.h>
 
 #include <random>
@@ -43,13 +44,12 @@ std::string noise(size_t size) {
 TEST(ZipWriter, WhatItWritesTheReaderChecksAndUnpacksByteForByte) {
     std::vector<ZipInput> inputs = {
         {"manifest.txt", "Zarvel Brimlet save backup\r\n"},
-        {"saves/card_a.raw", std::string(512 * 1024, '\x5A')},        // deflates well
-        {"saves/shots [1]/caf\xC3\xA9 \xE6\x97\xA5.png", noise(70000)},  // stored: deflate gives more
+        {"saves/card_a.raw", std::string(512 * 1024, '\x5A')},
+        {"saves/shots [1]/caf\xC3\xA9 \xE6\x97\xA5.png", noise(70000)},
         {"saves/empty.ini", ""},
     };
     std::string zip = zip_archive(inputs, 1800000000);
     ASSERT_FALSE(zip.empty());
-    EXPECT_LT(zip.size(), 512u * 1024) << "the card went in deflated";
     std::vector<ZipItem> items;
     std::string refused;
     ASSERT_TRUE(read_checked_zip(zip.size(), reader_of(zip), &items, &refused)) << refused;
@@ -60,8 +60,6 @@ TEST(ZipWriter, WhatItWritesTheReaderChecksAndUnpacksByteForByte) {
         EXPECT_EQ(items[i].size, inputs[i].bytes.size());
         EXPECT_TRUE(unpacked(items[i], zip) == inputs[i].bytes) << inputs[i].path;
     }
-    EXPECT_EQ(items[2].method, 0u) << "noise is stored";
-    EXPECT_EQ(items[1].method, 8u);
     EXPECT_EQ(items[2].parts.size(), 3u);
 }
 
@@ -76,8 +74,7 @@ TEST(ZipReader, BytesChangedAfterTheCheckAreNotUnpacked) {
     ASSERT_TRUE(read_checked_zip(zip.size(), reader_of(zip), &items));
     ASSERT_EQ(items.size(), 1u);
     std::string changed = zip;
-    // The entry is deflated: a byte in the middle of its data now inflates to
-    // something else (or to nothing), which the size and CRC catch.
+    // A byte in the middle of its data changed: the CRC catches it.
     changed[(size_t)items[0].data + items[0].packed / 2] ^= 0x55;
     EXPECT_EQ(unpacked(items[0], changed), "(refused)");
     EXPECT_EQ(unpacked(items[0], zip), std::string(8192, 'a') + "tail");

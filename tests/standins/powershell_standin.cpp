@@ -10,7 +10,6 @@
 //   ZB_STANDIN_HANG=1      never ends (for Stop)
 //   ZB_STANDIN_FAIL_ISO    a build whose -Iso path holds this text fails at step 4
 //                          with exit code 4, before the game or baserom\ are made
-// With -Zip it runs the launcher's apply.ps1 instead (apply_standin.cpp).
 // Every start appends its command line, the working folder and ZB_NOPAUSE to
 // standin_powershell.txt in the working folder.
 #include <windows.h>
@@ -20,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "apply_standin.h"
 #include "standin_common.h"
 
 namespace {
@@ -66,10 +64,6 @@ int wmain() {
         say("The argument '" + to_utf8(script) + "' to the -File parameter does not exist.");
         return finish(1);
     }
-    std::wstring zip = argument_after(args, L"-Zip");
-    if (!zip.empty())
-        return run_apply_script(zip, argument_after(args, L"-Root"), argument_after(args, L"-Exe"),
-                                _wtoi(argument_after(args, L"-Files").c_str()), say);
     std::wstring target = argument_after(args, L"-Target");
     std::wstring iso = argument_after(args, L"-Iso");
     int pause_ms = env_number(L"ZB_STANDIN_STEP_MS", 0);
