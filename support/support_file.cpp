@@ -13,6 +13,7 @@
 #include "base/platform.h"
 #include "base/text.h"
 #include "state/save_backups.h"
+#include "update/download_apply.h"
 #include "disc/disc_check.h"
 #include "pads/controllers.h"
 #include "state/launcher_state.h"
@@ -126,6 +127,7 @@ void write_support_file(SupportFacts facts, std::wstring root) {
     add_disc_facts(facts.baserom_disc, &facts.baserom_disc_size, &facts.baserom_disc_id, &facts.baserom_disc_check);
     facts.setup_log = read_whole_file(root + L"\\setup.log");
     facts.save_backups = save_backups_summary(list_save_backups(save_backups_folder()));
+    facts.kept_version = kept_version();
     // One line, as the launcher wrote it at the build's start (a visible text).
     std::string command = read_whole_file(root + L"\\build\\launcher\\last_setup.txt");
     facts.last_setup_command = visible_text(command.substr(0, command.find_first_of("\r\n")));

@@ -117,6 +117,7 @@ std::string support_text(const SupportFacts& f) {
                                            : std::string("not drawn yet")) +
            " at " + std::to_string((int)(96 * f.ui_scale + 0.5f)) + " DPI\n";
     out += "Save backups: " + (f.save_backups.empty() ? std::string("none") : f.save_backups) + "\n";
+    out += "Kept for going back: " + (f.kept_version.empty() ? std::string("none") : visible_text(f.kept_version)) + "\n";
     section(out, "System");
     const MachineFacts& m = f.machine;
     out += "Windows: " + m.windows_version + "\n";

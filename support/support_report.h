@@ -34,6 +34,7 @@ struct SupportFacts {
     std::string last_setup_command;   // build\launcher\last_setup.txt: kept across restarts
     int window_width = 0, window_height = 0;
     std::string save_backups;  // how many, the newest's time and reason, the space: never their contents
+    std::string kept_version;  // the version an update kept for "Go back" (empty: none)
     float ui_scale = 1.0f;
 };
 

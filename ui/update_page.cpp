@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/addresses.h"
+#include "base/paths.h"
 #include "base/platform.h"
 #include "base/sizes.h"
 #include "base/text.h"
@@ -54,6 +55,66 @@ std::string download_progress_text(int64_t bytes, int64_t total) {
 
 namespace {
 bool update_waits_for_backup = false;  // the saves could not be backed up: "Update anyway" goes on
+
+// What the page reads of the port folder, read again only when the update's
+// state changes (or the port folder does): not a file in every frame.
+struct PortFacts {
+    std::wstring port;
+    UpdateState state = UpdateState::idle;
+    bool read = false;
+    std::string kept;   // the version "Go back" lays back
+    bool signed_port = false;  // launcher\release_keys.txt is there
+};
+
+const PortFacts& port_facts() {
+    static PortFacts facts;
+    UpdateState state = g_state.update_state.load();
+    if (!facts.read || facts.state != state || facts.port != port_folder()) {
+        facts.read = true;
+        facts.state = state;
+        facts.port = port_folder();
+        facts.kept = kept_version();
+        facts.signed_port = path_exists(release_keys_path());
+    }
+    return facts;
+}
+
+// "Go back to 1.4.2": the version the last update replaced, laid back with
+// no download. Its progress and end replace the rest of the page.
+void go_back_row(const std::string& kept) {
+    if (kept.empty() || kept == g_state.launcher_version)
+        return;
+    ImGui::Spacing();
+    bool busy = launcher_busy() || update_in_progress();
+    ImGui::BeginDisabled(busy);
+    if (ImGui::Button(("Go back to " + visible_text(kept)).c_str()))
+        start_going_back();
+    ImGui::EndDisabled();
+    hint_text("The version before the last update is kept in this folder: going back needs no download, and the "
+              "game is built again with it, as after an update.");
+}
+
+// The page while going back and after it.
+void going_back_block(float available_width) {
+    const float s = g_state.ui_scale;
+    section_header("GOING BACK");
+    UpdateState state = g_state.update_state.load();
+    if (state == UpdateState::applying) {
+        ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.6f * available_width, 0), "Going back...");
+    } else if (state == UpdateState::failed) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
+        ImGui::PopTextWrapPos();
+        go_back_row(port_facts().kept);
+    } else {
+        ImGui::TextColored(colours::ok, "Went back to %s.", visible_text(g_state.applied_version).c_str());
+        if (big_button("RESTART", ImVec2(200 * s, 40 * s), true, true)) {
+            restart_launcher();
+            post_quit();
+        }
+        hint_text(update_restart_hint(g_state.mode));
+    }
+}
 }  // namespace
 
 void draw_update_page(float available_width) {
@@ -67,6 +128,10 @@ void draw_update_page(float available_width) {
         url = g_state.download_url;
         has_digest = !g_state.download_sha256.empty() || g_state.download_digest_unreadable;
     }
+    if (g_state.went_back && g_state.update_state.load() != UpdateState::idle) {
+        going_back_block(available_width);
+        return;
+    }
     if (latest.empty()) {
         section_header("UPDATES");
         ReleaseCheck check = g_state.release_check.load();
@@ -77,6 +142,7 @@ void draw_update_page(float available_width) {
         } else if (check == ReleaseCheck::checking) {
             ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.4f * available_width, 0), "Checking...");
         }
+        go_back_row(port_facts().kept);
         return;
     }
     char heading[96];
@@ -112,6 +178,7 @@ void draw_update_page(float available_width) {
             // backup that fails waits for the player's word.
             BackupOutcome backup = back_up_before("before the update to " + latest);
             update_waits_for_backup = backup.failed;
+            g_state.went_back = false;
             if (!backup.failed)
                 start_download();
         }
@@ -123,6 +190,7 @@ void draw_update_page(float available_width) {
             ImGui::TextColored(colours::error, "%s", g_state.backup_note.c_str());
             if (ImGui::Button("Update anyway")) {
                 update_waits_for_backup = false;
+                g_state.went_back = false;
                 start_download();
             }
         } else if (state == UpdateState::failed) {
@@ -135,6 +203,9 @@ void draw_update_page(float available_width) {
             hint_text(update_idle_hint(busy, !url.empty()));
         if (!url.empty() && !has_digest)
             hint_text(no_digest_hint);
+        if (!url.empty() && !port_facts().signed_port)
+            hint_text(unsigned_release_hint);
+        go_back_row(port_facts().kept);
     } else if (state == UpdateState::downloading) {
         int64_t bytes = g_state.download_bytes.load();
         int64_t total = g_state.download_total.load();

@@ -413,6 +413,7 @@ void start_download() {
     g_state.download_bytes.store(0);
     g_state.update_reason.clear();
     g_state.download_cancel.store(0);
+    g_state.went_back = false;
     g_state.update_state.store(UpdateState::downloading);
     gate().thread_alive.store(true);
     start_detached_thread([job] {

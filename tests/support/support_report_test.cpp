@@ -51,6 +51,7 @@ SupportFacts made_up_facts() {
     f.window_height = 800;
     f.ui_scale = 1.5f;
     f.save_backups = "3, the newest made 2027-01-03 00:15 UTC before a build, 1.5 MB in all";
+    f.kept_version = "1.4.2";
     f.controls_ini = "key.A=J\n";
     f.machine.user_profile = profile;
     f.machine.user_name = user;
@@ -92,6 +93,7 @@ TEST(SupportReport, TheFileHasItsSectionsTheTailsAndNoUserName) {
                               "\"setup\\setup.ps1\" -Yes -Iso \"%USERPROFILE%\\Downloads\\disc.iso\" -Target pc\r\n",
                               "Window: 1280 x 800 at 144 DPI\r\n",
                               "Save backups: 3, the newest made 2027-01-03 00:15 UTC before a build, 1.5 MB in all\r\n",
+                              "Kept for going back: 1.4.2\r\n",
                               "== System\r\n", "Windows: 10.0.19045\r\n",
                               "Wine: 8.0\r\n", "STEAM_COMPAT_DATA_PATH=%USERPROFILE%\\compat\r\n",
                               "Graphics card: NVIDIA GeForce GTX 470 (Direct3D feature level 11_0)\r\n",

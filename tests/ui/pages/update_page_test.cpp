@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/platform.h"
+#include "hashes/sha256.h"
 #include "state/launcher_state.h"
 #include "tests/ui/pages/ui_driver.h"
 #include "ui/shell_actions.h"
@@ -267,4 +269,80 @@ TEST_F(UpdatePage, OfflineItSaysTheCheckCouldNotReachTheHostAndChecksAgain) {
     EXPECT_TRUE(ui.shows("Looking for updates is switched off")) << ui.text;
     std::filesystem::remove_all(port);
     g_state.release_check = ReleaseCheck::not_asked;
+}
+
+// A port without launcher\release_keys.txt says so in muted text under the
+// offer; one with the file says nothing of it.
+TEST_F(UpdatePage, APortWithoutReleaseKeysSaysTheReleaseIsNotSigned) {
+    std::filesystem::path port = fresh_test_folder("zb keys [\xC3\xA9]");
+    std::wstring saved_port = port_folder();
+    set_port_folder(utf8_to_utf16(port.string()));
+    ui.frame();
+    EXPECT_TRUE(ui.shows("This release is not signed."));
+    std::filesystem::create_directories(port / "launcher");
+    std::ofstream(port / "launcher" / "release_keys.txt") << "# keys\n";
+    g_state.update_state = UpdateState::failed;  // the page reads the folder again when the state changes
+    ui.frame();
+    g_state.update_state = UpdateState::idle;
+    ui.frame();
+    EXPECT_FALSE(ui.shows("This release is not signed."));
+    set_port_folder(saved_port);
+    std::filesystem::remove_all(port);
+}
+
+// After an update the version before it is offered back, with no download:
+// the kept files go back in place, and the page says so with RESTART.
+TEST_F(UpdatePage, GoBackLaysThePreviousVersionBack) {
+    set_release("", "", "");
+    std::filesystem::path port = fresh_test_folder("zb go back [\xC3\xA9] \xE6\x97\xA5");
+    std::wstring saved_port = port_folder();
+    set_port_folder(utf8_to_utf16(port.string()));
+    std::filesystem::create_directories(port / "build" / "update" / "previous" / "files" / "setup");
+    std::ofstream(port / "build" / "update" / "previous" / "files" / "setup" / "setup.ps1") << "# 1.0.0";
+    std::ofstream(port / "build" / "update" / "previous" / "manifest.txt")
+        << "Zarvel Brimlet previous version\r\nversion 0.9.0\r\n"
+           "kept 7 fca1e3bb1b2abc1a19fe4aea0f5ebe8cd4c1d6af8ae6fb3b21f3ea3a3a7a5ba0 setup\\setup.ps1\r\n"
+           "added tools\\new.dll\r\nend\r\n";
+    std::filesystem::create_directories(port / "setup");
+    std::filesystem::create_directories(port / "tools");
+    std::ofstream(port / "setup" / "setup.ps1") << "# 1.0.0 new";
+    std::ofstream(port / "tools" / "new.dll") << "added by the update";
+    ui.frame();
+    const SeenItem* back = ui.find("Go back to 0.9.0");
+    ASSERT_TRUE(back) << ui.text;
+    EXPECT_TRUE(ui.shows("going back needs no download"));
+    ui.click("Go back to 0.9.0");
+    for (int i = 0; i < 500 && g_state.update_state.load() == UpdateState::applying; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        finish_update();
+    }
+    ui.frame();
+    // The digest in the manifest above is not this file's: nothing changes, and the page says which.
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::failed);
+    EXPECT_TRUE(ui.shows("The kept setup\\setup.ps1 differs from its manifest: nothing was changed.")) << ui.text;
+    EXPECT_TRUE(std::filesystem::exists(port / "tools" / "new.dll"));
+
+    // With the right digest it goes back.
+    std::ofstream(port / "build" / "update" / "previous" / "manifest.txt")
+        << "Zarvel Brimlet previous version\r\nversion 0.9.0\r\n"
+           "kept 7 " << sha256_of("# 1.0.0") << " setup\\setup.ps1\r\nadded tools\\new.dll\r\nend\r\n";
+    ui.click("Go back to 0.9.0");
+    for (int i = 0; i < 500 && g_state.update_state.load() == UpdateState::applying; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        finish_update();
+    }
+    ui.frame();
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied) << g_state.update_message;
+    EXPECT_TRUE(ui.shows("Went back to 0.9.0.")) << ui.text;
+    EXPECT_TRUE(ui.visible("RESTART"));
+    std::ifstream in(port / "setup" / "setup.ps1");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "# 1.0.0");
+    EXPECT_FALSE(std::filesystem::exists(port / "tools")) << "what the update added, and its folder, are gone";
+    std::ifstream marker(port / "build" / "launcher" / "rebuild_after_update");
+    std::string asked((std::istreambuf_iterator<char>(marker)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(asked, "0.9.0\n") << "a rebuild is asked for, as after an update";
+    g_state.went_back = false;
+    set_port_folder(saved_port);
+    std::filesystem::remove_all(port);
 }
