@@ -23,6 +23,7 @@
 #include "ui/renderer_win32.h"
 #include "ui/window_win32.h"
 #include "update/download_apply.h"
+#include "update/package_apply.h"
 #include "update/release_check.h"
 
 static void read_request(const char* name, OptionalText* request) { request->set = get_env(name, &request->value); }
@@ -53,6 +54,10 @@ int launcher_main(HINSTANCE instance, int show_command) {
     std::string fake_version;
     if (get_env("ZB_LAUNCHER_FAKE_VERSION", &fake_version))
         g_state.launcher_version = fake_version;
+    // The tests' failing write in the update's apply (the N-th file put in place).
+    std::string failing_write;
+    if (get_env("ZB_TEST_APPLY_FAIL_AT", &failing_write))
+        fail_apply_at_write(atoi(failing_write.c_str()));
     // The test knob's crash, at a frame of the loop.
     std::string crash_frame;
     if (get_env("ZB_TEST_CRASH_AT_FRAME", &crash_frame)) {

@@ -1,6 +1,7 @@
 """The self-update end to end: the real launcher under Wine asks a real HTTPS
 server on the loopback (its test CA trusted in the Wine prefix only),
-downloads, checks and applies packages with the stand-in PowerShell."""
+downloads, checks (with release keys: the signature, made by the real
+minisign for the run) and applies packages itself, and goes back."""
 import hashlib
 import os
 import re
@@ -15,6 +16,7 @@ from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLaunc
     launcher_pids, run_windows_unit_tests, windows_of, windows_path
 import ssl
 
+from signing import ReleaseKey, keys_file
 from release_server import RELEASE_PATH, ReleaseServer, Route, TrustedServers, make_certificates, package_zip, \
     package_by_libarchive, release_document, sha256_digest, with_entry_before_first
 
@@ -25,7 +27,8 @@ WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 PC_PACKAGE = "ZarvelBrimlet-PC-Setup-v1.5.0.zip"
 FAILED = "The download failed (no internet, or GitHub did not answer)."
 NOT_RELEASE_ZIP = "The download is not a release zip."
-APPLY_SCRIPT_SIZE = 1437  # the launcher's apply.ps1: 21 lines
+REFUSED = ("The release is not signed as this port's releases must be (launcher\\release_keys.txt), so it is not "
+           "applied; get the update from the release page: https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest")
 MISMATCH = ("The download does not match the release (size or checksum); get the update from the release page: "
             "https://github.com/tarnwick/zarvel-brimlet-recomp/releases/latest")
 INSECURE = "The download address is not an https address; get the update from the release page."
@@ -54,8 +57,9 @@ def snapshot(port):
 
 
 def publish(package=None, name=PC_PACKAGE, kind="normal", digest="auto", size="auto", url=None, tag="v1.5.0",
-            extra_assets=()):
-    """Serves a release `tag` whose asset `name` is `package` (served as `kind`)."""
+            extra_assets=(), signature=None):
+    """Serves a release `tag` whose asset `name` is `package` (served as
+    `kind`), with `signature` as its .minisig asset when given."""
     servers.reset()
     package = package_zip() if package is None else package
     path = "/download/%s/%s" % (tag, name)
@@ -63,6 +67,9 @@ def publish(package=None, name=PC_PACKAGE, kind="normal", digest="auto", size="a
     assets = list(extra_assets) + [(name, url or servers.https.url(path),
                                     len(package) if size == "auto" else size,
                                     sha256_digest(package) if digest == "auto" else digest)]
+    if signature is not None:
+        servers.https.routes[path + ".minisig"] = Route(signature)
+        assets.append((name + ".minisig", servers.https.url(path + ".minisig"), len(signature), None))
     servers.https.routes[RELEASE_PATH] = Route(release_document(tag, assets))
     return package
 
@@ -102,7 +109,8 @@ class UpdateRun(UpdateRunner):
         self.assertEqual(self.port.read("notes/new in 1.5.0 \u00e9t\u00e9.txt"), "new\n")
         self.assertTrue(self.port.exists("ZarvelBrimletLauncher.exe.old"))
         self.assertEqual(self.port.read("build/launcher/rebuild_after_update", "rb"), b"v1.5.0\n")
-        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), APPLY_SCRIPT_SIZE)
+        self.assertFalse(self.port.exists("build/update/apply.ps1"), "no PowerShell script any more")
+        self.assertIn("version 1.0.0\r\n", self.port.read("build/update/previous/manifest.txt", "rb").decode())
         self.assertFalse(self.port.exists("build/update/update.zip"))
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         self.assertEqual(servers.https.requests, [RELEASE_PATH, "/download/v1.5.0/" + PC_PACKAGE])
@@ -270,44 +278,127 @@ class UpdateRun(UpdateRunner):
         self.assertEqual(code, 0)
         self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
 
-    def test_a_copy_failure_rolls_back(self):
-        # The stand-in PowerShell carries out the launcher's apply.ps1 and, as
-        # that script does, puts the old exe and files back when the copy
-        # fails: the restored files below show the stand-in's part. The
-        # launcher's part: the script it wrote, the failure it reports from
-        # the script's last line, its exit code, no rebuild marker and no
-        # package left for a later run.
-        publish()
-        exe_before = self.port.read("ZarvelBrimletLauncher.exe", "rb")
-        code, report = self.update({"ZB_STANDIN_COPY_FAIL": "1"})
-        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
-                         "Copying failed (robocopy 8)." % len(package_zip()))
-        self.assertEqual(code, 1)
-        self.assertEqual(len(self.port.read("build/update/apply.ps1", "rb")), APPLY_SCRIPT_SIZE)
-        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
-        self.assertFalse(self.port.exists("build/update/update.zip.download"))
-        self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
-        self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
-        # The package of the failed apply goes at the next start.
-        self.shot(env={"ZB_RELEASE_API_HOST": servers.https.host})
-        self.assertFalse(self.port.exists("build/update/update.zip"))
+    def test_an_apply_that_fails_at_its_nth_file_leaves_the_port_byte_for_byte(self):
+        # The package's files in its order: setup.ps1, VERSION, the notes, the exe.
+        names = ["setup\\setup.ps1", "VERSION", "notes\\new in 1.5.0 \u00e9t\u00e9.txt", "ZarvelBrimletLauncher.exe"]
+        for n in (1, 2, 4):
+            with self.subTest(n=n):
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                self.port.write("notes/kept [x].txt", "the player's note\n")
+                package = publish()
+                before = snapshot(self.port)
+                code, report = self.update({"ZB_TEST_APPLY_FAIL_AT": str(n)})
+                self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update "
+                                 "failed: Copying failed: %s could not be written (is it in use, or the disk full?); "
+                                 "every file was put back as it was." % (len(package), names[n - 1]))
+                self.assertEqual(code, 1)
+                self.assertEqual(snapshot(self.port), before)
+                self.assertFalse(self.port.exists("ZarvelBrimletLauncher.exe.old"))
+                self.assertFalse(self.port.exists("build/update/previous"))
+                self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
 
 
-    def test_an_entry_left_out_of_the_unpack_fails_the_update(self):
-        # An unpack that passed over a file (a clash, a path too long for
-        # Windows PowerShell 5.1) must not be copied as if whole.
-        publish()
-        exe_before = self.port.read("ZarvelBrimletLauncher.exe", "rb")
-        code, report = self.update({"ZB_STANDIN_SKIP_ENTRY": "ZarvelBrimlet-v1.5.0/VERSION"})
-        self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, Unpacking the update failed: "
-                         "The update was not unpacked whole (3 of 4 files)." % len(package_zip()))
-        self.assertEqual(code, 1)
-        self.assertEqual(self.port.read("ZarvelBrimletLauncher.exe", "rb"), exe_before)
-        self.assertFalse(self.port.exists("ZarvelBrimletLauncher.exe.old"))
-        self.assertEqual(self.port.read("VERSION"), "1.0.0\n")
-        self.assertFalse(self.port.exists("notes"))
-        self.assertFalse(self.port.exists("build/launcher/rebuild_after_update"))
-        self.assertIn('-Files 4', self.port.read("standin_powershell.txt"))
+class SignedUpdates(UpdateRunner):
+    """A port with launcher\\release_keys.txt takes only a package with a good
+    signature by one of its keys, for the release and package asked for;
+    keys change hands through a signed release."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.key, cls.next_key, cls.stranger = ReleaseKey("old"), ReleaseKey("new"), ReleaseKey("stranger")
+
+    @classmethod
+    def tearDownClass(cls):
+        for key in (cls.key, cls.next_key, cls.stranger):
+            key.remove()
+
+    def setUp(self):
+        super().setUp()
+        self.port.write("launcher/release_keys.txt", keys_file(self.key))
+
+    def signed(self, package, key=None, comment="version:v1.5.0 file:" + PC_PACKAGE, name=PC_PACKAGE):
+        return (key or self.key).sign(package, name, comment)
+
+    def test_a_signed_release_applies_and_every_other_is_refused_with_nothing_unpacked(self):
+        package = package_zip()
+        good = self.signed(package)
+        lines = good.split(b"\n")
+        bad = bytearray(good)
+        at = len(lines[0]) + 1 + len(lines[1]) - 5  # a byte of the signature itself, not of the key's ID
+        bad[at] = ord("A") if bad[at] != ord("A") else ord("B")
+        cases = [
+            ("unsigned", None, "the release has no signature (%s.minisig)" % PC_PACKAGE),
+            ("a bad signature", bytes(bad), "its signature does not match the package"),
+            ("an unknown key", self.signed(package, self.stranger),
+             "it is signed with key %s, which is not one of this port's release keys" % self.stranger.key_id),
+            ("another version", self.signed(package, comment="version:v1.4.0 file:" + PC_PACKAGE),
+             "it is signed for version v1.4.0, not v1.5.0"),
+            ("a lower version", self.signed(package, comment="version:v0.9.0 file:" + PC_PACKAGE),
+             "it is signed for version v0.9.0, not v1.5.0"),
+            ("another package", self.signed(package, comment="version:v1.5.0 file:ZarvelBrimlet-Switch-Setup-v1.5.0.zip"),
+             "it is signed for the package ZarvelBrimlet-Switch-Setup-v1.5.0.zip, not " + PC_PACKAGE),
+        ]
+        for what, signature, reason in cases:
+            with self.subTest(what):
+                self.port = Port()
+                self.addCleanup(self.port.remove)
+                self.port.write("launcher/release_keys.txt", keys_file(self.key))
+                publish(package, signature=signature)
+                before = snapshot(self.port)
+                code, report = self.update()
+                self.assertEqual(code, 1, report)
+                self.assertEqual(report.splitlines()[0], "FAIL: update to v1.5.0, %d bytes, %s" % (len(package), REFUSED))
+                self.assertIn("The update failed: %s." % reason, report)
+                self.assertEqual(snapshot(self.port), before, what + ": nothing unpacked")
+                self.assertFalse(self.port.exists("build/update/unpacked"))
+        self.port = Port()
+        self.addCleanup(self.port.remove)
+        self.port.write("launcher/release_keys.txt", keys_file(self.key))
+        publish(package, signature=good)
+        code, report = self.update()
+        self.assertEqual(code, 0, report)
+        self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+
+    def test_keys_change_hands_only_through_a_release_the_current_key_signed(self):
+        handover = package_zip(extra={"launcher/release_keys.txt": keys_file(self.next_key)})
+        # Signed only by the new key: a host alone cannot swap the keys.
+        publish(handover, signature=self.signed(handover, self.next_key))
+        before = snapshot(self.port)
+        code, report = self.update()
+        self.assertEqual(code, 1, report)
+        self.assertIn("it is signed with key %s, which is not one of this port's release keys" % self.next_key.key_id,
+                      report)
+        self.assertEqual(snapshot(self.port), before)
+        # Signed by the current key: applied, and the new key is the port's.
+        publish(handover, signature=self.signed(handover))
+        code, report = self.update()
+        self.assertEqual(code, 0, report)
+        self.assertEqual(self.port.read("launcher/release_keys.txt"), keys_file(self.next_key))
+        # The old key, left out of the new file, is no longer trusted; the new one is.
+        name = "ZarvelBrimlet-PC-Setup-v1.6.0.zip"
+        later = package_zip(version="1.6.0", top="ZarvelBrimlet-v1.6.0")
+        publish(later, name=name, tag="v1.6.0", signature=self.signed(later, comment="version:v1.6.0 file:" + name, name=name))
+        code, report = self.update()
+        self.assertEqual(code, 1, report)
+        self.assertIn("it is signed with key %s" % self.key.key_id, report)
+        publish(later, name=name, tag="v1.6.0",
+                signature=self.signed(later, self.next_key, comment="version:v1.6.0 file:" + name, name=name))
+        code, report = self.update()
+        self.assertEqual(code, 0, report)
+        self.assertEqual(self.port.read("VERSION"), "1.6.0\n")
+
+    def test_without_keys_a_release_is_applied_as_before(self):
+        # No launcher\\release_keys.txt: the digest and the zip rules hold, no
+        # signature is asked for or read (the Update page says "This release
+        # is not signed.", as the page tests show).
+        os.remove(self.port.path("launcher/release_keys.txt"))
+        package = package_zip()
+        publish(package, signature=self.signed(package, self.stranger))
+        code, report = self.update()
+        self.assertEqual(code, 0, report)
+        self.assertEqual(self.port.read("VERSION"), "1.5.0\n")
+        self.assertNotIn("/download/v1.5.0/%s.minisig" % PC_PACKAGE, servers.https.requests)
 
 
 class BoundedWaits(UpdateRunner):

@@ -456,7 +456,8 @@ TEST_F(UpdatePort, WithReleaseKeysOnlyAGoodSignatureForThisReleaseIsApplied) {
     std::string changed_comment = good;
     changed_comment.replace(changed_comment.find("version:v1.5.0"), 14, "version:v1.5.0 ");
     std::string stranger_id = minisign_read(stranger.public_file);
-    stranger_id = stranger_id.substr(stranger_id.find("public key ") + 11, 16);
+    size_t id_at = stranger_id.find("public key ") + 11;
+    stranger_id = stranger_id.substr(id_at, stranger_id.find('\n') - id_at);
     const Case cases[] = {
         {"unsigned", "", "v1.5.0", "the release has no signature (" + name + ".minisig)"},
         {"an unknown key", by_stranger, "v1.5.0",

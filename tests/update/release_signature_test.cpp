@@ -90,7 +90,8 @@ TEST_F(ReleaseSignature, TheRefusalsSayWhichAndTheKeysFileIsReadStrictly) {
     Minisig signature;
     ASSERT_TRUE(read_minisig(minisign_sign(other_key, package, "version:v1.4.0 file:x.zip"), &signature));
     std::string other_pub = minisign_read(other_key.public_file);
-    std::string shown_id = other_pub.substr(other_pub.find("public key ") + 11, 16);  // as minisign names it
+    size_t id_at = other_pub.find("public key ") + 11;
+    std::string shown_id = other_pub.substr(id_at, other_pub.find('\n') - id_at);  // as minisign names it
     EXPECT_EQ(signature_refusal(SignatureVerdict::unknown_key, signature, "v1.5.0", "p.zip"),
               "it is signed with key " + shown_id + ", which is not one of this port's release keys");
     EXPECT_EQ(signature_refusal(SignatureVerdict::other_version, signature, "v1.5.0", "p.zip"),
