@@ -12,8 +12,10 @@
 #include "state/setup_run.h"
 #include "support/support_file.h"
 #include "ui/fonts.h"
+#include "base/text.h"
 #include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
+#include "ui/update_page.h"
 #include "ui/widgets.h"
 
 void draw_about_page(float) {
@@ -25,6 +27,14 @@ void draw_about_page(float) {
         ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
         ImGui::SameLine();
         if (ImGui::Button("See what's new"))
+            g_state.page = Page::update;
+    }
+    const std::string& kept = version_to_go_back_to();
+    if (!kept.empty()) {
+        // Reached from here too: the Update page is in the sidebar only while a newer release is known.
+        ImGui::TextColored(colours::muted, "The version before the last update, %s, is kept.", visible_text(kept).c_str());
+        ImGui::SameLine();
+        if (ImGui::Button(("Go back to " + visible_text(kept) + "...").c_str()))
             g_state.page = Page::update;
     }
     ImGui::TextWrapped("A fan-made native port, built on your PC from your own disc. Not affiliated with VARNEK or "

@@ -79,10 +79,26 @@ const PortFacts& port_facts() {
     return facts;
 }
 
+}  // namespace
+
+std::string went_back_hint(LauncherMode mode, const std::string& version) {
+    return mode == Launcher ? "After the restart, press Rebuild on the Play page: the game is built again from your "
+                              "disc image with " + version + " (a few minutes)."
+                            : "After the restart, press BUILD AND INSTALL again to build " + version + ".";
+}
+
+const std::string& version_to_go_back_to() {
+    static std::string none;
+    const PortFacts& facts = port_facts();
+    return facts.kept == g_state.launcher_version ? none : facts.kept;
+}
+
+namespace {
+
 // "Go back to 1.4.2": the version the last update replaced, laid back with
 // no download. Its progress and end replace the rest of the page.
 void go_back_row(const std::string& kept) {
-    if (kept.empty() || kept == g_state.launcher_version)
+    if (kept.empty())
         return;
     ImGui::Spacing();
     bool busy = launcher_busy() || update_in_progress();
@@ -105,14 +121,14 @@ void going_back_block(float available_width) {
         ImGui::PushTextWrapPos(0);
         ImGui::TextColored(colours::error, "%s", g_state.update_message.c_str());
         ImGui::PopTextWrapPos();
-        go_back_row(port_facts().kept);
+        go_back_row(version_to_go_back_to());
     } else {
         ImGui::TextColored(colours::ok, "Went back to %s.", visible_text(g_state.applied_version).c_str());
         if (big_button("RESTART", ImVec2(200 * s, 40 * s), true, true)) {
             restart_launcher();
             post_quit();
         }
-        hint_text(update_restart_hint(g_state.mode));
+        hint_text(went_back_hint(g_state.mode, visible_text(g_state.applied_version)).c_str());
     }
 }
 }  // namespace
@@ -142,7 +158,7 @@ void draw_update_page(float available_width) {
         } else if (check == ReleaseCheck::checking) {
             ImGui::ProgressBar(-(float)ImGui::GetTime(), ImVec2(0.4f * available_width, 0), "Checking...");
         }
-        go_back_row(port_facts().kept);
+        go_back_row(version_to_go_back_to());
         return;
     }
     char heading[96];
@@ -205,7 +221,7 @@ void draw_update_page(float available_width) {
             hint_text(no_digest_hint);
         if (!url.empty() && !port_facts().signed_port)
             hint_text(unsigned_release_hint);
-        go_back_row(port_facts().kept);
+        go_back_row(version_to_go_back_to());
     } else if (state == UpdateState::downloading) {
         int64_t bytes = g_state.download_bytes.load();
         int64_t total = g_state.download_total.load();

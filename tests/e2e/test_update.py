@@ -599,6 +599,27 @@ class UpdateByRealInput(PortTestCase):
         self.wait_for(lambda: not new_windows(), "the new launcher's window to close", 60)
         self.wait_for(lambda: not running(), "the new launcher's process to end", 60)
 
+    def test_go_back_lays_the_version_before_back_byte_for_byte(self):
+        publish()
+        self.port.write("notes/kept [x].txt", "the player's note\n")
+        before = snapshot(self.port)
+        code, report = UpdateRunner.update(self)
+        self.assertEqual(code, 0, report)
+        self.assertNotEqual(snapshot(self.port), before)
+        # The release host now offers nothing newer: the page shows "Go back to 1.0.0", the one button in it.
+        launcher = self.visible_launcher()
+        back = launcher.wait_for_box(BUTTON, PAGE_AREA, timeout=30)
+        self.keep_for_the_eye(launcher, "go-back-offered.png")
+        launcher.click(*back)
+        self.wait_for(lambda: self.port.read("build/launcher/rebuild_after_update") == "1.0.0\n",
+                      "going back (a rebuild asked for)", 60)
+        launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)  # RESTART
+        self.keep_for_the_eye(launcher, "went-back.png")
+        after = {name: digest for name, digest in snapshot(self.port).items()
+                 if not name.startswith("build/") and name != "ZarvelBrimletLauncher.exe.old"}
+        self.assertEqual(after, {name: digest for name, digest in before.items() if not name.startswith("build/")})
+        self.assertFalse(self.port.exists("build/update/previous"), "the kept version is used up")
+
     def test_a_failed_download_is_tried_again(self):
         package = publish()
         path = "/download/v1.5.0/" + PC_PACKAGE

@@ -307,6 +307,12 @@ TEST_F(UpdatePage, GoBackLaysThePreviousVersionBack) {
     std::filesystem::create_directories(port / "tools");
     std::ofstream(port / "setup" / "setup.ps1") << "# 1.0.0 new";
     std::ofstream(port / "tools" / "new.dll") << "added by the update";
+    // The About page leads there: the sidebar has no Update entry without a newer release.
+    g_state.page = Page::about;
+    ui.frame();
+    EXPECT_TRUE(ui.shows("The version before the last update, 0.9.0, is kept.")) << ui.text;
+    ui.click("Go back to 0.9.0...");
+    EXPECT_EQ(g_state.page, Page::update);
     ui.frame();
     const SeenItem* back = ui.find("Go back to 0.9.0");
     ASSERT_TRUE(back) << ui.text;
