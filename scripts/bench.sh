@@ -11,10 +11,13 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/compiler_cache.sh"
 [ -f "$here/build/bench/build.ninja" ] || cmake -S "$here" -B "$here/build/bench" -G Ninja \
     -DZB_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release "${compiler_cache[@]}" >/dev/null
-ninja -C "$here/build/bench" draw_ui_bench finder_bench >/dev/null
+ninja -C "$here/build/bench" draw_ui_bench finder_bench update_apply_bench >/dev/null
 "$here/build/bench/draw_ui_bench" "${1:-2000}"
 echo
 "$here/build/bench/finder_bench"
+echo
+# On the disk of the build tree, as a port folder would be.
+"$here/build/bench/update_apply_bench" "$here/build/bench/update apply run"
 
 echo
 "$here/scripts/build.sh" win >/dev/null

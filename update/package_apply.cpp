@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "base/ntfs_names.h"
 #include "base/platform.h"
@@ -187,6 +188,22 @@ bool unpack_to(const ZipItem& item, const ReadAt& read_at, const std::wstring& p
 
 void fail_apply_at_write(int n) { failing_write.store(n); }
 
+void for_each_in_parallel(size_t count, const std::function<void(size_t)>& job) {
+    size_t workers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    workers = std::min(workers, count);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 std::wstring unpacked_folder(const ApplyPlaces& places) { return places.port + L"\\build\\update\\unpacked"; }
 std::wstring previous_folder(const ApplyPlaces& places) { return places.port + L"\\build\\update\\previous"; }
 
@@ -259,15 +276,30 @@ ApplyOutcome apply_package(const ApplyPlaces& places, const std::vector<ZipItem>
     create_folder(places.port + L"\\build");
     create_folder(places.port + L"\\build\\update");
     create_folder(unpacked);
-    for (const auto& file : files) {
-        if (!make_folders_below(unpacked, folder_part(file.first), nullptr) ||
-            !unpack_to(*file.second, read_at, unpacked + L"\\" + file.first)) {
+    // The folders first (one thread), then every file unpacked and every
+    // file it replaces hashed for the kept version's manifest, spread over
+    // the processor's cores: each is a job of its own.
+    for (const auto& file : files)
+        make_folders_below(unpacked, folder_part(file.first), nullptr);
+    std::vector<char> unpacked_whole(files.size(), 0);
+    std::vector<KeptFile> before(files.size());
+    std::vector<char> hashed(files.size(), 0);
+    for_each_in_parallel(2 * files.size(), [&](size_t job) {
+        size_t i = job / 2;
+        if (job % 2 == 0) {
+            unpacked_whole[i] = unpack_to(*files[i].second, read_at, unpacked + L"\\" + files[i].first);
+        } else {
+            std::wstring there = places.port + L"\\" + files[i].first;
+            hashed[i] = !folder_exists(there) && file_digest(there, &before[i].size, &before[i].sha256);
+        }
+    });
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!unpacked_whole[i]) {
             delete_folder_tree(unpacked);
-            outcome.failure = "Unpacking the update failed: " + utf16_to_utf8(file.first) +
+            outcome.failure = "Unpacking the update failed: " + utf16_to_utf8(files[i].first) +
                               " could not be unpacked (is the disk full?); nothing was changed.";
             return outcome;
         }
-    }
     log("Copying the new files...");
     // The files replaced go to a new kept version, which takes the old one's
     // place only once the whole apply has succeeded.
@@ -287,13 +319,19 @@ ApplyOutcome apply_package(const ApplyPlaces& places, const std::vector<ZipItem>
         }
     PreviousVersion previous;
     previous.version = version;
-    for (const Laid& step : laying.done) {
+    for (size_t i = 0; i < laying.done.size(); ++i) {
+        const Laid& step = laying.done[i];
         if (!step.had_one) {
             previous.added.push_back(step.relative);
             continue;
         }
         KeptFile kept{step.relative, 0, ""};
-        if (!file_digest(laying.kept(step.relative), &kept.size, &kept.sha256)) {
+        // Hashed while the package was unpacked (moved aside since, the same
+        // bytes); read back only when that could not be done.
+        if (hashed[i]) {
+            kept.size = before[i].size;
+            kept.sha256 = before[i].sha256;
+        } else if (!file_digest(laying.kept(step.relative), &kept.size, &kept.sha256)) {
             laying.undo();
             delete_folder_tree(staged);
             delete_folder_tree(unpacked);

@@ -43,6 +43,9 @@ struct ApplyOutcome {
     std::string failure;  // what failed, in words, when not done
 };
 using ApplyLog = std::function<void(const std::string& line)>;
+// Runs job(0) .. job(count - 1) on up to 8 threads (the calling one too);
+// returns when all have ended.
+void for_each_in_parallel(size_t count, const std::function<void(size_t)>& job);
 // Tests: the N-th file put in place fails as a write refused would (0: none).
 void fail_apply_at_write(int n);
 

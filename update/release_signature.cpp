@@ -156,7 +156,8 @@ bool package_prehash(const std::wstring& path, std::string* digest) {
         return false;
     crypto_generichash_blake2b_state state;
     crypto_generichash_blake2b_init(&state, nullptr, 0, 64);
-    std::string block(8 << 20, '\0');
+    // Blocks that stay in the processor's cache between the read and the hash.
+    std::string block(256 << 10, '\0');
     uint64_t offset = 0;
     bool ok = true;
     for (;;) {

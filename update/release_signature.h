@@ -30,7 +30,7 @@ struct Minisig {
 // A .minisig file; false for anything else (a legacy, not prehashed one included).
 bool read_minisig(const std::string& text, Minisig* signature);
 
-// BLAKE2b-512 of a file read in large blocks, as minisign hashes it; false
+// BLAKE2b-512 of a file read in cache-sized blocks, as minisign hashes it; false
 // when it cannot be read whole.
 bool package_prehash(const std::wstring& path, std::string* digest);
 bool bytes_prehash(const std::string& bytes, std::string* digest);
