@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "ui/outside_windows.h"
 #include "ui/shell_actions.h"
+#include "ui/page_shell.h"
 #include "ui/update_page.h"
 #include "ui/widgets.h"
 
@@ -27,7 +28,7 @@ void draw_about_page(float) {
         ImGui::TextColored(colours::accent, "Update available: %s", latest.c_str());
         ImGui::SameLine();
         if (ImGui::Button("See what's new"))
-            g_state.page = Page::update;
+            open_page_by_button(Page::update);
     }
     const std::string& kept = version_to_go_back_to();
     if (!kept.empty()) {
@@ -35,7 +36,7 @@ void draw_about_page(float) {
         ImGui::TextColored(colours::muted, "The version before the last update, %s, is kept.", visible_text(kept).c_str());
         ImGui::SameLine();
         if (ImGui::Button(("Go back to " + visible_text(kept) + "...").c_str()))
-            g_state.page = Page::update;
+            open_page_by_button(Page::update);
     }
     ImGui::TextWrapped("A fan-made native port, built on your PC from your own disc. Not affiliated with VARNEK or "
                        "Nintendo. This launcher contains no game code or data.");

@@ -118,6 +118,16 @@ void hold_over_at_changes() {
     game_was_running = running;
 }
 
+}  // namespace
+
+void open_page_by_button(Page page) {
+    if (pressed_by_navigation() && g_state.page != page)
+        focus_the_page_next();
+    g_state.page = page;
+}
+
+namespace {
+
 void draw_sidebar(ImDrawList* draw, float s, float H) {
     draw->AddRectFilled(ImVec2(0, 0), ImVec2(220 * s, H), colours::sidebar_background);
     draw->AddLine(ImVec2(220 * s, 0), ImVec2(220 * s, H), colours::divider, 1.0f);
@@ -172,7 +182,7 @@ void draw_sidebar(ImDrawList* draw, float s, float H) {
         ImGui::PushStyleColor(ImGuiCol_Button, colours::accent);
         ImGui::PushStyleColor(ImGuiCol_Text, colours::on_accent);
         if (ImGui::Button("See what's new", ImVec2(184 * s, 0)))
-            g_state.page = Page::update;
+            open_page_by_button(Page::update);
         ImGui::PopStyleColor(2);
     }
 

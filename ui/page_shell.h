@@ -52,3 +52,6 @@ const char* banner_subtitle(LauncherMode mode);
 
 // The frame function: draws everything the user sees, once per frame.
 void draw_ui(float width, float height);
+// A button that opens another page, pressed with a pad or the keyboard: the
+// page's first control takes the focus when it is drawn, as after LB/RB.
+void open_page_by_button(Page page);

@@ -27,6 +27,8 @@
 #include "ui/shell_actions.h"
 #include "state/backup_duties.h"
 #include "state/save_backups.h"
+#include "hashes/sha256.h"
+#include "update/download_apply.h"
 #include "state/folder_status.h"
 
 namespace {
@@ -710,6 +712,41 @@ TEST_F(ControllerNav, ThreePressesOfARestoreTheNewestBackup) {
     g_state.backup_note.clear();
     std::filesystem::remove_all(port);
     std::filesystem::remove_all(backups);
+}
+
+// "Go back to <version>" by pad alone, from the About page.
+TEST_F(ControllerNav, GoBackIsReachedAndPressedByPad) {
+    std::filesystem::path port = fresh_test_folder("zb go back pad [\xC3\xA9]");
+    std::wstring saved_port = port_folder();
+    set_port_folder(utf8_to_utf16(port.string()));
+    std::filesystem::create_directories(port / "build" / "update" / "previous" / "files");
+    std::ofstream(port / "build" / "update" / "previous" / "files" / "VERSION") << "0.9.0\n";
+    std::ofstream(port / "build" / "update" / "previous" / "manifest.txt")
+        << "Zarvel Brimlet previous version\r\nversion 0.9.0\r\nkept 6 " << sha256_of("0.9.0\n") << " VERSION\r\nend\r\n";
+    std::ofstream(port / "VERSION") << "1.0.0\n";
+    // The Update page is in the sidebar only while a newer release is known:
+    // the About page leads there, and the page's first control is "Go back".
+    g_state.page = Page::about;
+    ui.frame();
+    auto on_about = [](const std::string& label) { return label == "Go back to 0.9.0..."; };
+    // Down the sidebar into the page (its HELP row is level with the sidebar's last entries), then up.
+    ASSERT_TRUE(move_until(down, on_about) || move_until(up, on_about, 10)) << focused();
+    press(a);
+    ui.frame();
+    EXPECT_EQ(g_state.page, Page::update);
+    EXPECT_EQ(focused(), "Go back to 0.9.0");
+    press(a);
+    for (int i = 0; i < 500 && g_state.update_state.load() == UpdateState::applying; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        finish_update();
+    }
+    ui.frame();
+    EXPECT_EQ(g_state.update_state.load(), UpdateState::applied) << g_state.update_message;
+    EXPECT_EQ(read_whole_file(utf8_to_utf16((port / "VERSION").string())), "0.9.0\n");
+    g_state.update_state = UpdateState::idle;
+    g_state.went_back = false;
+    set_port_folder(saved_port);
+    std::filesystem::remove_all(port);
 }
 
 // Saves moved to another machine by pad alone: "Export saves..." opens the
