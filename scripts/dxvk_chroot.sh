@@ -9,7 +9,7 @@
 set -euo pipefail
 root="${ZB_DXVK_ROOT:-/var/tmp/zarvel-dxvk-sid}"
 packages=(wine wine64 libwine dxvk dxvk-wine64 mesa-vulkan-drivers libvulkan1 xvfb xauth imagemagick xdotool
-          ca-certificates python3 openssl procps fonts-droid-fallback libarchive-tools)
+          ca-certificates python3 openssl procps fonts-droid-fallback libarchive-tools minisign)
 wanted="$(printf '%s\n' "${packages[@]}" | md5sum | cut -d' ' -f1)"
 stamp="$root/.zarvel-packages"
 

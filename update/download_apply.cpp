@@ -464,7 +464,13 @@ void reset_update_gate() {
     gate().start_pending = false;
 }
 
-void remove_left_over_packages() { remove_packages(); }
+void remove_left_over_packages() {
+    remove_packages();
+    // What an apply cut short by a crash left in build\update (never the kept version).
+    delete_folder_tree(root_path(L"build\\update\\unpacked"));
+    delete_folder_tree(root_path(L"build\\update\\previous.new"));
+    delete_folder_tree(root_path(L"build\\update\\going away"));
+}
 
 namespace {
 

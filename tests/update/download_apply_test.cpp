@@ -271,8 +271,20 @@ TEST_F(UpdatePort, PackagesLeftByAnEarlierRunAreRemoved) {
     std::filesystem::create_directories(root / "build" / "update");
     std::ofstream(root / "build" / "update" / "update.zip.download") << "half";
     std::ofstream(root / "build" / "update" / "update.zip") << "failed apply";
+    for (const char* left : {"unpacked", "previous.new", "going away"}) {
+        std::filesystem::create_directories(root / "build" / "update" / left / "setup");
+        std::ofstream(root / "build" / "update" / left / "setup" / "setup.ps1") << "cut short";
+    }
+    std::filesystem::create_directories(root / "build" / "update" / "previous" / "files");
+    std::ofstream(root / "build" / "update" / "previous" / "manifest.txt") << "the kept version";
     remove_left_over_packages();
-    EXPECT_TRUE(std::filesystem::is_empty(root / "build" / "update"));
+    EXPECT_EQ(std::vector<std::string>{"previous"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "build" / "update"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }()) << "only the kept version stays";
+    std::filesystem::remove_all(root / "build" / "update" / "previous");
     // And a later download that fails takes them too.
     std::ofstream(root / "build" / "update" / "update.zip") << "failed apply";
     FakeSource fake;
