@@ -1,25 +1,70 @@
 // Portable half of the child runner: line cutting and the output log.
 #include "process/child_process.h"
 
+namespace {
+
+void end_line(LineCutter& cutter, const LineHandler& handler) {
+    if (handler)
+        handler(cutter.buffer);
+    cutter.buffer.clear();
+    cutter.column = 0;
+}
+
+// Back to the line's start: what came so far is the line in progress.
+void return_to_start(LineCutter& cutter, const LineHandler& handler) {
+    if (handler && !cutter.buffer.empty())
+        handler("\r" + cutter.buffer);
+}
+
+void write_byte(LineCutter& cutter, char c) {
+    if (cutter.column < cutter.buffer.size())
+        cutter.buffer[cutter.column] = c;
+    else if (cutter.buffer.size() < log_line_byte_limit)
+        cutter.buffer.push_back(c);
+    else
+        return;  // past the bound: dropped up to the line's end
+    cutter.column += 1;
+}
+
+}  // namespace
+
 void cut_lines(LineCutter& cutter, const char* bytes, size_t count, const LineHandler& handler) {
     for (size_t i = 0; i < count; ++i) {
         char c = bytes[i];
-        if (c != '\n') {
-            cutter.buffer.push_back(c);
-            continue;
+        if (cutter.after_cr) {
+            cutter.after_cr = false;
+            if (c == '\n') {
+                end_line(cutter, handler);  // CR LF
+                cutter.return_shown = false;
+                continue;
+            }
+            if (!cutter.return_shown)
+                return_to_start(cutter, handler);
+            cutter.column = 0;
+            cutter.return_shown = false;
         }
-        if (!cutter.buffer.empty() && cutter.buffer.back() == '\r')
-            cutter.buffer.pop_back();
-        if (handler)
-            handler(cutter.buffer);
-        cutter.buffer.clear();
+        if (c == '\n')
+            end_line(cutter, handler);
+        else if (c == '\r')
+            cutter.after_cr = true;  // a line end or a return: the next byte tells
+        else
+            write_byte(cutter, c);
+    }
+    // The output paused after a CR (a progress line waits for its next
+    // figure): the line in progress shows now, not at the next write.
+    if (cutter.after_cr && !cutter.return_shown && !cutter.buffer.empty()) {
+        return_to_start(cutter, handler);
+        cutter.return_shown = true;
     }
 }
 
 void finish_lines(LineCutter& cutter, const LineHandler& handler) {
-    if (!cutter.buffer.empty() && handler)
-        handler(cutter.buffer);
+    cutter.after_cr = false;
+    cutter.return_shown = false;
+    if (!cutter.buffer.empty())
+        end_line(cutter, handler);
     cutter.buffer.clear();
+    cutter.column = 0;
 }
 
 static bool is_step_marker(const std::string& line) {
@@ -28,9 +73,15 @@ static bool is_step_marker(const std::string& line) {
            line[3] <= '9' && line[4] == '/';
 }
 
-void append_log_line(OutputLog& log, const std::string& line) {
+void append_log_line(OutputLog& log, const std::string& marked) {
     std::lock_guard<std::mutex> lock(log.log_mutex);
-    log.lines.push_back(line);
+    bool in_progress = !marked.empty() && marked[0] == '\r';
+    const std::string line = in_progress ? marked.substr(1) : marked;
+    if (log.last_in_progress && !log.lines.empty())
+        log.lines.back() = line;  // rewritten in place
+    else
+        log.lines.push_back(line);
+    log.last_in_progress = in_progress;
     if (log.lines.size() > log_line_limit) {
         // Erasing from the front once per 500 lines keeps the cost low.
         log.lines.erase(log.lines.begin(), log.lines.begin() + (log.lines.size() - log_lines_kept_after_trim));
@@ -44,12 +95,14 @@ void append_log_line(OutputLog& log, const std::string& line) {
 void clear_log(OutputLog& log) {
     std::lock_guard<std::mutex> lock(log.log_mutex);
     log.lines.clear();
+    log.last_in_progress = false;
 }
 
 void reset_log_for_setup(OutputLog& log, const std::string& step_text) {
     {
         std::lock_guard<std::mutex> lock(log.log_mutex);
         log.lines.clear();
+        log.last_in_progress = false;
         log.step_text = step_text;
     }
     log.step.store(0);

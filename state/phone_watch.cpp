@@ -49,6 +49,8 @@ void start_phone_check(double now) {
         watch().started_at = now;
     }
     bool started = run_child(g_state.phone_process, L"\"" + adb + L"\" devices", {}, true, true, [](const std::string& line) {
+        if (!line.empty() && line[0] == '\r')
+            return;  // a line in progress: its whole line follows
         std::lock_guard<std::mutex> hold(watch().lock);
         if (watch().lines.size() < 200)
             watch().lines.push_back(line);

@@ -28,16 +28,48 @@ TEST(LineCutter, CutsLinesByTheRulesOfTheRunner) {
         {{"a\r\nb"}, {"a", "b"}},                                  // last line without LF arrives at the end
         {{"\r\n"}, {""}},                                          // CR LF alone is one empty line
         {{"\n\n"}, {"", ""}},                                      // two empty lines
-        {{"a\rb\n"}, {"a\rb"}},                                    // a CR not before the LF stays
+        {{"a\rb\n"}, {"\ra", "b"}},                                 // a lone CR returns: "a" was the line in progress
         {{"abc"}, {"abc"}},
         {{"abc\n"}, {"abc"}},                                      // nothing more after a final LF
-        {{"ab", "c\r", "\nd"}, {"abc", "d"}},                      // CR and LF in different chunks
+        {{"ab", "c\r", "\nd"}, {"\rabc", "abc", "d"}},             // CR and LF in different chunks: in progress, then whole
         {{std::string("a\0b\n", 4)}, {std::string("a\0b", 3)}},   // NUL stays in the line
-        {{"a\r\r\n"}, {"a\r"}},                                    // only one CR is removed
+        {{"a\r\r\n"}, {"\ra", "a"}},                                // CR, then CR LF: the line ends as it stands
         {{""}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cut(c.chunks), c.expected);
+}
+
+// As a terminal shows them: a CR returns to the line's start and what
+// follows writes over it; the log keeps one line for a progress line.
+TEST(LineCutter, ACarriageReturnRewritesTheLineInPlaceAsATerminalWould) {
+    EXPECT_EQ(cut({"Copying  10%\rCopying  20%\r", "Copying 100%\r\n"}),
+              (Lines{"\rCopying  10%", "\rCopying  20%", "Copying 100%"}));
+    EXPECT_EQ(cut({"Downloading 100%\rDone\n"}), (Lines{"\rDownloading 100%", "Doneloading 100%"}));
+    EXPECT_EQ(cut({"\r\rx\n"}), (Lines{"x"})) << "returns on an empty line deliver nothing";
+
+    OutputLog log;
+    append_log_line(log, "== 1/7 Copying files");
+    for (const std::string& line : cut({"  5%\r 50%\r100%\r\n", "next\n"}))
+        append_log_line(log, line);
+    EXPECT_EQ(log.lines, (Lines{"== 1/7 Copying files", "100%", "next"}));
+    // A progress line with no LF at all stays one line while it runs.
+    clear_log(log);
+    LineCutter cutter;
+    auto into_log = [&](const std::string& line) { append_log_line(log, line); };
+    for (int i = 0; i < 10000; ++i) {
+        std::string piece = std::to_string(i) + " of 10000\r";
+        cut_lines(cutter, piece.data(), piece.size(), into_log);
+    }
+    EXPECT_EQ(log.lines, (Lines{"9999 of 10000"}));
+}
+
+TEST(LineCutter, ALineIsBoundedInBytes) {
+    std::string huge(3 * log_line_byte_limit, 'x');
+    Lines lines = cut({huge.substr(0, 5000), huge.substr(5000) + "\nafter\n"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(log_line_byte_limit, 'x'));
+    EXPECT_EQ(lines[1], "after");
 }
 
 TEST(LineCutter, LineSplitAcrossTwoReadsArrivesWhole) {
