@@ -1,5 +1,7 @@
 #include "base/detached_thread.h"
 
+#include "base/platform.h"
+
 #include <future>
 #include <memory>
 #include <thread>
@@ -10,6 +12,7 @@ void start_detached_thread(std::function<void()> work) {
     std::thread thread([work = std::move(work), was_let_go] {
         was_let_go.wait();
         work();
+        wake_frame_loop();  // its result (a release check, a download's end...) shows at once
     });
     thread.detach();
     let_go->set_value();

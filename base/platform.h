@@ -27,6 +27,14 @@ bool read_file_at(const std::wstring& path, uint64_t offset, size_t count, std::
 // unmapped): only the pages read count against memory. False when it
 // cannot be opened or is empty.
 bool map_file_for_good(const std::wstring& path, const void** data, size_t* size);
+// The frame loop's rest: a worker that has something new for the window (a
+// log line, a child's end, a background result) wakes it; the loop waits
+// for that, a window message or input, at most `timeout_ms`. Native builds
+// have no loop: both do nothing.
+void wake_frame_loop();
+void wait_for_frame_reason(int timeout_ms);
+// The same wait for a window message or input only (a wake-up waits on).
+void wait_for_input(int timeout_ms);
 // Whether this runs under Wine (or Proton).
 bool running_under_wine();
 // Size and last-write time (the finest the system keeps, any fixed epoch:

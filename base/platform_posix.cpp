@@ -332,3 +332,9 @@ bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry) {
     *entry = entries[0];
     return true;
 }
+
+void wake_frame_loop() {}
+
+void wait_for_frame_reason(int) {}
+
+void wait_for_input(int) {}

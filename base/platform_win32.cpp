@@ -435,3 +435,22 @@ bool first_folder_entry(const std::wstring& pattern, FolderEntry* entry) {
     *entry = {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
     return true;
 }
+
+namespace {
+HANDLE frame_wake_event() {
+    static HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // auto-reset
+    return event;
+}
+}  // namespace
+
+void wake_frame_loop() { SetEvent(frame_wake_event()); }
+
+void wait_for_frame_reason(int timeout_ms) {
+    HANDLE event = frame_wake_event();
+    // Input already queued counts too (MWMO_INPUTAVAILABLE), not only new input.
+    MsgWaitForMultipleObjectsEx(1, &event, (DWORD)timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void wait_for_input(int timeout_ms) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, (DWORD)timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}

@@ -151,6 +151,24 @@ void look_at_pads(PadView* view) {
     view->style = sdl_pad_style(0);
 }
 
+// Something the window shows or answers differs: a press, a stick, a pad
+// plugged in or out.
+bool view_changed(const PadView& before, const PadView& now) {
+    if (before.names != now.names)
+        return true;
+    for (int slot = 0; slot < slot_count; ++slot) {
+        const PadReading& a = before.readings[slot];
+        const PadReading& b = now.readings[slot];
+        if (before.connected[slot] != now.connected[slot] || now.pressed_since[slot] != 0 || a.word != b.word ||
+            (a.stick_x > 16000) != (b.stick_x > 16000) || (a.stick_x < -16000) != (b.stick_x < -16000) ||
+            (a.stick_y > 16000) != (b.stick_y > 16000) || (a.stick_y < -16000) != (b.stick_y < -16000) ||
+            (a.right_stick_y > 16000) != (b.right_stick_y > 16000) ||
+            (a.right_stick_y < -16000) != (b.right_stick_y < -16000))
+            return true;
+    }
+    return false;
+}
+
 void controllers_thread() {
     Controllers& c = controllers();
     // SDL starts once (not under a running game) and stays up to the exit.
@@ -166,8 +184,9 @@ void controllers_thread() {
         bool game_running;
         {
             std::unique_lock<std::mutex> hold(c.lock);
-            // Woken by each frame; a slow beat keeps SDL's device notes moving while no frames come.
-            c.wake.wait_for(hold, std::chrono::milliseconds(250), [&] { return c.stop || c.new_frame; });
+            // Woken by each frame; while the window rests (no frames) a beat of
+            // its own reads the pads, and a change wakes the window.
+            c.wake.wait_for(hold, std::chrono::milliseconds(50), [&] { return c.stop || c.new_frame; });
             if (c.stop)
                 break;
             c.new_frame = false;
@@ -207,6 +226,8 @@ void controllers_thread() {
         play_script_to(c, frame, &view);
         look_at_pads(&view);
         std::lock_guard<std::mutex> hold(c.lock);
+        if (view_changed(c.seen, view))
+            wake_frame_loop();
         // Presses the UI has not taken yet stay with the new view.
         for (int slot = 0; slot < slot_count; ++slot)
             view.pressed_since[slot] = merge_pressed(c.seen.pressed_since[slot], view.pressed_since[slot]);

@@ -1,6 +1,8 @@
 // Portable half of the child runner: line cutting and the output log.
 #include "process/child_process.h"
 
+#include "base/platform.h"
+
 namespace {
 
 void end_line(LineCutter& cutter, const LineHandler& handler) {
@@ -90,6 +92,7 @@ void append_log_line(OutputLog& log, const std::string& marked) {
         log.step.store(line[3] - '0');
         log.step_text = line.substr(3);
     }
+    wake_frame_loop();  // the line shows in the next frame
 }
 
 void clear_log(OutputLog& log) {

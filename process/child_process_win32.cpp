@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/platform.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void wait_for_child(WaiterPackage package) {
     // The exit code is final before anyone can see finished == true.
     package.child->exit_code.store(code);
     package.child->finished.exchange(true);
+    wake_frame_loop();
 }
 
 }  // namespace

@@ -571,6 +571,11 @@ void open_finder(FinderKind kind, std::wstring* target, bool by_pad) {
 
 bool finder_open() { return finder().open; }
 
+bool finder_search_running() {
+    const Finder& f = finder();
+    return f.open && f.search && !f.search->done;
+}
+
 bool finder_listing_in_progress() {
     const Finder& f = finder();
     if (!f.folder_listing)

@@ -34,6 +34,8 @@ void browse_finder_to(const std::wstring& folder);
 // Whether a browsed folder is still being listed (tests wait for it as the
 // player's next frames would).
 bool finder_listing_in_progress();
+// Whether the open finder's search still runs (its count moves).
+bool finder_search_running();
 
 // The lines the finder shows for a found item (tests read them).
 std::string found_item_details(const FoundItem& item);

@@ -16,6 +16,7 @@
 #include "base/paths.h"
 #include "base/platform.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "state/launcher_state.h"
 #include "state/startup_rules.h"
 #include "ui/fonts.h"
@@ -23,6 +24,7 @@
 #include "ui/page_shell.h"
 #include "ui/picture_wic_win32.h"
 #include "ui/present_policy.h"
+#include "ui/rest_policy.h"
 #include "ui/questions.h"
 #include "ui/renderer_win32.h"
 #include "ui/theme.h"
@@ -268,7 +270,24 @@ bool run_frame_loop(const FrameHooks& hooks) {
     std::string bench_seconds;
     if (get_env("ZB_BENCH_SECONDS", &bench_seconds))
         bench_report.seconds = atof(bench_seconds.c_str());
+    // Runs that count frames (the automation, the benchmarks, a test pad's
+    // script of frame numbers) never rest; the launcher a player uses does.
+    std::string pad_script;
+    const bool never_rest = hooks.automation_requested || bench_report.wanted ||
+                            get_env("ZB_TEST_PAD_SCRIPT", &pad_script);
+    double last_input = 0, last_frame_at = -1;
+    int rest_ms = 0;
     for (;;) {
+        if (rest_ms > 0) {
+            wait_for_frame_reason(rest_ms);
+            // Woken by a worker (a log line, a result): at most 30 such
+            // frames a second, so a fast log costs a steady share of a core.
+            // Input still ends the wait at once.
+            double since = ImGui::GetTime() - last_frame_at;
+            if (since < wake_frame_gap_seconds)
+                wait_for_input((int)((wake_frame_gap_seconds - since) * 1000) + 1);
+        }
+        rest_ms = 0;
         MSG message;
         bool quit = false;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -304,6 +323,10 @@ bool run_frame_loop(const FrameHooks& hooks) {
         hooks.before_input();
         feed_pad_navigation(ImGui::GetTime(), GetForegroundWindow() == launcher_window);
         show_focus_on_first_press();
+        // Dear ImGui drops repeated events (the same mouse position, a key
+        // held): what is queued now is new input.
+        if (GImGui->InputEventsQueue.Size > 0)
+            last_input = ImGui::GetTime();
         ImGui::NewFrame();
         RECT client;
         GetClientRect(launcher_window, &client);
@@ -340,6 +363,11 @@ bool run_frame_loop(const FrameHooks& hooks) {
             break;
         if (next == AfterPresent::go_on)
             hooks.frame_shown();
+        if (next == AfterPresent::go_on) {
+            double now = ImGui::GetTime();
+            rest_ms = rest_wait_ms({now, last_input, launcher_animating(now), never_rest});
+            last_frame_at = now;
+        }
     }
     if (bench_report.wanted)
         write_bench_report();

@@ -6,6 +6,10 @@ same run:
   the finder open on 10,000 images, against the same bare window, and what
   each part adds to it;
 - CPU time in 10 s minimised against the same 10 s visible;
+- the launcher's rest: its own process's CPU over 20 s on the Play page with
+  nothing happening, and with a build's log arriving at 100 lines a second,
+  against the bare window drawing for the same 20 s (each process found by
+  its process id in the session the benchmark started, never by a name);
 - the longest gap between two presented frames in the first 3 s, with the
   controllers started (and a 2000-line gamecontrollerdb.txt) against the
   same with them off.
@@ -211,6 +215,85 @@ def idle_cpu():
         port.remove()
 
 
+REST_SECONDS = 20
+
+
+def session_process(session, needle, avoid=b"exit_code_runner"):
+    """The pid of the process in the session `session` (the Popen's, with
+    start_new_session) whose command line holds `needle`."""
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open("/proc/%s/cmdline" % name, "rb") as f:
+                    command = f.read()
+            except OSError:
+                continue
+            if int(fields[3]) == session and needle in command and avoid not in command:
+                return int(name)
+        time.sleep(0.2)
+    raise SystemExit("no process with %r in session %d" % (needle, session))
+
+
+def bare_window_cpu(seconds):
+    """CPU seconds of the bare Dear ImGui window drawing for `seconds`."""
+    report = tempfile.mktemp(suffix=".report")
+    env = launcher_environment({"ZB_BENCH_REPORT": windows_path(report), "ZB_BENCH_SECONDS": str(seconds + 6)})
+    process = subprocess.Popen(["wine", MINIMAL_WINDOW], env=env, start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        pid = session_process(process.pid, b"minimal_window")
+        time.sleep(2)
+        return cpu_over(pid, seconds)
+    finally:
+        process.wait(timeout=120)
+        if os.path.exists(report):
+            os.remove(report)
+
+
+def resting_cpu():
+    from test_running_children import BUTTON, PLAY_LEFT_COLUMN  # noqa: E402
+    from test_controllers import FOOTER, MAIN_BUTTON_ENABLED  # noqa: E402
+    bare = bare_window_cpu(REST_SECONDS)
+    port = Port()
+    try:
+        port.write("saves/settings.ini", "update_check=0\n")
+        # 100 lines a second for longer than the measure.
+        launcher = VisibleLauncher(port, {"ZB_STANDIN_EXTRA_LINES": str(100 * (REST_SECONDS + 30)),
+                                          "ZB_STANDIN_LINE_MS": "10"})
+        try:
+            pid = session_process(launcher.process.process.pid, os.path.basename(port.root).encode())
+            time.sleep(3)
+            idle = cpu_over(pid, REST_SECONDS)
+            port.write_disc("discs/disc.iso")
+            launcher.choose_disc(launcher.wait_for_box(BUTTON, PLAY_LEFT_COLUMN, timeout=30),
+                                 windows_path(port.path("discs/disc.iso")))
+            launcher.click(*launcher.wait_for_box(MAIN_BUTTON_ENABLED, FOOTER, timeout=30))
+            deadline = time.time() + 60
+            while not port.exists("standin_powershell.txt") and time.time() < deadline:
+                time.sleep(0.2)
+            time.sleep(2)  # past the seven steps, into the lines
+            if port.exists("setup.log"):
+                raise SystemExit("the build ended before its log was measured")
+            logging = cpu_over(pid, REST_SECONDS)
+            if port.exists("setup.log"):
+                raise SystemExit("the build ended while its log was measured")
+        finally:
+            launcher.kill()
+        print("CPU over %d s, the launcher's own process against the bare window drawing:" % REST_SECONDS)
+        print("  bare window drawing (baseline)       %8.2f s" % bare)
+        print("  launcher, Play page, nothing changes %8.2f s   ratio %6.3f   (target: at most 0.05)"
+              % (idle, idle / bare))
+        print("  launcher, a log of 100 lines a second %7.2f s   ratio %6.3f   (target: at most 0.5)"
+              % (logging, logging / bare))
+    finally:
+        port.remove()
+
+
 def mappings_text(lines):
     """A gamecontrollerdb.txt of made-up pads, each line for Windows."""
     return "".join("030000%08x0000%08x000000000000,Made-up Pad %d,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,"
@@ -238,14 +321,18 @@ def frame_gaps():
 
 
 def main():
-    """All the figures; `first_frame`, `windows` (start-up and memory) or `gaps` for a part of them."""
+    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps` or `rest` for a part of them."""
     part = sys.argv[1] if len(sys.argv) > 1 else "all"
     if part == "gaps":
         frame_gaps()
         return
+    if part == "rest":
+        resting_cpu()
+        return
     start_and_memory(part == "first_frame")
     if part == "all":
         idle_cpu()
+        resting_cpu()
         frame_gaps()
 
 

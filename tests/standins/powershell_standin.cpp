@@ -7,6 +7,7 @@
 //   ZB_STANDIN_NO_BASEROM=1  the PC target leaves no disc in baserom\
 //   ZB_STANDIN_EXTRA_LINES n ordinary lines after the steps ("line 1".."line n")
 //   ZB_STANDIN_STEP_MS     pause after each step marker
+//   ZB_STANDIN_LINE_MS     pause after each extra line (a log arriving at a steady pace)
 //   ZB_STANDIN_HANG=1      never ends (for Stop)
 //   ZB_STANDIN_FAIL_ISO    a build whose -Iso path holds this text fails at step 4
 //                          with exit code 4, before the game or baserom\ are made
@@ -84,8 +85,12 @@ int wmain() {
             return finish(4);
         }
     }
-    for (int i = 1; i <= env_number(L"ZB_STANDIN_EXTRA_LINES", 0); ++i)
+    int line_ms = env_number(L"ZB_STANDIN_LINE_MS", 0);
+    for (int i = 1; i <= env_number(L"ZB_STANDIN_EXTRA_LINES", 0); ++i) {
         say("line " + std::to_string(i));
+        if (line_ms > 0)
+            Sleep(line_ms);
+    }
     while (env_number(L"ZB_STANDIN_HANG", 0) == 1)
         Sleep(1000);
 
