@@ -9,6 +9,7 @@
 #include "state/folder_status.h"
 #include "state/launcher_state.h"
 #include "state/save_policy.h"
+#include "state/saved_files.h"
 #include "support/crash_report.h"
 #include "support/support_file.h"
 #include "ui/finder.h"
@@ -45,6 +46,13 @@ bool run_automation_duties() {
 void after_present() { auto_save_pass(ImGui::GetTime()); }
 
 void frame_shown() {
+    // The mods, read once the first frame is on screen (only the Mods page shows them).
+    static bool mods_read = false;
+    if (!mods_read) {
+        mods_read = true;
+        if (g_state.page != Page::mods || g_state.mod_list.empty())
+            scan_mods();
+    }
     // SDL's set-up takes a core for a tenth of a second: its thread starts
     // once the window's first frames (the slowest, with the fonts and the
     // banner going up) are on screen.

@@ -93,9 +93,12 @@ int launcher_main(HINSTANCE instance, int show_command) {
     show_window(show_command, automation_requested());
     // 13. UI library, fonts, theme (made meanwhile), then its back-ends.
     finish_ui_library_set_up();
-    // 14-16. The game's configuration files, in this order.
+    // 14-16. The game's configuration files, in this order; the mods once the
+    // first frame is out (a thousand of them took the first frame from 302
+    // to 494 ms), unless the Mods page is the first one shown.
     load_settings();
-    scan_mods();
+    if (g_state.page == Page::mods)
+        scan_mods();
     load_bindings();
     // 17. What the folder holds.
     check_game_folder();

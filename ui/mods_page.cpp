@@ -27,40 +27,50 @@ void draw_mods_page(float available_width) {
     static std::string moved_folder;
     static bool moved_up = false;
     size_t move_from = 0, move_to = 0;
-    for (size_t i = 0; i < mods.size(); ++i) {
-        // Known by its folder, not its place: the focus moves with the mod.
-        ImGui::PushID(mods[i].folder.c_str());
-        if (ImGui::Checkbox("##on", &mods[i].enabled))
-            g_state.mods_dirty = true;
-        bool row_focused = ImGui::IsItemFocused();
-        ImGui::SameLine();
-        // The title stops before the arrows; the whole of it on hover and focus.
-        float room = x_arrows - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x;
-        bool cut = text_in_width(mods[i].title, room, ImGui::GetStyle().Colors[ImGuiCol_Text]);
-        ImGui::SameLine(x_arrows);
-        ImGui::BeginDisabled(i == 0);
-        bool up = ImGui::ArrowButton("up", ImGuiDir_Up);
-        row_focused |= ImGui::IsItemFocused();
-        if (!moved_folder.empty() && moved_folder == mods[i].folder && !moved_up && i + 1 == mods.size() && i > 0) {
-            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-            moved_folder.clear();
-        }
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        ImGui::BeginDisabled(i + 1 == mods.size());
-        bool down = ImGui::ArrowButton("down", ImGuiDir_Down);
-        row_focused |= ImGui::IsItemFocused();
-        if (!moved_folder.empty() && moved_folder == mods[i].folder && moved_up && i == 0 && mods.size() > 1) {
-            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-            moved_folder.clear();
-        }
-        ImGui::EndDisabled();
-        if (cut && row_focused && GImGui->NavCursorVisible)
-            ImGui::SetTooltip("%s", mods[i].title.c_str());
-        ImGui::PopID();
-        if (up || down) {
-            move_from = i;
-            move_to = up ? i - 1 : i + 1;
+    // Only the rows in view are drawn (a thousand mods cost what a screenful
+    // does); the rows a moved mod's focus may go to are drawn as well.
+    ImGuiListClipper clipper;
+    clipper.Begin((int)mods.size(), ImGui::GetFrameHeightWithSpacing());
+    if (!moved_folder.empty() && !mods.empty()) {
+        clipper.IncludeItemByIndex(0);
+        clipper.IncludeItemByIndex((int)mods.size() - 1);
+    }
+    while (clipper.Step()) {
+        for (size_t i = (size_t)clipper.DisplayStart; i < (size_t)clipper.DisplayEnd; ++i) {
+            // Known by its folder, not its place: the focus moves with the mod.
+            ImGui::PushID(mods[i].folder.c_str());
+            if (ImGui::Checkbox("##on", &mods[i].enabled))
+                g_state.mods_dirty = true;
+            bool row_focused = ImGui::IsItemFocused();
+            ImGui::SameLine();
+            // The title stops before the arrows; the whole of it on hover and focus.
+            float room = x_arrows - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x;
+            bool cut = text_in_width(mods[i].title, room, ImGui::GetStyle().Colors[ImGuiCol_Text]);
+            ImGui::SameLine(x_arrows);
+            ImGui::BeginDisabled(i == 0);
+            bool up = ImGui::ArrowButton("up", ImGuiDir_Up);
+            row_focused |= ImGui::IsItemFocused();
+            if (!moved_folder.empty() && moved_folder == mods[i].folder && !moved_up && i + 1 == mods.size() && i > 0) {
+                ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+                moved_folder.clear();
+            }
+            ImGui::EndDisabled();
+            ImGui::SameLine();
+            ImGui::BeginDisabled(i + 1 == mods.size());
+            bool down = ImGui::ArrowButton("down", ImGuiDir_Down);
+            row_focused |= ImGui::IsItemFocused();
+            if (!moved_folder.empty() && moved_folder == mods[i].folder && moved_up && i == 0 && mods.size() > 1) {
+                ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+                moved_folder.clear();
+            }
+            ImGui::EndDisabled();
+            if (cut && row_focused && GImGui->NavCursorVisible)
+                ImGui::SetTooltip("%s", mods[i].title.c_str());
+            ImGui::PopID();
+            if (up || down) {
+                move_from = i;
+                move_to = up ? i - 1 : i + 1;
+            }
         }
     }
     // After the list: each mod is drawn once a frame, in the order of the frame's start.

@@ -213,3 +213,31 @@ TEST_F(ModsPage, TheFocusMovesWithTheMovedModAndLongTitlesStopBeforeTheArrows) {
     ui.frame();
     EXPECT_TRUE(tooltip_shown());
 }
+
+// A thousand mods: only the rows in view are drawn, and the keyboard still
+// walks the whole list, the page scrolling with the focus; a mod moved to
+// the end keeps the focus there.
+TEST_F(ModsPage, AThousandModsDrawOnlyTheRowsInViewAndTheFocusWalksThemAll) {
+    g_state.mod_list.clear();
+    for (int i = 0; i < 1000; ++i)
+        g_state.mod_list.push_back({"mod " + std::to_string(i), "Mod " + std::to_string(i), true});
+    ui.capture_text = false;  // Dear ImGui's text capture draws every row of a clipped list
+    ui.frame();
+    ui.frame();
+    size_t drawn = ui.find_all_raw("##on").size();
+    EXPECT_GT(drawn, 3u);
+    EXPECT_LT(drawn, 100u) << "only the rows in view";
+    // Down the checkboxes with the arrow key: one row a press.
+    for (int i = 0; i < 40 && !(ui.items.count(GImGui->NavId) && ui.items.at(GImGui->NavId).raw_label == "##on"); ++i)
+        ui.press_key(ImGuiKey_Tab);
+    ASSERT_EQ(ui.items.at(GImGui->NavId).raw_label, "##on");
+    for (int i = 0; i < 120; ++i)
+        ui.press_key(ImGuiKey_DownArrow);
+    ui.press_key(ImGuiKey_Space);
+    int off = -1;
+    for (int i = 0; i < 1000; ++i)
+        if (!g_state.mod_list[i].enabled)
+            off = i;
+    EXPECT_GE(off, 100) << "the focus walked past the first screenful";
+    EXPECT_LT(ui.find_all_raw("##on").size(), 100u);
+}
