@@ -4,6 +4,8 @@
 
 #include <zlib.h>  // crc32
 
+#include "base/calendar.h"
+
 namespace {
 
 void put16(std::string* out, uint32_t value) {
@@ -18,13 +20,7 @@ void put32(std::string* out, uint32_t value) {
 
 // MS-DOS time and date fields: 2-second steps, years from 1980.
 void dos_time(int64_t when, uint32_t* time, uint32_t* date) {
-    std::time_t t = (std::time_t)when;
-    std::tm local = {};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    std::tm local = local_fields(when);
     if (local.tm_year < 80) {
         *time = 0;
         *date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct ReadStream;
 ReadStream* open_read_stream(const std::wstring& path);
 bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got);
 void close_read_stream(ReadStream* stream);
+// The file from its start in blocks of `block` bytes, each handed to `take`
+// in turn; `total` gets the bytes read. False when it cannot be read whole.
+bool read_file_in_blocks(const std::wstring& path, size_t block,
+                         const std::function<void(const char* bytes, size_t count)>& take, uint64_t* total = nullptr);
 // Renames over an existing target in one step.
 bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder

@@ -5,10 +5,12 @@
 #include <ctime>
 
 #include "base/ntfs_names.h"
+#include "base/calendar.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/sizes.h"
 #include "base/text.h"
+#include "base/text_lines.h"
 #include "hashes/sha256.h"
 #include "state/backup_rules.h"
 
@@ -53,13 +55,7 @@ std::string key_of(const std::vector<SavedFile>& files) {
 }
 
 std::string stamp_of(int64_t when) {
-    std::time_t t = (std::time_t)when;
-    std::tm utc = {};
-#ifdef _WIN32
-    gmtime_s(&utc, &t);
-#else
-    gmtime_r(&t, &utc);
-#endif
+    std::tm utc = utc_fields(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
     return text;
@@ -138,15 +134,7 @@ std::string manifest_text(const BackupManifest& m) {
 }
 
 bool read_manifest(const std::string& text, BackupManifest* m) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
+    std::vector<std::string> lines = split_lines(text);
     if (lines.size() < 5 || lines[0] != "Zarvel Brimlet save backup" || lines.back() != "end")
         return false;
     BackupManifest read;

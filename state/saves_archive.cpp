@@ -8,6 +8,7 @@
 
 #include "archive/zip_reader.h"
 #include "archive/zip_writer.h"
+#include "base/calendar.h"
 #include "base/ntfs_names.h"
 #include "base/platform.h"
 #include "base/text.h"
@@ -33,13 +34,7 @@ SavesMove refused(const std::string& why) {
 }  // namespace
 
 std::wstring saves_export_name(int64_t now) {
-    std::time_t t = (std::time_t)now;
-    std::tm utc = {};
-#ifdef _WIN32
-    gmtime_s(&utc, &t);
-#else
-    gmtime_r(&t, &utc);
-#endif
+    std::tm utc = utc_fields(now);
     char text[64];
     std::strftime(text, sizeof text, "Zarvel Brimlet saves %Y-%m-%d %H%M.zip", &utc);
     return utf8_to_utf16(text);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/addresses.h"
+#include "base/calendar.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/text.h"
@@ -88,15 +89,8 @@ void publish(bool written, const std::string& line) {
 // "2026-12-17 22:31:05 (UTC+01:00)": local time with its offset, worked
 // out here since msvcrt's %z gives the zone's name.
 std::string written_time_text() {
-    std::time_t now = std::time(nullptr);
-    std::tm local = {}, utc = {};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-    gmtime_s(&utc, &now);
-#else
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-#endif
+    int64_t now = (int64_t)std::time(nullptr);
+    std::tm local = local_fields(now), utc = utc_fields(now);
     char text[32];
     std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
     long minutes = (local.tm_hour - utc.tm_hour) * 60L + (local.tm_min - utc.tm_min);
@@ -146,13 +140,7 @@ void write_support_file(SupportFacts facts, std::wstring root) {
 }  // namespace
 
 std::string file_time_stamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    std::tm local = local_fields((int64_t)std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &local);
     return text;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/calendar.h"
 #include "base/platform.h"
 #include "base/sizes.h"
 #include "base/text.h"
@@ -40,13 +41,7 @@ SavesSection& section() {
 }
 
 std::string local_time_text(int64_t when) {
-    std::time_t t = (std::time_t)when;
-    std::tm local = {};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    std::tm local = local_fields(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;

@@ -7,6 +7,7 @@
 #include "base/ntfs_names.h"
 #include "base/platform.h"
 #include "base/text.h"
+#include "base/text_lines.h"
 #include "hashes/sha256.h"
 
 namespace {
@@ -40,26 +41,10 @@ std::wstring folder_part(const std::wstring& relative) {
 }
 
 bool file_digest(const std::wstring& path, uint64_t* size, std::string* hex) {
-    ReadStream* stream = open_read_stream(path);
-    if (!stream)
-        return false;
     Sha256 hash;
-    std::string block(4 << 20, '\0');
-    uint64_t offset = 0;
-    bool ok = true;
-    for (;;) {
-        size_t got = 0;
-        if (!read_stream_at(stream, offset, &block[0], block.size(), &got)) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        sha256_update(hash, block.data(), got);
-        offset += got;
-    }
-    close_read_stream(stream);
-    *size = offset;
+    bool ok = read_file_in_blocks(path, 4 << 20, [&hash](const char* bytes, size_t count) {
+        sha256_update(hash, bytes, count);
+    }, size);
     *hex = sha256_hex(hash);
     return ok;
 }
@@ -217,15 +202,7 @@ std::string previous_version_text(const PreviousVersion& previous) {
 }
 
 bool read_previous_version(const std::string& text, PreviousVersion* previous) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
+    std::vector<std::string> lines = split_lines(text);
     if (lines.size() < 3 || lines[0] != "Zarvel Brimlet previous version" || lines[1].rfind("version ", 0) != 0 ||
         lines.back() != "end")
         return false;

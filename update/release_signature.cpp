@@ -151,27 +151,12 @@ bool bytes_prehash(const std::string& bytes, std::string* digest) {
 
 bool package_prehash(const std::wstring& path, std::string* digest) {
     pick_blake2b_once();
-    ReadStream* stream = open_read_stream(path);
-    if (!stream)
-        return false;
     crypto_generichash_blake2b_state state;
     crypto_generichash_blake2b_init(&state, nullptr, 0, 64);
     // Blocks that stay in the processor's cache between the read and the hash.
-    std::string block(256 << 10, '\0');
-    uint64_t offset = 0;
-    bool ok = true;
-    for (;;) {
-        size_t got = 0;
-        if (!read_stream_at(stream, offset, &block[0], block.size(), &got)) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        crypto_generichash_blake2b_update(&state, (const unsigned char*)block.data(), got);
-        offset += got;
-    }
-    close_read_stream(stream);
+    bool ok = read_file_in_blocks(path, 256 << 10, [&state](const char* bytes, size_t count) {
+        crypto_generichash_blake2b_update(&state, (const unsigned char*)bytes, count);
+    });
     unsigned char out[64];
     crypto_generichash_blake2b_final(&state, out, sizeof out);
     digest->assign((const char*)out, sizeof out);

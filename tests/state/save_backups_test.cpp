@@ -10,20 +10,13 @@
 
 #include "base/platform.h"
 #include "state/save_backups.h"
+#include "tests/helpers/test_files.h"
 #include "tests/helpers/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
-
-void write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const fs::path& path) { return read_whole_file(wide(path)); }
 
 struct SaveBackups : testing::Test {
     fs::path root = fresh_test_folder("zb saves [\xC3\xA9t\xC3\xA9]");
@@ -32,7 +25,7 @@ struct SaveBackups : testing::Test {
     const int64_t now = 1800000000;
     void TearDown() override { fs::remove_all(root); }
     BackupOutcome back_up(const std::string& why, int64_t when) {
-        return back_up_saves(wide(saves), wide(backups), why, "1.0.0", when);
+        return back_up_saves(wide_path(saves), wide_path(backups), why, "1.0.0", when);
     }
 };
 
@@ -40,20 +33,20 @@ struct SaveBackups : testing::Test {
 
 TEST_F(SaveBackups, OnlyWhatDiffersFromTheNewestIsBackedUpAndTheCachesStayOut) {
     EXPECT_FALSE(back_up("before a build", now).made) << "no saves yet: nothing to back up";
-    write(saves / "card_a.raw", std::string(512 * 1024, '\x11'));
-    write(saves / "settings.ini", "fov=90\r\n");
-    write(saves / "disc_checks.txt", "the launcher's cache");
-    write(saves / "shots" / "shot 1.png", "picture");
+    write_test_file(saves / "card_a.raw", std::string(512 * 1024, '\x11'));
+    write_test_file(saves / "settings.ini", "fov=90\r\n");
+    write_test_file(saves / "disc_checks.txt", "the launcher's cache");
+    write_test_file(saves / "shots" / "shot 1.png", "picture");
     BackupOutcome first = back_up("before a build", now);
     EXPECT_TRUE(first.made) << first.line;
     EXPECT_EQ(first.line, "Saves backed up before a build.");
     EXPECT_FALSE(back_up("before the game started", now + 10).made) << "the same saves again";
-    write(saves / "disc_checks.txt", "the cache changed");
+    write_test_file(saves / "disc_checks.txt", "the cache changed");
     EXPECT_FALSE(back_up("before the game started", now + 20).made) << "a cache is no save";
-    write(saves / "card_a.raw", std::string(512 * 1024, '\x22'));
+    write_test_file(saves / "card_a.raw", std::string(512 * 1024, '\x22'));
     EXPECT_TRUE(back_up("before the game started", now + 30).made);
 
-    std::vector<SaveBackup> listed = list_save_backups(wide(backups));
+    std::vector<SaveBackup> listed = list_save_backups(wide_path(backups));
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].manifest.why, "before the game started");  // newest first
     EXPECT_EQ(listed[1].manifest.why, "before a build");
@@ -66,59 +59,59 @@ TEST_F(SaveBackups, OnlyWhatDiffersFromTheNewestIsBackedUpAndTheCachesStayOut) {
 }
 
 TEST_F(SaveBackups, AHalfWrittenOrDamagedBackupIsNeverListedAndGoesAtTheNextStart) {
-    write(saves / "card_a.raw", "card");
+    write_test_file(saves / "card_a.raw", "card");
     ASSERT_TRUE(back_up("before a build", now).made);
-    write(backups / ".partial-20270103-001500" / "card_a.raw", "cut short");
-    write(backups / "20270103-001600" / "manifest.txt", "Zarvel Brimlet save backup\r\nmade 12");  // cut short
-    write(backups / "20270103-001700" / "card_a.raw", "no manifest at all");
-    EXPECT_EQ(list_save_backups(wide(backups)).size(), 1u);
-    remove_partial_backups(wide(backups));
+    write_test_file(backups / ".partial-20270103-001500" / "card_a.raw", "cut short");
+    write_test_file(backups / "20270103-001600" / "manifest.txt", "Zarvel Brimlet save backup\r\nmade 12");  // cut short
+    write_test_file(backups / "20270103-001700" / "card_a.raw", "no manifest at all");
+    EXPECT_EQ(list_save_backups(wide_path(backups)).size(), 1u);
+    remove_partial_backups(wide_path(backups));
     EXPECT_FALSE(fs::exists(backups / ".partial-20270103-001500"));
     EXPECT_TRUE(fs::exists(backups / "20270103-001600")) << "only what the backup writer leaves half-written goes";
 }
 
 TEST_F(SaveBackups, ARestoreIsWholeAndCanBeUndone) {
-    write(saves / "card_a.raw", "the old card");
-    write(saves / "controls.ini", "key.A=J\r\n");
+    write_test_file(saves / "card_a.raw", "the old card");
+    write_test_file(saves / "controls.ini", "key.A=J\r\n");
     ASSERT_TRUE(back_up("before a build", now).made);
-    write(saves / "card_a.raw", "a damaged card");
-    std::vector<SaveBackup> listed = list_save_backups(wide(backups));
+    write_test_file(saves / "card_a.raw", "a damaged card");
+    std::vector<SaveBackup> listed = list_save_backups(wide_path(backups));
     ASSERT_EQ(listed.size(), 1u);
-    BackupOutcome restored = restore_save_backup(listed[0], wide(saves), wide(backups), "1.0.0", now + 60);
+    BackupOutcome restored = restore_save_backup(listed[0], wide_path(saves), wide_path(backups), "1.0.0", now + 60);
     EXPECT_TRUE(restored.made) << restored.line;
-    EXPECT_EQ(read(saves / "card_a.raw"), "the old card");
-    EXPECT_EQ(read(saves / "controls.ini"), "key.A=J\r\n");
+    EXPECT_EQ(read_test_file(saves / "card_a.raw"), "the old card");
+    EXPECT_EQ(read_test_file(saves / "controls.ini"), "key.A=J\r\n");
     // The saves as they were before it: the newest backup now, so the restore is undone by restoring it.
-    listed = list_save_backups(wide(backups));
+    listed = list_save_backups(wide_path(backups));
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].manifest.why, "before a restore");
-    ASSERT_TRUE(restore_save_backup(listed[0], wide(saves), wide(backups), "1.0.0", now + 120).made);
-    EXPECT_EQ(read(saves / "card_a.raw"), "a damaged card");
+    ASSERT_TRUE(restore_save_backup(listed[0], wide_path(saves), wide_path(backups), "1.0.0", now + 120).made);
+    EXPECT_EQ(read_test_file(saves / "card_a.raw"), "a damaged card");
 
     // A backup whose file no longer matches its manifest restores nothing.
     ASSERT_TRUE(write_file_replacing(listed[1].folder + L"\\card_a.raw", "tampered"));
-    BackupOutcome refused = restore_save_backup(listed[1], wide(saves), wide(backups), "1.0.0", now + 180);
+    BackupOutcome refused = restore_save_backup(listed[1], wide_path(saves), wide_path(backups), "1.0.0", now + 180);
     EXPECT_TRUE(refused.failed);
     EXPECT_EQ(refused.line, "This backup is damaged (card_a.raw differs from its manifest): nothing was restored.");
-    EXPECT_EQ(read(saves / "card_a.raw"), "a damaged card");
+    EXPECT_EQ(read_test_file(saves / "card_a.raw"), "a damaged card");
 }
 
 TEST_F(SaveBackups, TheSupportFileSaysHowManyAndTheNewestNeverTheirContents) {
     EXPECT_EQ(save_backups_summary({}), "");
-    write(saves / "card_a.raw", std::string(600 * 1024, 'c'));
+    write_test_file(saves / "card_a.raw", std::string(600 * 1024, 'c'));
     ASSERT_TRUE(back_up("before a build", 1798848000).made);  // 2027-01-02 00:00 UTC
-    write(saves / "card_a.raw", std::string(1000 * 1024, 'd'));
+    write_test_file(saves / "card_a.raw", std::string(1000 * 1024, 'd'));
     ASSERT_TRUE(back_up("before the game started", 1798848000 + 3600).made);
-    EXPECT_EQ(save_backups_summary(list_save_backups(wide(backups))),
+    EXPECT_EQ(save_backups_summary(list_save_backups(wide_path(backups))),
               "2, the newest made 2027-01-02 01:00 UTC before the game started, 1.6 MB in all");
 }
 
 TEST_F(SaveBackups, TheKeptRulesApplyAfterEachBackup) {
     for (int i = 0; i < 14; ++i) {  // fourteen changes within a minute
-        write(saves / "card_a.raw", "card " + std::to_string(i));
+        write_test_file(saves / "card_a.raw", "card " + std::to_string(i));
         ASSERT_TRUE(back_up("before the game started", now + i).made) << i;
     }
-    std::vector<SaveBackup> listed = list_save_backups(wide(backups));
+    std::vector<SaveBackup> listed = list_save_backups(wide_path(backups));
     ASSERT_EQ(listed.size(), 10u);  // the newest ten; the day's newest is one of them
     EXPECT_EQ(listed.front().manifest.made_at, now + 13);
     EXPECT_EQ(listed.back().manifest.made_at, now + 4);

@@ -14,6 +14,7 @@
 #include "hashes/sha256.h"
 #include "state/save_backups.h"
 #include "state/saves_archive.h"
+#include "tests/helpers/test_files.h"
 #include "tests/helpers/test_folder.h"
 #include "tests/helpers/zip_fixture.h"
 
@@ -21,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const fs::path& path) { return utf8_to_utf16(path.string()); }
-
-void write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const fs::path& path) { return read_whole_file(wide(path)); }
 
 struct SavesArchive : testing::Test {
     fs::path root = fresh_test_folder("zb export [\xC3\xA9t\xC3\xA9]");
@@ -40,7 +33,7 @@ struct SavesArchive : testing::Test {
     void SetUp() override { fs::create_directories(exports); }
     void TearDown() override { fs::remove_all(root); }
     SavesMove import(const fs::path& zip) {
-        return import_saves(wide(zip), wide(deck_saves), wide(backups), "1.0.0", now + 60);
+        return import_saves(wide_path(zip), wide_path(deck_saves), wide_path(backups), "1.0.0", now + 60);
     }
     // A zip with a manifest that lists `files` (path below saves\ and bytes),
     // holding `entries` as given: the cases change one thing each.
@@ -60,42 +53,42 @@ struct SavesArchive : testing::Test {
 }  // namespace
 
 TEST_F(SavesArchive, AnExportImportedIntoAnotherPortFolderGivesTheSavesByteForByte) {
-    EXPECT_FALSE(export_saves(wide(pc_saves), wide(exports), "1.0.0", now).done) << "no saves yet";
+    EXPECT_FALSE(export_saves(wide_path(pc_saves), wide_path(exports), "1.0.0", now).done) << "no saves yet";
     std::string card(512 * 1024, '\0');
     for (size_t i = 0; i < card.size(); ++i)
         card[i] = (char)(i * 7 % 251);
-    write(pc_saves / "card_a.raw", card);
-    write(pc_saves / "settings.ini", "fov=90\r\n");
-    write(pc_saves / "shots [1]" / "caf\xC3\xA9.png", "picture");
-    write(pc_saves / "disc_checks.txt", "the launcher's cache, no save");
+    write_test_file(pc_saves / "card_a.raw", card);
+    write_test_file(pc_saves / "settings.ini", "fov=90\r\n");
+    write_test_file(pc_saves / "shots [1]" / "caf\xC3\xA9.png", "picture");
+    write_test_file(pc_saves / "disc_checks.txt", "the launcher's cache, no save");
 
-    SavesMove made = export_saves(wide(pc_saves), wide(exports), "1.0.0", now);
+    SavesMove made = export_saves(wide_path(pc_saves), wide_path(exports), "1.0.0", now);
     ASSERT_TRUE(made.done) << made.line;
     EXPECT_EQ(file_name_of(made.path), L"Zarvel Brimlet saves 2027-01-15 0800.zip");
     EXPECT_TRUE(fs::exists(exports / "Zarvel Brimlet saves 2027-01-15 0800.zip"));
     EXPECT_EQ(made.line, "Saves exported to " + utf16_to_utf8(made.path) + ".");
-    SavesMove second = export_saves(wide(pc_saves), wide(exports), "1.0.0", now);
+    SavesMove second = export_saves(wide_path(pc_saves), wide_path(exports), "1.0.0", now);
     EXPECT_EQ(file_name_of(second.path), L"Zarvel Brimlet saves 2027-01-15 0800 (2).zip") << "never over another";
-    EXPECT_TRUE(read(exports / "Zarvel Brimlet saves 2027-01-15 0800.zip") == read(exports / "Zarvel Brimlet saves 2027-01-15 0800 (2).zip"));
+    EXPECT_TRUE(read_test_file(exports / "Zarvel Brimlet saves 2027-01-15 0800.zip") == read_test_file(exports / "Zarvel Brimlet saves 2027-01-15 0800 (2).zip"));
 
-    write(deck_saves / "card_a.raw", std::string(512 * 1024, '\x33'));
-    write(deck_saves / "controls.ini", "[keys]\r\n");
+    write_test_file(deck_saves / "card_a.raw", std::string(512 * 1024, '\x33'));
+    write_test_file(deck_saves / "controls.ini", "[keys]\r\n");
     SavesMove imported = import(exports / "Zarvel Brimlet saves 2027-01-15 0800.zip");
     ASSERT_TRUE(imported.done) << imported.line;
     EXPECT_EQ(imported.line, "Imported the saves of Zarvel Brimlet saves 2027-01-15 0800.zip; the saves as they "
                              "were are in the newest backup.");
-    EXPECT_TRUE(read(deck_saves / "card_a.raw") == card);
-    EXPECT_EQ(read(deck_saves / "settings.ini"), "fov=90\r\n");
-    EXPECT_EQ(read(deck_saves / "shots [1]" / "caf\xC3\xA9.png"), "picture");
+    EXPECT_TRUE(read_test_file(deck_saves / "card_a.raw") == card);
+    EXPECT_EQ(read_test_file(deck_saves / "settings.ini"), "fov=90\r\n");
+    EXPECT_EQ(read_test_file(deck_saves / "shots [1]" / "caf\xC3\xA9.png"), "picture");
     EXPECT_FALSE(fs::exists(deck_saves / "disc_checks.txt"));
-    EXPECT_EQ(read(deck_saves / "controls.ini"), "[keys]\r\n") << "a file the export does not hold stays";
+    EXPECT_EQ(read_test_file(deck_saves / "controls.ini"), "[keys]\r\n") << "a file the export does not hold stays";
 
     // What the Deck had is the newest backup, and restoring it undoes the import.
-    std::vector<SaveBackup> listed = list_save_backups(wide(backups));
+    std::vector<SaveBackup> listed = list_save_backups(wide_path(backups));
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].manifest.why, "before an import");
-    ASSERT_TRUE(restore_save_backup(listed[0], wide(deck_saves), wide(backups), "1.0.0", now + 120).made);
-    EXPECT_TRUE(read(deck_saves / "card_a.raw") == std::string(512 * 1024, '\x33'));
+    ASSERT_TRUE(restore_save_backup(listed[0], wide_path(deck_saves), wide_path(backups), "1.0.0", now + 120).made);
+    EXPECT_TRUE(read_test_file(deck_saves / "card_a.raw") == std::string(512 * 1024, '\x33'));
 }
 
 TEST_F(SavesArchive, AZipThatIsNoWholeHonestExportIsRefusedAndNothingIsWritten) {
@@ -133,22 +126,22 @@ TEST_F(SavesArchive, AZipThatIsNoWholeHonestExportIsRefusedAndNothingIsWritten) 
     lying[lying.size() / 3] ^= 1;
     cases.push_back({"data that does not match its CRC", lying,
                      "Nothing was imported: it is damaged, or holds a name or an entry that could unpack as something else."});
-    write(deck_saves / "card_a.raw", "the Deck's card");
+    write_test_file(deck_saves / "card_a.raw", "the Deck's card");
     for (const Case& c : cases) {
         fs::path zip = exports / (std::string(c.what) + ".zip");
-        write(zip, c.zip);
+        write_test_file(zip, c.zip);
         SavesMove move = import(zip);
         EXPECT_FALSE(move.done) << c.what;
         EXPECT_EQ(move.line, c.line) << c.what;
     }
-    EXPECT_EQ(read(deck_saves / "card_a.raw"), "the Deck's card");
+    EXPECT_EQ(read_test_file(deck_saves / "card_a.raw"), "the Deck's card");
     EXPECT_FALSE(fs::exists(backups)) << "a refused import backs nothing up";
     EXPECT_EQ(import(exports / "missing.zip").line, "Nothing was imported: the zip could not be opened.");
 }
 
 TEST_F(SavesArchive, AZipLargerThanAnyExportIsRefusedBeforeItIsRead) {
     fs::path big = exports / "huge [saves].zip";
-    write(big, "");
+    write_test_file(big, "");
     fs::resize_file(big, saves_import_limit + 1);  // sparse: nothing is written
     EXPECT_EQ(import(big).line, "Nothing was imported: the zip is larger than any saves export (256 MB).");
 }

@@ -11,6 +11,7 @@
 #include "archive/zip_writer.h"
 #include "base/platform.h"
 #include "hashes/sha256.h"
+#include "tests/helpers/test_files.h"
 #include "tests/helpers/test_folder.h"
 #include "update/package_apply.h"
 
@@ -18,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every file below the port folder but build\ (the launcher's own work).
 std::map<std::string, std::string> files_of(const fs::path& port) {
@@ -52,11 +49,11 @@ struct PackageApply : testing::Test {
         return true;
     };
     void SetUp() override {
-        write(port / "ZarvelBrimletLauncher.exe", "MZ the running 1.4.2 launcher");
-        write(port / "setup" / "setup.ps1", "# 1.4.2's setup");
-        write(port / "README.txt", "1.4.2");
-        write(port / "saves" / "card_a.raw", std::string(8192, 'c'));
-        write(port / "mods" / "my mod [1]" / "mod.ini", "mine");
+        write_test_file(port / "ZarvelBrimletLauncher.exe", "MZ the running 1.4.2 launcher");
+        write_test_file(port / "setup" / "setup.ps1", "# 1.4.2's setup");
+        write_test_file(port / "README.txt", "1.4.2");
+        write_test_file(port / "saves" / "card_a.raw", std::string(8192, 'c'));
+        write_test_file(port / "mods" / "my mod [1]" / "mod.ini", "mine");
         package({{"Zarvel Brimlet v1.5.0/ZarvelBrimletLauncher.exe", "MZ the 1.5.0 launcher"},
                  {"Zarvel Brimlet v1.5.0/setup/setup.ps1", "# 1.5.0's setup"},
                  {"Zarvel Brimlet v1.5.0/README.txt", "1.5.0"},
@@ -151,7 +148,7 @@ TEST_F(PackageApply, WhatCannotBeTrustedIsRefusedBeforeAnythingChanges) {
     package({{"Zarvel Brimlet v1.5.0/setup/setup.ps1", "# 1.5.0's setup"}});
     ASSERT_TRUE(apply().done);
     std::map<std::string, std::string> updated = files_of(port);
-    write(port / "build" / "update" / "previous" / "files" / "setup" / "setup.ps1", "changed");
+    write_test_file(port / "build" / "update" / "previous" / "files" / "setup" / "setup.ps1", "changed");
     ApplyOutcome back = go_back_to_previous(places, [](const std::string&) {});
     EXPECT_FALSE(back.done);
     EXPECT_EQ(back.failure, "The kept setup\\setup.ps1 differs from its manifest: nothing was changed.");
