@@ -14,6 +14,7 @@
 #include "support/support_file.h"
 #include "ui/finder.h"
 #include "ui/pad_navigation.h"
+#include "ui/shell_actions.h"
 #include "ui/page_shell.h"
 #include "update/download_apply.h"
 
@@ -24,6 +25,14 @@ void before_frame() {
         check_baserom_disc();
     poll_disc_checks();
     finish_update();
+    // Gone back: the launcher of the version laid back starts in its place,
+    // and asks for the rebuild (the marker) as after an update.
+    static bool restarted = false;
+    if (g_state.went_back && g_state.update_state.load() == UpdateState::applied && !restarted) {
+        restarted = true;
+        restart_launcher();
+        post_quit();  // also when it did not start: the player starts it by hand
+    }
     crash_notice_frame();
 }
 

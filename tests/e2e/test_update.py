@@ -610,15 +610,25 @@ class UpdateByRealInput(PortTestCase):
         launcher = self.visible_launcher()
         back = launcher.wait_for_box(BUTTON, PAGE_AREA, timeout=30)
         self.keep_for_the_eye(launcher, "go-back-offered.png")
+        old_pids = set(launcher_pids(self.port.root))
         launcher.click(*back)
-        self.wait_for(lambda: self.port.read("build/launcher/rebuild_after_update") == "1.0.0\n",
-                      "going back (a rebuild asked for)", 60)
-        launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)  # RESTART
-        self.keep_for_the_eye(launcher, "went-back.png")
+        # Laid back, the launcher restarts as the version before, which asks for a rebuild.
+        self.assertEqual(launcher.wait_exit(), 0)
+        self.assertEqual(self.port.read("build/launcher/rebuild_after_update"), "1.0.0\n")
         after = {name: digest for name, digest in snapshot(self.port).items()
                  if not name.startswith("build/") and name != "ZarvelBrimletLauncher.exe.old"}
         self.assertEqual(after, {name: digest for name, digest in before.items() if not name.startswith("build/")})
         self.assertFalse(self.port.exists("build/update/previous"), "the kept version is used up")
+        # The restarted launcher (started by the old one, not the harness) is closed as a player would.
+        self.addCleanup(subprocess.run, ["wine", "taskkill", "/F", "/IM", "ZarvelBrimletLauncher.exe"],
+                        capture_output=True, timeout=60)
+        new_windows = lambda: windows_of([p for p in launcher_pids(self.port.root) if p not in old_pids],
+                                         "^Zarvel Brimlet$")
+        self.wait_for(new_windows, "the restarted launcher's window")
+        subprocess.run(["xdotool", "windowfocus", new_windows()[0]], stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+        self.wait_for(lambda: not new_windows(), "the restarted launcher's window to close", 60)
 
     def test_a_failed_download_is_tried_again(self):
         package = publish()
