@@ -95,9 +95,7 @@ std::string key_id_text(const std::string& id) {
         text.push_back(hex[(uint8_t)id[i] >> 4]);
         text.push_back(hex[(uint8_t)id[i] & 15]);
     }
-    // As minisign prints it: a number, without leading zeros.
-    size_t first = text.find_first_not_of('0');
-    return first == std::string::npos ? "0" : text.substr(first);
+    return text;
 }
 
 bool read_release_keys(const std::string& text, std::vector<ReleaseKey>* keys, int* bad_line) {

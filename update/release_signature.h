@@ -12,8 +12,8 @@ struct ReleaseKey {
     std::string id;          // 8 bytes, as minisign stores them
     std::string public_key;  // 32 bytes
 };
-// "855321ED83BC71B1": a key ID as minisign prints it (a hex number, so
-// without leading zeros).
+// "855321ED83BC71B1": a key ID as minisign names it, as 16 hex digits
+// (minisign 0.11 leaves out leading zeros, later ones do not).
 std::string key_id_text(const std::string& id);
 
 // The keys file: one minisign public key (base64) a line; blank lines,

@@ -17,7 +17,8 @@ class ReleaseKey:
         with open(self.public_file) as f:
             lines = f.read().splitlines()
         self.public_line = lines[1]
-        self.key_id = lines[0].split()[-1]  # as minisign names it
+        # As minisign names it, in 16 digits (0.11 leaves out leading zeros, later ones do not).
+        self.key_id = lines[0].split()[-1].upper().rjust(16, "0")
 
     def sign(self, package, name, comment):
         """The .minisig of `package` (bytes) saved as `name`, with this trusted comment."""

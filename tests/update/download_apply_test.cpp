@@ -470,6 +470,7 @@ TEST_F(UpdatePort, WithReleaseKeysOnlyAGoodSignatureForThisReleaseIsApplied) {
     std::string stranger_id = minisign_read(stranger.public_file);
     size_t id_at = stranger_id.find("public key ") + 11;
     stranger_id = stranger_id.substr(id_at, stranger_id.find('\n') - id_at);
+    stranger_id.insert(0, 16 - stranger_id.size(), '0');  // in 16 digits (minisign 0.11 leaves out leading zeros)
     const Case cases[] = {
         {"unsigned", "", "v1.5.0", "the release has no signature (" + name + ".minisig)"},
         {"an unknown key", by_stranger, "v1.5.0",

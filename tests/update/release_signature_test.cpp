@@ -92,12 +92,16 @@ TEST_F(ReleaseSignature, TheRefusalsSayWhichAndTheKeysFileIsReadStrictly) {
     std::string other_pub = minisign_read(other_key.public_file);
     size_t id_at = other_pub.find("public key ") + 11;
     std::string shown_id = other_pub.substr(id_at, other_pub.find('\n') - id_at);  // as minisign names it
+    shown_id.insert(0, 16 - shown_id.size(), '0');  // in 16 digits (0.11 leaves out leading zeros)
     EXPECT_EQ(signature_refusal(SignatureVerdict::unknown_key, signature, "v1.5.0", "p.zip"),
               "it is signed with key " + shown_id + ", which is not one of this port's release keys");
     EXPECT_EQ(signature_refusal(SignatureVerdict::other_version, signature, "v1.5.0", "p.zip"),
               "it is signed for version v1.4.0, not v1.5.0");
     EXPECT_EQ(signature_refusal(SignatureVerdict::other_file, signature, "v1.5.0", "p.zip"),
               "it is signed for the package x.zip, not p.zip");
+
+    // Always 16 digits, a leading zero too (minisign 0.11 would print 55321ED83BC71B1).
+    EXPECT_EQ(key_id_text(std::string("\xB1\x71\xBC\x83\xED\x21\x53\x05", 8)), "055321ED83BC71B1");
 
     // A whole .pub file, comments and blank lines are read; a stray line is refused by its number.
     std::vector<ReleaseKey> keys;
