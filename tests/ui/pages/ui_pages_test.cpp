@@ -581,3 +581,42 @@ TEST_F(Pages, ADamagedCardIsNoticedAndTheNewestSoundBackupOffered) {
     unsetenv("ZB_SAVE_BACKUPS");
     std::filesystem::remove_all(backups);
 }
+
+// With the mouse, Export saves... and Import saves... open the Windows
+// dialogs (a folder, a zip); their choices export and import as the finder's
+// do, and a cancelled dialog does nothing.
+TEST_F(Pages, ExportAndImportByMouseGoThroughTheWindowsDialogs) {
+    NativePort port;
+    std::filesystem::path backups = port.root.parent_path() / (port.root.filename().string() + " backups");
+    std::filesystem::path stick = port.root.parent_path() / (port.root.filename().string() + " stick [\xC3\xA9]");
+    std::filesystem::create_directories(stick);
+    setenv("ZB_SAVE_BACKUPS", backups.c_str(), 1);
+    std::filesystem::create_directories(port.root / "saves");
+    std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(512 * 1024, '\x11');
+    g_state.page = Page::game;
+    ui.frame();
+    ASSERT_TRUE(ui.click("Export saves..."));  // cancelled: nothing written
+    EXPECT_TRUE(std::filesystem::is_empty(stick));
+    shell_stand_in().next_folder = utf8_to_utf16(stick.string());
+    ASSERT_TRUE(ui.click("Export saves..."));
+    ui.frame();
+    EXPECT_EQ(shell_stand_in().picker_titles.back(), L"Choose where the saves go");
+    ASSERT_FALSE(std::filesystem::is_empty(stick)) << g_state.backup_note;
+    std::filesystem::path zip = std::filesystem::directory_iterator(stick)->path();
+    EXPECT_TRUE(ui.shows("Saves exported to ")) << ui.text;
+
+    std::ofstream(port.root / "saves" / "card_a.raw", std::ios::binary) << std::string(512 * 1024, '\x22');
+    shell_stand_in().next_pick = utf8_to_utf16(zip.string());
+    ASSERT_TRUE(ui.click("Import saves..."));
+    ui.frame();
+    EXPECT_EQ(shell_stand_in().picker_titles.back(), L"Saves to import (a zip made by Export saves...)");
+    EXPECT_TRUE(read_whole_file(utf8_to_utf16((port.root / "saves" / "card_a.raw").string())) ==
+                std::string(512 * 1024, '\x11'))
+        << g_state.backup_note;
+    EXPECT_TRUE(ui.shows("Imported the saves of ")) << ui.text;
+    shell_stand_in() = ShellStandIn();
+    g_state.backup_note.clear();
+    unsetenv("ZB_SAVE_BACKUPS");
+    std::filesystem::remove_all(backups);
+    std::filesystem::remove_all(stick);
+}
