@@ -5,6 +5,8 @@
 #include "base/paths.h"
 
 #include <windows.h>
+
+#include <atomic>
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -441,14 +443,25 @@ HANDLE frame_wake_event() {
     static HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // auto-reset
     return event;
 }
+
+// One SetEvent per wait at most: under Wine each is a round trip to the
+// wineserver, and one a log line (200,000 lines a second from a fast child)
+// made the output's reading fifty times slower.
+std::atomic<bool> wake_signalled{false};
 }  // namespace
 
-void wake_frame_loop() { SetEvent(frame_wake_event()); }
+void wake_frame_loop() {
+    if (!wake_signalled.exchange(true))
+        SetEvent(frame_wake_event());
+}
 
 void wait_for_frame_reason(int timeout_ms) {
     HANDLE event = frame_wake_event();
     // Input already queued counts too (MWMO_INPUTAVAILABLE), not only new input.
     MsgWaitForMultipleObjectsEx(1, &event, (DWORD)timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // A wake-up from here on signals again (one that came meanwhile left the
+    // event set: the next wait returns at once).
+    wake_signalled.store(false);
 }
 
 void wait_for_input(int timeout_ms) {
