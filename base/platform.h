@@ -43,7 +43,7 @@ bool running_under_wine();
 bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modified);
 // A file read in pieces at any offset (a disc image being checked), shared
 // with writers. read_stream_at gives fewer bytes where the file ends and
-// false on a read error.
+// false on a read error. A stream is read by one thread at a time.
 struct ReadStream;
 ReadStream* open_read_stream(const std::wstring& path);
 bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got);
@@ -52,6 +52,9 @@ void close_read_stream(ReadStream* stream);
 // in turn; `total` gets the bytes read. False when it cannot be read whole.
 bool read_file_in_blocks(const std::wstring& path, size_t block,
                          const std::function<void(const char* bytes, size_t count)>& take, uint64_t* total = nullptr);
+// The calling thread gives way to the others (the frames' above all): for
+// long work in the background, such as hashing a disc image.
+void lower_this_threads_priority();
 // Renames over an existing target in one step.
 bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -148,6 +150,9 @@ bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modif
 struct ReadStream {
     int descriptor;
 };
+
+// Linux gives each thread a nice value of its own.
+void lower_this_threads_priority() { setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10); }
 
 ReadStream* open_read_stream(const std::wstring& path) {
     int descriptor = open(native(path).c_str(), O_RDONLY);

@@ -167,8 +167,14 @@ bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modif
     return true;
 }
 
+void lower_this_threads_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); }
+
+// Reads go from the file pointer, moved only when a read does not start where
+// the last one ended: under Wine a read at an offset given with it (OVERLAPPED)
+// costs a server round trip, about 50 us a read, as much as reading 256 KiB.
 struct ReadStream {
     HANDLE handle;
+    uint64_t position = UINT64_MAX;  // unknown
 };
 
 ReadStream* open_read_stream(const std::wstring& path) {
@@ -179,15 +185,22 @@ ReadStream* open_read_stream(const std::wstring& path) {
 
 bool read_stream_at(ReadStream* stream, uint64_t offset, char* bytes, size_t count, size_t* got) {
     *got = 0;
+    if (stream->position != offset) {
+        LARGE_INTEGER to;
+        to.QuadPart = (LONGLONG)offset;
+        stream->position = UINT64_MAX;
+        if (!SetFilePointerEx(stream->handle, to, nullptr, FILE_BEGIN))
+            return false;
+        stream->position = offset;
+    }
     while (*got < count) {
-        OVERLAPPED at = {};
-        uint64_t here = offset + *got;
-        at.Offset = (DWORD)here;
-        at.OffsetHigh = (DWORD)(here >> 32);
         DWORD piece = 0;
         DWORD want = (DWORD)std::min<size_t>(count - *got, 1u << 30);
-        if (!ReadFile(stream->handle, bytes + *got, want, &piece, &at))
+        if (!ReadFile(stream->handle, bytes + *got, want, &piece, nullptr)) {
+            stream->position = UINT64_MAX;
             return GetLastError() == ERROR_HANDLE_EOF;
+        }
+        stream->position += piece;
         if (piece == 0)
             return true;  // the end of the file
         *got += piece;

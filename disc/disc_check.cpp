@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/give_way.h"
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/read_ahead.h"
 #include "base/text.h"
 #include "disc/disc_hash_cache.h"
 #include "hashes/sha1.h"
@@ -34,6 +37,18 @@ struct HashJob {
     GoodDumps dumps;
     HashPlan plan;
     ImageHashes hashes;  // what was kept already, then what the worker made
+
+    ~HashJob() {
+        cancel = true;
+        join_ended();
+    }
+    // A worker that has set `done` is joined only before the next one starts
+    // (or at the end): under Wine a thread takes milliseconds to wind down,
+    // which a join right away would add to a frame.
+    void join_ended() {
+        if (worker.joinable())
+            worker.join();
+    }
 };
 
 // Slot 0: the chosen image; slot 1: baserom\'s.
@@ -43,38 +58,36 @@ HashJob& job(int slot) {
 }
 
 const size_t piece_size = 4 * 1024 * 1024;
+// Hashed between two looks at the frames on a machine with few cores: half a
+// millisecond of hashing.
+const size_t give_way_size = 1024 * 1024;
 
 // The window's first frames are its slowest (the driver builds its shaders
 // then); a hash asked for at start waits until they are out, as on a
 // two-core machine it would stretch them.
 const int32_t hash_start_frame = 10;
 
-// Feeds `count` bytes from `offset` to `hash`; false when reading failed or
-// the job was cancelled.
-bool hash_range(HashJob& j, ReadStream* stream, uint64_t offset, uint64_t count, Sha1* hash, std::vector<char>& buffer,
-                uint64_t* done_bytes, uint64_t total) {
-    while (count > 0) {
-        if (j.cancel)
-            return false;
-        size_t want = (size_t)std::min<uint64_t>(count, buffer.size()), got = 0;
-        if (!read_stream_at(stream, offset, buffer.data(), want, &got) || got != want) {
-            j.read_failed = true;
-            return false;
+// Feeds `count` bytes from `offset` to `hash`, read a piece ahead of the
+// hash; false when reading failed or the job was cancelled.
+bool hash_range(HashJob& j, uint64_t offset, uint64_t count, Sha1* hash, uint64_t* done_bytes,
+                uint64_t total) {
+    ReadAheadEnd end = read_ahead(j.path, offset, count, piece_size, [&](const char* bytes, size_t got) {
+        for (size_t at = 0; at < got; at += give_way_size) {
+            if (j.cancel)
+                return false;
+            give_way_to_frames();
+            sha1_update(*hash, bytes + at, std::min(give_way_size, got - at));
         }
-        sha1_update(*hash, buffer.data(), got);
-        offset += got, count -= got, *done_bytes += got;
+        *done_bytes += got;
         j.permille = total ? (int)(*done_bytes * 1000 / total) : 1000;
-    }
-    return true;
+        return true;
+    });
+    if (end == ReadAheadEnd::read_failed)
+        j.read_failed = true;
+    return end == ReadAheadEnd::whole;
 }
 
 void hash_image(HashJob& j) {
-    ReadStream* stream = open_read_stream(j.path);
-    if (!stream) {
-        j.read_failed = true;
-        return;
-    }
-    std::vector<char> buffer(piece_size);
     uint64_t total = 0, done_bytes = 0;
     bool whole = j.plan.whole && j.hashes.whole.empty();
     if (whole)
@@ -84,24 +97,23 @@ void hash_image(HashJob& j) {
             total += file.size;
     if (whole) {
         Sha1 hash;
-        if (!hash_range(j, stream, 0, j.size, &hash, buffer, &done_bytes, total))
-            return close_read_stream(stream);
+        if (!hash_range(j, 0, j.size, &hash, &done_bytes, total))
+            return;
         j.hashes.whole = sha1_hex(hash);
     }
     // A listed dump byte for byte needs no look at its files.
     if (whole_is_listed(j.facts, j.dumps, j.hashes.whole))
-        return close_read_stream(stream);
+        return;
     std::vector<DiscFile> files = j.plan.files;
     std::sort(files.begin(), files.end(), [](const DiscFile& a, const DiscFile& b) { return a.offset < b.offset; });
     for (const DiscFile& file : files) {
         if (j.hashes.files.count(file.path))
             continue;
         Sha1 hash;
-        if (!hash_range(j, stream, file.offset, file.size, &hash, buffer, &done_bytes, total))
-            return close_read_stream(stream);
+        if (!hash_range(j, file.offset, file.size, &hash, &done_bytes, total))
+            return;
         j.hashes.files[file.path] = sha1_hex(hash);
     }
-    close_read_stream(stream);
 }
 
 std::wstring cache_path() { return root_path(L"saves\\disc_checks.txt"); }
@@ -114,8 +126,6 @@ void mark_cancelled(DiscCheck& check) {
 
 void finish_job(int slot, DiscCheck& check) {
     HashJob& j = job(slot);
-    if (j.worker.joinable())
-        j.worker.join();
     if (j.cancel) {
         mark_cancelled(check);
         return;
@@ -128,6 +138,13 @@ void finish_job(int slot, DiscCheck& check) {
     std::wstring path = check.path;
     check = final_verdict(j.facts, j.dumps, j.hashes);
     check.path = path;
+}
+
+// On the worker, once its hashes are made: the next check of the same file
+// needs none (a file written on the UI thread would hold a frame).
+void keep_hashes(const HashJob& j) {
+    static std::mutex kept_file;  // the two slots' workers
+    std::lock_guard<std::mutex> lock(kept_file);
     std::vector<CachedImage> kept = parse_disc_cache(read_whole_file(cache_path()));
     CachedImage image;
     image.path = utf16_to_utf8(j.path);
@@ -141,8 +158,12 @@ void finish_job(int slot, DiscCheck& check) {
 
 void start_worker(HashJob& j) {
     j.waiting = false;
+    j.join_ended();
     j.worker = std::thread([&j] {
+        lower_this_threads_priority();
         hash_image(j);
+        if (!j.cancel && !j.read_failed)
+            keep_hashes(j);
         j.done = true;
     });
 }
@@ -159,8 +180,7 @@ void stop_job(int slot) {
     j.waiting = false;
     j.looking = false;
     j.cancel = true;
-    if (j.worker.joinable())
-        j.worker.join();
+    j.join_ended();
     j.cancel = false;
     j.done = false;
 }
@@ -224,8 +244,6 @@ void look_at(HashJob& j) {
 // for waits for its frame.
 void take_look(int slot, DiscCheck& check, int32_t frame) {
     HashJob& j = job(slot);
-    if (j.worker.joinable())
-        j.worker.join();
     j.looking = false;
     j.done = false;
     if (j.cancel) {
@@ -258,6 +276,7 @@ void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check,
     j.log = log;
     j.looking = true;
     j.done = false;
+    j.join_ended();
     j.worker = std::thread([&j] {
         look_at(j);
         j.done = true;
@@ -338,8 +357,9 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
     HashJob& j = job(slot);
     j.waiting = false;
     j.cancel = true;
+    j.join_ended();  // the look is short, a hash stops at its next piece
     if (j.looking)
-        take_look(slot, check, 0);  // the look is short: its end is waited for
+        take_look(slot, check, 0);
     else
         finish_job(slot, check);
     j.cancel = false;

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "backends/imgui_impl_dx11.h"
 #include "backends/imgui_impl_win32.h"
+#include "base/give_way.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "imgui.h"
@@ -44,17 +46,20 @@ const DWORD dark_mode_attribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
 // ZB_BENCH_REPORT (scripts/bench.sh): when the first frame was presented and
 // the peak working set, written at exit; without an automation run the
 // launcher quits right after that first frame. With ZB_BENCH_SECONDS=<n> it
-// runs n seconds past the first frame instead and also reports the longest
-// gap between two presented frames in that time.
+// runs n seconds past the first frame instead and also reports the worst gap
+// between two presented frames and the 99th percentile of the gaps, both
+// after the first ten frames (those build the driver's shaders).
 struct BenchReport {
     bool wanted = false;
     std::wstring path;
     long long first_present = 0;
     long long last_present = 0;
-    long long longest_gap = 0;
+    int frames = 0;
+    std::vector<long long> gaps;
     double seconds = 0;
 };
 BenchReport bench_report;
+const int bench_frames_not_measured = 10;
 
 void write_bench_report() {
     PROCESS_MEMORY_COUNTERS memory = {};
@@ -62,10 +67,13 @@ void write_bench_report() {
     K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    char text[96];
-    snprintf(text, sizeof(text), "%lld %llu %.1f\n", bench_report.first_present,
-             (unsigned long long)memory.PeakWorkingSetSize,
-             (double)bench_report.longest_gap * 1000.0 / (double)frequency.QuadPart);
+    std::vector<long long>& gaps = bench_report.gaps;
+    std::sort(gaps.begin(), gaps.end());
+    auto ms = [&](size_t at) { return gaps.empty() ? 0.0 : (double)gaps[at] * 1000.0 / (double)frequency.QuadPart; };
+    char text[128];
+    snprintf(text, sizeof(text), "%lld %llu %.2f %.2f %zu\n", bench_report.first_present,
+             (unsigned long long)memory.PeakWorkingSetSize, ms(gaps.size() - 1), ms(gaps.size() * 99 / 100),
+             gaps.size());
     write_file_replacing(bench_report.path, text);
 }
 
@@ -74,13 +82,15 @@ bool bench_run_over(bool automation_requested) {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
+    ++bench_report.frames;
     if (bench_report.first_present == 0) {
         bench_report.first_present = bench_report.last_present = now.QuadPart;
         return !automation_requested && bench_report.seconds <= 0;
     }
     if (bench_report.seconds <= 0)
         return false;
-    bench_report.longest_gap = std::max(bench_report.longest_gap, now.QuadPart - bench_report.last_present);
+    if (bench_report.frames > bench_frames_not_measured)
+        bench_report.gaps.push_back(now.QuadPart - bench_report.last_present);
     bench_report.last_present = now.QuadPart;
     return !automation_requested &&
            (double)(now.QuadPart - bench_report.first_present) >= bench_report.seconds * (double)frequency.QuadPart;
@@ -313,6 +323,7 @@ bool run_frame_loop(const FrameHooks& hooks) {
             hooks.before_frame_while_minimised();
             continue;
         }
+        frame_drawing_started();
         hooks.before_frame();
         // The banner is decoded and its texture made once the first frame is out.
         if (g_state.frame_count >= 1)
@@ -334,8 +345,10 @@ bool run_frame_loop(const FrameHooks& hooks) {
         ImGui::Render();
         // A file dialog opened in this frame pumps messages: a resize in it
         // can have dropped the render target. The frame is not drawn then.
-        if (!g_state.render_target)
+        if (!g_state.render_target) {
+            frame_drawing_ended();
             continue;
+        }
 
         g_state.d3d_context->OMSetRenderTargets(1, &g_state.render_target, nullptr);
         g_state.d3d_context->ClearRenderTargetView(g_state.render_target, clear_colour);
@@ -352,6 +365,7 @@ bool run_frame_loop(const FrameHooks& hooks) {
         // test-present at a slow pace until the window can be seen again.
         HRESULT result = occluded ? g_state.swap_chain->Present(0, DXGI_PRESENT_TEST)
                                   : g_state.swap_chain->Present(1, 0);
+        frame_drawing_ended();
         AfterPresent next = after_present_result((uint32_t)result);
         occluded = next == AfterPresent::wait_occluded;
         if (occluded || next == AfterPresent::pause)

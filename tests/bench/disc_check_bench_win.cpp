@@ -4,8 +4,8 @@
 // portable code, and BCrypt as Windows (or Wine) provides it.
 //   disc_check_bench.exe <image> <port folder with launcher\discs.txt>
 // prints "quick <milliseconds>" (the look before any hash: container and
-// structure, median of 21), "check <seconds> <sha1> <verdict>" and one
-// "rate <name> <MB/s>" line each.
+// structure, median of 21), "check <seconds> <sha1> <verdict>", "read_only
+// <seconds>" and one "rate <name> <MB/s>" line each.
 #include <windows.h>
 #include <bcrypt.h>
 
@@ -16,6 +16,7 @@
 
 #include "base/paths.h"
 #include "base/platform.h"
+#include "base/read_ahead.h"
 #include "disc/disc_check.h"
 #include "hashes/sha1.h"
 #include "state/disc_choice.h"
@@ -28,6 +29,13 @@ double now() {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return (double)counter.QuadPart / (double)frequency.QuadPart;
+}
+
+uint64_t image_size_of(const std::wstring& path) {
+    uint64_t size = 0;
+    int64_t modified = 0;
+    file_size_and_time(path, &size, &modified);
+    return size;
 }
 
 const size_t buffer_size = 256 * 1024 * 1024;
@@ -81,6 +89,12 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     double seconds = now() - start;
     printf("check %.3f %s %s\n", seconds, g_state.disc_check.sha1.c_str(), g_state.disc_check.line.c_str());
+
+    // The same image only read (ahead, as the check reads it, nothing
+    // hashed): the reads' share of the check.
+    start = now();
+    read_ahead(argv[1], 0, image_size_of(argv[1]), 4 * 1024 * 1024, [](const char*, size_t) { return true; });
+    printf("read_only %.3f\n", now() - start);
 
     std::vector<unsigned char> data(buffer_size);
     uint32_t x = 12345;

@@ -55,11 +55,21 @@ int wmain() {
     double seconds = GetEnvironmentVariableW(L"ZB_BENCH_SECONDS", seconds_text, 32) ? _wtof(seconds_text) : 0;
     LARGE_INTEGER frequency, first = {}, now;
     QueryPerformanceFrequency(&frequency);
+    bool occluded = false;
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
+        }
+        // Minimised or covered: as the library's example does, test-present
+        // every 10 ms until the window can be seen again.
+        if (occluded && swap_chain->Present(0, DXGI_PRESENT_TEST) == DXGI_STATUS_OCCLUDED) {
+            Sleep(10);
+            QueryPerformanceCounter(&now);
+            if (first.QuadPart != 0 && (double)(now.QuadPart - first.QuadPart) >= seconds * (double)frequency.QuadPart)
+                break;
+            continue;
         }
         ImGui_ImplDX11_NewFrame();
         ImGui_ImplWin32_NewFrame();
@@ -72,7 +82,7 @@ int wmain() {
         context->OMSetRenderTargets(1, &target, nullptr);
         context->ClearRenderTargetView(target, clear);
         ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
-        swap_chain->Present(1, 0);
+        occluded = swap_chain->Present(1, 0) == DXGI_STATUS_OCCLUDED;
         QueryPerformanceCounter(&now);
         if (first.QuadPart == 0)
             first = now;

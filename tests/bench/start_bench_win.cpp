@@ -1,9 +1,9 @@
 // Starts a program and reports how long it took from the start to its first
 // presented frame, and its peak working set, as the program's report says.
 //   start_bench.exe <report file> <command line...>
-// Prints "<milliseconds> <peak working set bytes>", and the longest gap
-// between two frames in milliseconds when the child reports one
-// (ZB_BENCH_SECONDS). The child finds the report's path in ZB_BENCH_REPORT.
+// Prints "<milliseconds> <peak working set bytes>", and the worst gap between
+// two frames and the gaps' 99th percentile in milliseconds (after the first
+// ten frames) when the child reports them (ZB_BENCH_SECONDS). The child finds the report's path in ZB_BENCH_REPORT.
 #include <windows.h>
 
 #include <cstdio>
@@ -32,15 +32,15 @@ int wmain(int argc, wchar_t** argv) {
     FILE* file = _wfopen(report.c_str(), L"rb");
     long long presented = 0;
     unsigned long long peak = 0;
-    double longest_gap = -1;
+    double worst_gap = -1, p99_gap = -1;
     if (!file || fscanf(file, "%lld %llu", &presented, &peak) != 2)
         return 4;
-    if (fscanf(file, "%lf", &longest_gap) != 1)
-        longest_gap = -1;
+    if (fscanf(file, "%lf %lf", &worst_gap, &p99_gap) != 2)
+        worst_gap = -1;
     fclose(file);
     printf("%.1f %llu", (double)(presented - start.QuadPart) * 1000.0 / (double)frequency.QuadPart, peak);
-    if (longest_gap >= 0)
-        printf(" %.1f", longest_gap);
+    if (worst_gap >= 0)
+        printf(" %.2f %.2f", worst_gap, p99_gap);
     printf("\n");
     return 0;
 }

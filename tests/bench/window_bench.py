@@ -5,14 +5,16 @@ same run:
 - peak working set on the Play page after a 2600-line setup log and with
   the finder open on 10,000 images, against the same bare window, and what
   each part adds to it;
-- CPU time in 10 s minimised against the same 10 s visible;
+- CPU time in 10 s minimised against the bare window minimised as long
+  (which test-presents every 10 ms, as the library's example does);
 - the launcher's rest: its own process's CPU over 20 s on the Play page with
   nothing happening, and with a build's log arriving at 100 lines a second,
   against the bare window drawing for the same 20 s (each process found by
   its process id in the session the benchmark started, never by a name);
-- the longest gap between two presented frames in the first 3 s, with the
-  controllers started (and a 2000-line gamecontrollerdb.txt) against the
-  same with them off.
+- the worst gap between two presented frames after the first ten, and the
+  gaps' 99th percentile, in 3 s with the controllers started (and a
+  2000-line gamecontrollerdb.txt) against the same with them off, on all
+  cores and pinned to two.
 Run by scripts/bench.sh (Wine, Xvfb and the Windows build ready)."""
 import os
 import shutil
@@ -39,19 +41,25 @@ MEMORY_RUNS = 3
 FINDER_SECONDS = 20
 
 
-def start_figures(command, env=None, with_gap=False):
+# Two cores, as a small laptop or a busy machine gives: a worker that takes
+# a core the frames need shows there.
+PINNED = ["taskset", "-c", "0,1"]
+
+
+def start_figures(command, env=None, with_gap=False, pinned=False):
     """(milliseconds to the first frame, peak working set) of one start, and
-    the longest gap between frames when asked (ZB_BENCH_SECONDS)."""
+    the worst gap between frames after the first ten and the gaps' 99th
+    percentile when asked (ZB_BENCH_SECONDS)."""
     report = tempfile.mktemp(suffix=".report")
-    out = subprocess.run(["wine", START_BENCH, windows_path(report)] + command, capture_output=True, text=True,
-                         env=launcher_environment(env), timeout=300)
+    out = subprocess.run((PINNED if pinned else []) + ["wine", START_BENCH, windows_path(report)] + command,
+                         capture_output=True, text=True, env=launcher_environment(env), timeout=300)
     if out.returncode != 0:
         raise SystemExit("start_bench failed (%d): %s" % (out.returncode, out.stderr[-300:]))
     if os.path.exists(report):
         os.remove(report)
     fields = out.stdout.split()
     if with_gap:
-        return float(fields[0]), int(fields[1]), float(fields[2])
+        return float(fields[0]), int(fields[1]), float(fields[2]), float(fields[3])
     return float(fields[0]), int(fields[1])
 
 
@@ -171,17 +179,6 @@ def start_and_memory(first_frame_only=False):
         port.remove()
 
 
-def launcher_pid(port):
-    out = subprocess.run(["pgrep", "-f", "zb_port_.*ZarvelBrimletLauncher.exe"], capture_output=True, text=True)
-    pids = [int(p) for p in out.stdout.split()]
-    # The launcher, not the exit-code runner that started it (whose command line names it too).
-    for pid in pids:
-        with open("/proc/%d/cmdline" % pid, "rb") as f:
-            if b"exit_code_runner" not in f.read():
-                return pid
-    raise SystemExit("no launcher process found")
-
-
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -194,25 +191,46 @@ def cpu_over(pid, seconds):
     return cpu_seconds(pid) - start
 
 
+def minimise(title):
+    deadline = time.time() + 60
+    while subprocess.run(["wine", WINDOW_TOOL, "minimize", title]).returncode != 0:
+        if time.time() > deadline:
+            raise SystemExit("could not minimise the window %r" % title)
+        time.sleep(0.5)
+
+
 def idle_cpu():
+    """Each process found by its id in its own session: the bare window
+    minimised, then the launcher minimised, the same seconds each."""
+    report = tempfile.mktemp(suffix=".report")
+    env = launcher_environment({"ZB_BENCH_REPORT": windows_path(report), "ZB_BENCH_SECONDS": str(SECONDS + 15)})
+    process = subprocess.Popen(["wine", MINIMAL_WINDOW], env=env, start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        pid = session_process(process.pid, b"minimal_window")
+        time.sleep(2)
+        minimise("Minimal")
+        time.sleep(1)
+        bare = cpu_over(pid, SECONDS)
+    finally:
+        process.wait(timeout=120)
+        if os.path.exists(report):
+            os.remove(report)
     port = Port()
     launcher = VisibleLauncher(port)
     try:
+        pid = session_process(launcher.process.process.pid, os.path.basename(port.root).encode())
         time.sleep(2)
-        pid = launcher_pid(port)
-        visible = cpu_over(pid, SECONDS)
-        code = subprocess.run(["wine", WINDOW_TOOL, "minimize", "Zarvel Brimlet"]).returncode
-        if code != 0:
-            raise SystemExit("could not minimise the window (%d)" % code)
+        minimise("Zarvel Brimlet")
         time.sleep(1)
         minimised = cpu_over(pid, SECONDS)
-        print("launcher CPU time over %d s:" % SECONDS)
-        print("  visible (baseline)                   %8.2f s" % visible)
-        print("  minimised                            %8.2f s" % minimised)
-        print("  ratio                                %8.3f   (target: at most 0.1)" % (minimised / visible))
     finally:
         launcher.kill()
         port.remove()
+    print("CPU time over %d s minimised, each program's own process:" % SECONDS)
+    print("  bare Dear ImGui window (baseline)    %8.2f s" % bare)
+    print("  launcher                             %8.2f s   ratio %.2f   (target: at most 1)" % (minimised,
+                                                                                            minimised / bare))
 
 
 REST_SECONDS = 20
@@ -301,33 +319,48 @@ def mappings_text(lines):
                    for i in range(lines))
 
 
+def gap_table(title, labels, run, runs):
+    """The worst frame gap and the 99th percentile with the work (labels[1])
+    against the same start without it (labels[0]), interleaved, then the same
+    pinned to two cores. `run(which, pinned)` is one start's (worst, p99)."""
+    print("%s: the worst gap between two presented frames after the first ten, and the gaps' 99th percentile,"
+          " median of %d runs each:" % (title, runs))
+    for pinned in (False, True):
+        figures = {"off": [], "on": []}
+        for _ in range(runs):
+            for which in ("off", "on"):
+                figures[which].append(run(which, pinned))
+        worst = {w: statistics.median(f[0] for f in figures[w]) for w in figures}
+        p99 = {w: statistics.median(f[1] for f in figures[w]) for w in figures}
+        print("  %s                                  worst      p99" % ("pinned to 2 cores" if pinned else "all cores        "))
+        print("    %-36s %6.1f ms %6.1f ms" % (labels[0] + " (baseline)", worst["off"], p99["off"]))
+        print("    %-36s %6.1f ms %6.1f ms" % (labels[1], worst["on"], p99["on"]))
+        print("    ratio                                %6.2f    %6.2f      (target: at most 1.5 each)"
+              % (worst["on"] / worst["off"], p99["on"] / p99["off"]))
+        print("    (worst of each run: off %s; on %s)" % (" ".join("%.0f" % f[0] for f in figures["off"]),
+                                                        " ".join("%.0f" % f[0] for f in figures["on"])))
+
+
 def frame_gaps():
     port = Port()
     port.write("saves/settings.ini", "update_check=0\n")
     port.write("gamecontrollerdb.txt", mappings_text(2000))
     try:
-        env = {"ZB_BENCH_SECONDS": "3"}
-        off = [start_figures([windows_path(port.exe)], dict(env, ZB_BENCH_LEAVE_OUT="controllers"), True)[2]
-               for _ in range(GAP_RUNS)]
-        on = [start_figures([windows_path(port.exe)], env, True)[2] for _ in range(GAP_RUNS)]
-        print("longest gap between two presented frames in the first 3 s, median of %d runs each:" % GAP_RUNS)
-        print("  controllers off (baseline)           %8.1f ms" % statistics.median(off))
-        print("  controllers on, 2000 mappings        %8.1f ms" % statistics.median(on))
-        print("  ratio                                %8.2f   (target: at most 1.5)"
-              % (statistics.median(on) / statistics.median(off)))
-        print("  (each run: off %s; on %s)" % (" ".join("%.0f" % g for g in off), " ".join("%.0f" % g for g in on)))
+        def run(which, pinned):
+            env = {"ZB_BENCH_SECONDS": "3"}
+            if which == "off":
+                env["ZB_BENCH_LEAVE_OUT"] = "controllers"
+            return start_figures([windows_path(port.exe)], env, True, pinned)[2:4]
+        gap_table("The controllers' start, 3 s", ("controllers off", "controllers on, 2000 mappings"), run, GAP_RUNS)
     finally:
         port.remove()
 
 
 def main():
-    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps` or `rest` for a part of them."""
+    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps`, `rest` or `minimised` for a part."""
     part = sys.argv[1] if len(sys.argv) > 1 else "all"
-    if part == "gaps":
-        frame_gaps()
-        return
-    if part == "rest":
-        resting_cpu()
+    if part in ("gaps", "rest", "minimised"):
+        {"gaps": frame_gaps, "rest": resting_cpu, "minimised": idle_cpu}[part]()
         return
     start_and_memory(part == "first_frame")
     if part == "all":
