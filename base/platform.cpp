@@ -33,3 +33,11 @@ bool read_file_in_blocks(const std::wstring& path, size_t block,
         *total = offset;
     return ok;
 }
+
+bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items) {
+    items->clear();
+    return for_each_folder_item(folder, [items](const ListedEntry& item) {
+        items->push_back(item);
+        return true;
+    });
+}

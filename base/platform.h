@@ -89,6 +89,9 @@ struct ListedEntry {
     int64_t modified = 0;  // seconds, any fixed epoch: only compared
 };
 bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items);
+// The same, each entry handed to `take` as it is read (a folder of 100,000
+// is never held whole); `take` returns false to stop.
+bool for_each_folder_item(const std::wstring& folder, const std::function<bool(const ListedEntry&)>& take);
 // What makes a file or folder itself whatever the path to it (its volume and
 // file number): two paths with one identity lead to the same thing. False
 // when it cannot be opened.

@@ -251,8 +251,7 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     return entries;
 }
 
-bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items) {
-    items->clear();
+bool for_each_folder_item(const std::wstring& folder, const std::function<bool(const ListedEntry&)>& take) {
     std::error_code error;
     auto it = std::filesystem::directory_iterator(native(folder), error);
     if (error)
@@ -268,7 +267,8 @@ bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* ite
             item.size = it->file_size(ignored);
         auto written = it->last_write_time(ignored);
         item.modified = (int64_t)std::chrono::duration_cast<std::chrono::seconds>(written.time_since_epoch()).count();
-        items->push_back(item);
+        if (!take(item))
+            break;
     }
     return true;
 }

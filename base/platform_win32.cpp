@@ -292,8 +292,7 @@ std::vector<FolderEntry> list_folder(const std::wstring& pattern) {
     return entries;
 }
 
-bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* items) {
-    items->clear();
+bool for_each_folder_item(const std::wstring& folder, const std::function<bool(const ListedEntry&)>& take) {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileExW(long_path(folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -310,7 +309,8 @@ bool list_folder_items(const std::wstring& folder, std::vector<ListedEntry>* ite
         item.size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
         item.modified = (int64_t)((((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) |
                                    data.ftLastWriteTime.dwLowDateTime) / 10000000u);
-        items->push_back(item);
+        if (!take(item))
+            break;
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;

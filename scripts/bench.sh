@@ -16,6 +16,9 @@ ninja -C "$here/build/bench" draw_ui_bench finder_bench update_apply_bench >/dev
 echo
 "$here/build/bench/finder_bench"
 echo
+echo "The finder's frames again, pinned to two cores:"
+taskset -c 0,1 "$here/build/bench/finder_bench" | sed -n '/^search of/,$p'
+echo
 # On the disk of the build tree, as a port folder would be.
 "$here/build/bench/update_apply_bench" "$here/build/bench/update apply run"
 

@@ -100,6 +100,22 @@ FoundItem checked_disc(const std::wstring& path, uint64_t size, int64_t modified
     return item;
 }
 
+namespace {
+
+// FNV-1a over the text's bytes.
+template <typename Text>
+uint64_t text_hash(const Text& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (auto unit : text)
+        for (size_t byte = 0; byte < sizeof(unit); ++byte) {
+            hash ^= (uint64_t)(((uint32_t)unit >> (8 * byte)) & 0xFF);
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+}  // namespace
+
 void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchRoot>& roots,
                   const std::vector<std::wstring>& never_searched, SearchLimits limits) {
     auto started = std::chrono::steady_clock::now();
@@ -109,15 +125,17 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
             never.insert(folded(folder));
     // A folder is looked into again only when it is reached with more depth to go.
     std::unordered_map<std::wstring, int> looked_into;
-    std::unordered_set<std::wstring> listed;
-    // The same file or root folder reached by two paths (a known folder that
-    // is a link on the Unix side under Wine, a root inside another) counts once.
-    std::unordered_set<std::string> identities;
+    // What was listed, and the same file or root folder reached by two paths
+    // (a known folder that is a link on the Unix side under Wine, a root
+    // inside another) counts once. Kept as 64-bit hashes: a search can list
+    // 100,000 finds, and a path and an identity kept whole took 300 bytes
+    // each (two finds in one hash are about 1 in 10^9 at that count).
+    std::unordered_set<uint64_t> listed;
+    std::unordered_set<uint64_t> identities;
     auto first_time = [&](const std::wstring& path) {
         std::string identity;
-        return !file_identity(path, &identity) || identities.insert(identity).second;
+        return !file_identity(path, &identity) || identities.insert(text_hash(identity)).second;
     };
-    std::vector<ListedEntry> items;
     auto stop = [&](const std::string& why) {
         std::lock_guard<std::mutex> hold(search->lock);
         search->stopped_why = why;
@@ -136,32 +154,34 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
             if (never.count(key) || (seen != looked_into.end() && seen->second >= here.depth))
                 continue;
             looked_into[key] = here.depth;
-            if (!list_folder_items(here.folder, &items))
-                continue;  // unreadable: passed over
-            bool card_top = false;
-            for (const ListedEntry& item : items) {
-                // Before every entry, so a folder of thousands of images
-                // (each looked into) ends as soon as it is asked to.
+            bool card_top = false, ended = false;
+            // Each entry as it is read: a folder of thousands of images is
+            // never held whole, and it ends as soon as it is asked to.
+            bool listed_folder = for_each_folder_item(here.folder, [&](const ListedEntry& item) {
                 if (search->cancel)
-                    return;
-                if (search->entries >= limits.entries)
-                    return stop("Stopped after " + std::to_string(limits.entries) + " entries.");
+                    return !(ended = true);
+                if (search->entries >= limits.entries) {
+                    stop("Stopped after " + std::to_string(limits.entries) + " entries.");
+                    return !(ended = true);
+                }
                 std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-                if (spent.count() >= limits.seconds)
-                    return stop("Stopped after " + std::to_string((int)limits.seconds) + " s.");
+                if (spent.count() >= limits.seconds) {
+                    stop("Stopped after " + std::to_string((int)limits.seconds) + " s.");
+                    return !(ended = true);
+                }
                 search->entries += 1;
                 if (item.is_link)
-                    continue;  // links and junctions can loop or lead anywhere
+                    return true;  // links and junctions can loop or lead anywhere
                 std::wstring path = joined(here.folder, item.name);
                 if (item.is_folder) {
                     std::wstring name = folded(item.name);
                     card_top |= name == L"atmosphere" || name == L"switch";
                     if (here.depth > 0)
                         pending.push_back({path, here.depth - 1});
-                    continue;
+                    return true;
                 }
-                if (!name_wanted(kind, item.name) || !listed.insert(folded(path)).second || !first_time(path))
-                    continue;
+                if (!name_wanted(kind, item.name) || !listed.insert(text_hash(folded(path))).second || !first_time(path))
+                    return true;
                 FoundItem found;
                 if (kind == FinderKind::disc) {
                     found = checked_disc(path, item.size, item.modified);
@@ -175,8 +195,13 @@ void search_files(FileSearch* search, FinderKind kind, const std::vector<SearchR
                 }
                 std::lock_guard<std::mutex> hold(search->lock);
                 search->found.push_back(found);
-            }
-            if (kind == FinderKind::sd_folder && card_top && listed.insert(key).second) {
+                return true;
+            });
+            if (ended)
+                return;
+            if (!listed_folder)
+                continue;  // unreadable: passed over
+            if (kind == FinderKind::sd_folder && card_top && listed.insert(text_hash(key)).second) {
                 FoundItem found;
                 found.path = here.folder;
                 found.good = true;
@@ -266,17 +291,4 @@ std::shared_ptr<FileSearch> no_file_search() {
     return none;
 }
 
-bool listed_before(const FoundItem& a, const FoundItem& b) {
-    // Usable first; one whose last build failed next (a player pressing A
-    // alone would try it again); then the rest.
-    bool a_first = a.good && !a.build_failed, b_first = b.good && !b.build_failed;
-    if (a_first != b_first)
-        return a_first;
-    if (a.good != b.good)
-        return a.good;
-    if (a.modified != b.modified)
-        return a.modified > b.modified;
-    return a.path < b.path;
-}
-
-void sort_found(std::vector<FoundItem>* items) { std::stable_sort(items->begin(), items->end(), listed_before); }
+void sort_found(std::vector<FoundItem>* items) { std::stable_sort(items->begin(), items->end(), listed_before<FoundItem>); }

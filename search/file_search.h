@@ -108,15 +108,29 @@ bool wait_for_file_searches(double seconds);
 // while no search runs.
 std::shared_ptr<FileSearch> no_file_search();
 
-// The list's order: the good ones first, then the newest first, then by path.
-bool listed_before(const FoundItem& a, const FoundItem& b);
+// The list's order: the usable ones first, then one whose last build failed
+// (a player pressing A alone would try it again), then the rest; in each
+// the newest first, then by path. For a FoundItem or any record with its
+// good, build_failed, modified and path.
+template <typename Find>
+bool listed_before(const Find& a, const Find& b) {
+    bool a_first = a.good && !a.build_failed, b_first = b.good && !b.build_failed;
+    if (a_first != b_first)
+        return a_first;
+    if (a.good != b.good)
+        return a.good;
+    if (a.modified != b.modified)
+        return a.modified > b.modified;
+    return a.path < b.path;
+}
 void sort_found(std::vector<FoundItem>* items);
 // Adds a batch of finds to a list kept in that order: the batch is sorted
 // and merged in, so a long search costs what its new finds cost in each
-// frame. `find_of(entry)` gives an entry's FoundItem.
-template <typename Entry, typename FindOf>
-void merge_listed(std::vector<Entry>* list, std::vector<Entry>&& batch, FindOf find_of) {
-    auto before = [&](const Entry& a, const Entry& b) { return listed_before(find_of(a), find_of(b)); };
+// frame.
+template <typename List>
+void merge_listed(List* list, std::vector<typename List::value_type>&& batch) {
+    using Entry = typename List::value_type;
+    auto before = [](const Entry& a, const Entry& b) { return listed_before(a, b); };
     std::stable_sort(batch.begin(), batch.end(), before);
     size_t sorted = list->size();
     list->insert(list->end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +34,22 @@ const char* const failed_note = "The last build from this image failed";
 const char* const not_a_card =
     "That folder has no 'switch' or 'atmosphere' folder. Pick the SD card's top folder.";
 
-// A find as listed: its name and details are made once, when it comes in.
+// A find as listed, kept small (a search can list 100,000): the texts of a
+// row are made for the rows in view only, and the check's label (most finds
+// share one) is kept once in Finder::labels. A whole FoundItem with its two
+// lines made up front kept 1.4 KB an image. A deque grows without a second
+// copy of the whole list.
 struct ShownItem {
-    FoundItem item;
-    std::string name;
-    std::string details;
+    std::string path;  // UTF-8: half the room of the wide path
+    uint64_t size = 0;
+    int64_t modified = 0;
+    uint32_t check = 0, advice = 0;  // indexes into Finder::labels
+    bool good = false, is_folder = false, build_failed = false;
+};
+
+// A row's two lines, made when it comes into view.
+struct RowLines {
+    std::string name, details;
 };
 
 struct Finder {
@@ -47,7 +59,10 @@ struct Finder {
     FinderKind kind = FinderKind::disc;
     std::wstring* target = nullptr;
     std::shared_ptr<FileSearch> search = no_file_search();
-    std::vector<ShownItem> shown;  // the search's finds, sorted, each with its lines
+    std::deque<ShownItem> shown;  // the search's finds, sorted
+    std::vector<std::string> labels{""};  // the finds' checks and advice, each once ("" is 0)
+    std::unordered_map<std::string, uint32_t> label_ids;
+    std::unordered_map<size_t, RowLines> rows;  // by index in `shown`, for the rows drawn lately
     bool browsing = false;
     std::wstring folder;  // browsed folder; empty: the drives and places
     std::vector<ListedEntry> folder_items;
@@ -77,10 +92,11 @@ Finder& finder() {
 }
 
 bool any_usable_found(const Finder& f) {
-    return !f.shown.empty() && f.shown[0].item.good && !f.shown[0].item.build_failed;  // sorted: usable first
+    return !f.shown.empty() && f.shown[0].good && !f.shown[0].build_failed;  // sorted: usable first
 }
 
-const ImVec4& mark_colour(const FoundItem& item) {
+template <typename Item>
+const ImVec4& mark_colour(const Item& item) {
     return item.build_failed ? colours::accent : item.good ? colours::ok : colours::error;
 }
 
@@ -118,6 +134,10 @@ void start_search(Finder& f) {
     std::vector<SearchRoot> roots = search_roots(root_path(L"baserom"), places, all);
     if (f.kind == FinderKind::prod_keys && !places.profile.empty())
         roots.insert(roots.begin(), {joined(places.profile, L".switch"), 0});
+    // The memory benchmark lists a folder it made, whatever the machine holds.
+    std::wstring bench_folder;
+    if (get_env_wide(L"ZB_BENCH_SEARCH_ONLY", &bench_folder))
+        roots = {{bench_folder, 3}};
     f.search = start_file_search(f.kind, roots, places.never_searched);
 }
 
@@ -132,6 +152,18 @@ namespace {
 // sorted list, so each find is held once. Copying and sorting the whole list
 // in every frame of a long search made its cost grow with the square of the
 // finds, and its memory with it.
+uint32_t label_id(Finder& f, std::string&& label) {
+    if (label.empty())
+        return 0;
+    auto known = f.label_ids.find(label);
+    if (known != f.label_ids.end())
+        return known->second;
+    uint32_t id = (uint32_t)f.labels.size();
+    f.label_ids.emplace(label, id);
+    f.labels.push_back(std::move(label));
+    return id;
+}
+
 void refresh_shown(Finder& f) {
     std::vector<FoundItem> fresh;
     {
@@ -143,12 +175,38 @@ void refresh_shown(Finder& f) {
     std::vector<ShownItem> batch;
     batch.reserve(fresh.size());
     for (FoundItem& item : fresh) {
-        item.build_failed = f.kind == FinderKind::disc && last_build_failed_from(item.path);
-        std::string name = visible_text(utf16_to_utf8(file_name_of(item.path)));
-        std::string details = found_item_details(item);
-        batch.push_back({std::move(item), std::move(name), std::move(details)});
+        ShownItem shown;
+        shown.build_failed = f.kind == FinderKind::disc && last_build_failed_from(item.path);
+        shown.path = utf16_to_utf8(item.path);
+        shown.size = item.size;
+        shown.modified = item.modified;
+        shown.check = label_id(f, std::move(item.check));
+        shown.advice = label_id(f, std::move(item.advice));
+        shown.good = item.good;
+        shown.is_folder = item.is_folder;
+        batch.push_back(std::move(shown));
     }
-    merge_listed(&f.shown, std::move(batch), [](const ShownItem& shown) -> const FoundItem& { return shown.item; });
+    merge_listed(&f.shown, std::move(batch));
+    f.rows.clear();  // the indexes moved
+}
+
+// A row's lines, made the first time it is drawn since the list last changed.
+const RowLines& row_lines(Finder& f, size_t index) {
+    auto made = f.rows.find(index);
+    if (made != f.rows.end())
+        return made->second;
+    if (f.rows.size() > 512)
+        f.rows.clear();  // scrolled far: only what is in view is worth keeping
+    const ShownItem& shown = f.shown[index];
+    FoundItem item;
+    item.path = utf8_to_utf16(shown.path);
+    item.size = shown.size;
+    item.is_folder = shown.is_folder;
+    item.build_failed = shown.build_failed;
+    item.check = f.labels[shown.check];
+    item.advice = f.labels[shown.advice];
+    RowLines lines{visible_text(utf16_to_utf8(file_name_of(item.path))), found_item_details(item)};
+    return f.rows.emplace(index, std::move(lines)).first->second;
 }
 
 void choose(Finder& f, const std::wstring& path) {
@@ -269,8 +327,8 @@ void found_list(Finder& f, float width, float height) {
     // popup appears: asked again until it holds.
     if (f.first_entry != 0 && GImGui->NavId == f.first_entry)
         f.first_focused = true;
-    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].item.good &&
-                       !f.shown[0].item.build_failed;
+    bool focus_first = !f.first_focused && !f.player_moved && !f.shown.empty() && f.shown[0].good &&
+                       !f.shown[0].build_failed;
     if (focus_first)
         clipper.IncludeItemByIndex(0);
     // Nothing takes the popup's own first focus: an A pressed while the
@@ -279,7 +337,7 @@ void found_list(Finder& f, float width, float height) {
     ImGui::PushItemFlag(ImGuiItemFlags_NoNavDefaultFocus, true);
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-            const FoundItem& item = f.shown[i].item;
+            const ShownItem& item = f.shown[i];
             const char* mark = f.kind == FinderKind::disc || f.kind == FinderKind::sd_folder
                                    ? (item.good ? check_mark : cross_mark)
                                    : "";
@@ -288,15 +346,15 @@ void found_list(Finder& f, float width, float height) {
             if (item.build_failed)
                 mark = failed_mark;
             ImGuiID id = 0;
-            bool chosen = entry(i, mark, mark_colour(item), f.shown[i].name,
-                                f.shown[i].details, width - 20, &id);
+            const RowLines& lines = row_lines(f, (size_t)i);
+            bool chosen = entry(i, mark, mark_colour(item), lines.name, lines.details, width - 20, &id);
             if (i == 0 && focus_first) {
                 f.first_entry = id;
                 ImGui::SetFocusID(f.first_entry, ImGui::GetCurrentWindow());
                 ImGui::SetNavCursorVisible(true);
             }
             if (chosen) {
-                std::wstring path = item.path;  // choose() may clear the list
+                std::wstring path = utf8_to_utf16(item.path);  // choose() may clear the list
                 choose(f, path);
                 clipper.End();
                 ImGui::PopItemFlag();
@@ -604,6 +662,9 @@ void close_finder() {
     f.by_pad = false;
     f.popup_opened = false;
     f.shown.clear();
+    f.labels.assign(1, "");
+    f.label_ids.clear();
+    f.rows.clear();
     f.browsing = false;
     f.folder.clear();
     f.folder_items.clear();

@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from harness import BUILD_WIN, restart_wine, windows_path  # noqa: E402
 from release_server import Route, TrustedServers, sha256_digest  # noqa: E402
+from window_bench import noise_of  # noqa: E402
 
 BENCH = os.path.join(BUILD_WIN, "tools", "download_bench.exe")
 RUNS = 5
@@ -94,12 +95,20 @@ def main():
                   % transfer_rate)
             print("  launcher, with the package check     %8.1f MB/s   (the check alone: %.2f s)"
                   % (launcher_rate, check_seconds))
-            print("  ratio launcher download/bare WinHTTP %8.2f   (target: at least 0.9)" % (transfer_rate / plain_rate))
-            print("    of which the reads                 %8.2f   (the launcher's reads alone/bare WinHTTP)"
-                  % (reads_rate / plain_rate))
-            print("    and hash, write, hand-over         %8.2f   (launcher download/the launcher's reads alone)"
-                  % (transfer_rate / reads_rate))
-            print("  ratio with the check/bare WinHTTP    %8.2f" % (launcher_rate / plain_rate))
+            # A ratio of two medians is known to about the relative noise of
+            # a median of the bare loop's runs (twice over).
+            noise = noise_of([seconds for _, seconds, _, _ in plain]) / statistics.median(
+                seconds for _, seconds, _, _ in plain)
+
+            def noted(ratio):
+                return "   (below the run's noise of +-%.2f)" % noise if abs(ratio - 1) < noise else ""
+            print("  ratio launcher with its check/bare WinHTTP %5.2f   (target: at least 0.9)"
+                  % (launcher_rate / plain_rate))
+            print("  ratio launcher less its check/bare WinHTTP %5.2f" % (transfer_rate / plain_rate))
+            print("    of which the reads                 %8.2f   (the launcher's reads alone/bare WinHTTP)%s"
+                  % (reads_rate / plain_rate, noted(reads_rate / plain_rate)))
+            print("    and hash, write, hand-over         %8.2f   (launcher download/the launcher's reads alone)%s"
+                  % (transfer_rate / reads_rate, noted(transfer_rate / reads_rate)))
             print("  ratio launcher download/curl         %8.2f" % (transfer_rate / curl_rate))
             print("  (each run, s: launcher %s; bare loop %s; the launcher's reads %s)" % tuple(
                 " ".join("%.2f" % seconds for _, seconds, _, _ in runs) for runs in (launcher, plain, reads)))

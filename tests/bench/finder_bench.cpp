@@ -2,11 +2,15 @@
 // - draw_ui with the finder open on 10,000 listed images, against the empty
 //   first-time page (target: at most 2);
 // - the search of a generated tree of 100,000 files: its time, and the
-//   longest frame drawn while it runs (the search must never hold a frame);
-// - the longest frame gap in 200 frames when, in one of them, the finder is
-//   closed over 2,000 sparse images or over a crafted one, Browse folders
-//   opens a folder of 10,000 images, baserom\ holds a crafted image, or an
-//   image is chosen, against 200 frames without (target: at most 1.5).
+//   worst frame and the frames' 99th percentile while it runs, against the
+//   same finder drawn with the search done (target: at most 1.5 each);
+// - the worst frame and the 99th percentile of 200 frames when, in one of
+//   them, the finder is closed over 2,000 sparse images or over a crafted
+//   one, Browse folders opens a folder of 10,000 images, baserom\ holds a
+//   crafted image, or an image is chosen, against 200 frames without
+//   (target: at most 1.5 each).
+// Frames are counted after the first ten of each run. scripts/bench.sh runs
+// it once on all cores and once pinned to two (taskset).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <string>
 
 #include <functional>
+#include <vector>
 
 #include "base/paths.h"
 #include "search/file_search.h"
@@ -61,19 +66,63 @@ static void wait_until_searched(UiDriver& ui) {
     }
 }
 
-// The longest of `frames` frames (in microseconds), `during` called inside
-// frame `at`'s time before it is drawn, as the frame loop's duties are.
-static double longest_frame_us(UiDriver& ui, int frames, int at, const std::function<void()>& during) {
-    double longest = 0;
+const int frames_not_counted = 10;
+
+// Frame times in microseconds, after the first ten: the worst and the 99th percentile.
+struct FrameTimes {
+    std::vector<double> us;
+    double worst() {
+        std::sort(us.begin(), us.end());
+        return us.empty() ? 0 : us.back();
+    }
+    double p99() {
+        std::sort(us.begin(), us.end());
+        return us.empty() ? 0 : us[us.size() * 99 / 100];
+    }
+};
+
+// `frames` frames, `during` called inside frame `at`'s time before it is
+// drawn, as the frame loop's duties are.
+static FrameTimes frame_times(UiDriver& ui, int frames, int at, const std::function<void()>& during) {
+    FrameTimes times;
     for (int i = 0; i < frames; ++i) {
         auto start = Clock::now();
         if (i == at && during)
             during();
         ui.frame();
-        longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (i >= frames_not_counted)
+            times.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    return longest;
+    return times;
 }
+
+// The medians of the runs' worst frames and of their 99th percentiles.
+struct Figures {
+    double worst = 0, p99 = 0;
+};
+
+static double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+static Figures median_figures(std::vector<FrameTimes> runs) {
+    std::vector<double> worst, p99;
+    for (FrameTimes& run : runs)
+        worst.push_back(run.worst()), p99.push_back(run.p99());
+    return {median(worst), median(p99)};
+}
+
+static void print_baseline_row(const char* what, Figures baseline) {
+    std::printf("  %-44s %8.1f us %8.1f us\n", what, baseline.worst, baseline.p99);
+}
+
+static void print_ratio_row(const char* what, Figures work, Figures baseline) {
+    std::printf("  %-44s %8.1f us %8.1f us   ratio %.2f / %.2f (target <= 1.5 each)\n", what, work.worst, work.p99,
+                work.worst / baseline.worst, work.p99 / baseline.p99);
+}
+
+const int repeats = 5;  // each row: the medians of as many runs
 
 // An image whose file table holds `depth` folders, each inside the one before.
 static std::string crafted_image(uint32_t depth) {
@@ -133,23 +182,34 @@ int main(int argc, char** argv) {
                 alone.entries.load(), alone.found.size(), alone.stopped_why.empty() ? "" : "; ",
                 alone.stopped_why.c_str());
 
-    // The same search behind the open finder, frame by frame.
-    ui.capture_text = true;
-    open_finder(FinderKind::disc);
-    double longest = 0, total = 0;
-    int drawn = 0;
-    while (true) {
-        auto frame_start = Clock::now();
-        ui.frame();
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - frame_start).count();
-        longest = std::max(longest, ms);
-        total += ms;
-        ++drawn;
-        if (ui.text.find("Looked at ") != std::string::npos)
-            break;
+    // The same search behind the open finder, frame by frame, against the
+    // same finder once the search is done.
+    // (Without the text captured: capturing draws every row.)
+    ui.capture_text = false;
+    std::vector<FrameTimes> searching_runs, searched_runs;
+    size_t drawn = 0;
+    for (int run = 0; run < repeats; ++run) {
+        open_finder(FinderKind::disc);
+        FrameTimes searching;
+        for (int i = 0; i < frames_not_counted || finder_search_running(); ++i) {
+            auto frame_start = Clock::now();
+            ui.frame();
+            if (i >= frames_not_counted)
+                searching.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - frame_start).count());
+        }
+        drawn += searching.us.size();
+        searched_runs.push_back(
+            frame_times(ui, std::max<int>(200, (int)searching.us.size() + frames_not_counted), -1, nullptr));
+        searching_runs.push_back(std::move(searching));
+        close_finder();
+        wait_for_file_searches(60);
     }
-    close_finder();
-    std::printf("  frames drawn while it ran:     %8d (mean %.2f ms, longest %.2f ms)\n", drawn, total / drawn, longest);
+    ui.capture_text = true;
+    std::printf("  frames drawn while it ran:     %8zu a search after the first ten (median of %d searches below)\n",
+                drawn / repeats, repeats);
+    Figures searched = median_figures(searched_runs);
+    print_baseline_row("the search done (baseline): worst, p99", searched);
+    print_ratio_row("while it searches", median_figures(searching_runs), searched);
     fs::remove_all(home / "Downloads");
 
     // 3. The longest frame gap with each look the UI thread once made itself.
@@ -167,8 +227,6 @@ int main(int argc, char** argv) {
     write_image(home / "chosen" / "Zarvel Brimlet.iso", gamecube_image());
     set_port_folder(utf8_to_utf16(port.string()));
     const int gap_frames = 200, at = 100;
-    double without = longest_frame_us(ui, gap_frames, at, nullptr);
-    double without_again = 0;
     struct Case {
         const char* what;
         std::function<void()> before, during;
@@ -188,28 +246,33 @@ int main(int argc, char** argv) {
         {"an image chosen (and the install run's)", nullptr,
          [&] { choose_disc_image(utf8_to_utf16((home / "chosen" / "Zarvel Brimlet.iso").string())); }},
     };
-    std::printf("longest frame gap in %d frames, native (%s frame %d)\n", gap_frames, "the case in", at);
-    std::vector<std::pair<const char*, double>> measured;
-    for (const Case& c : cases) {
-        if (c.before)
-            c.before();
-        for (int i = 0; i < 5; ++i)  // the finder's first frames are its own
-            ui.frame();
-        measured.push_back({c.what, longest_frame_us(ui, gap_frames, at, c.during)});
-        close_finder();
-        wait_for_file_searches(60);
-        wait_for_disc_checks(60);
-        stop_disc_checks();
-        g_state.disc_check = DiscCheck();
-        g_state.baserom_check = DiscCheck();
-        g_state.disc_image_path.clear();
+    std::printf("the worst frame and the 99th percentile of %d frames after the first ten, native (the case in "
+                "frame %d; medians of %d runs, interleaved with the baseline's)\n", gap_frames - frames_not_counted,
+                at, repeats);
+    std::vector<FrameTimes> without;
+    std::vector<std::vector<FrameTimes>> measured(sizeof(cases) / sizeof(cases[0]));
+    for (int run = 0; run < repeats; ++run) {
+        without.push_back(frame_times(ui, gap_frames, at, nullptr));
+        for (size_t i = 0; i < measured.size(); ++i) {
+            const Case& c = cases[i];
+            if (c.before)
+                c.before();
+            for (int f = 0; f < 5; ++f)  // the finder's first frames are its own
+                ui.frame();
+            measured[i].push_back(frame_times(ui, gap_frames, at, c.during));
+            close_finder();
+            wait_for_file_searches(60);
+            wait_for_disc_checks(60);
+            stop_disc_checks();
+            g_state.disc_check = DiscCheck();
+            g_state.baserom_check = DiscCheck();
+            g_state.disc_image_path.clear();
+        }
     }
-    without_again = longest_frame_us(ui, gap_frames, at, nullptr);
-    double gap_baseline = std::max(without, without_again);
-    std::printf("  without any (baseline):        %8.1f us (before %.1f, after %.1f)\n", gap_baseline, without,
-                without_again);
-    for (const auto& m : measured)
-        std::printf("  %-44s %8.1f us   ratio %.2f (target <= 1.5)\n", m.first, m.second, m.second / gap_baseline);
+    Figures before_after = median_figures(without);
+    print_baseline_row("without any (baseline): worst, p99", before_after);
+    for (size_t i = 0; i < measured.size(); ++i)
+        print_ratio_row(cases[i].what, median_figures(measured[i]), before_after);
     fs::remove_all(home);
     return 0;
 }

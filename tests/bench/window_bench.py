@@ -67,26 +67,54 @@ def median_of(runs, index):
     return statistics.median(run[index] for run in runs)
 
 
-def part_rows(with_all, without, index, unit, scale, what):
-    """One row a part: what leaving it out takes away from the run with everything."""
+def noise_of(values):
+    """How far apart two medians of such runs fall by chance alone: the
+    standard error of a median (1.25 standard deviations over the square
+    root of the runs), for a difference of two of them."""
+    if len(values) < 2:
+        return 0.0
+    return 1.2533 * statistics.stdev(values) / len(values) ** 0.5 * 2 ** 0.5
+
+
+def below_noise(added, noise, unit, scale):
+    if abs(added) >= noise:
+        return ""
+    return "   (below the run's noise of +-%.1f %s)" % (noise * scale, unit)
+
+
+def part_rows(with_all, without, index, unit, scale, what, runs_with_all):
+    """One row a part: what leaving it out takes away from the run with
+    everything, marked when it is below the run's noise (of the runs with
+    everything)."""
+    noise = noise_of([run[index] for run in runs_with_all])
     for part, runs in without.items():
         added = with_all - median_of(runs, index)
-        print("    %-36s %+9.1f %s" % (what[part], added * scale, unit))
+        print("    %-36s %+9.1f %s%s" % (what[part], added * scale, unit, below_noise(added, noise, unit, scale)))
 
 
 LEFT_OUT = {"banner": "of which the banner", "cjk_font": "of which the CJK fallback font",
             "controllers": "of which the controllers (SDL)"}
 
 
-def first_frame_table(port):
+def with_mods(port, count):
+    """`count` mods in the port's mods\\, each a folder with its mod.ini, all listed in mods.ini."""
+    names = ["Mod %04d" % i for i in range(count)]
+    for name in names:
+        port.write("mods/%s/mod.ini" % name, "name=A mod with a title of some length, %s\n" % name)
+    port.write("mods/mods.ini", "".join(("# " if i % 3 == 0 else "") + name + "\n" for i, name in enumerate(names)))
+
+
+def first_frame_table(port, modded_port):
     """Starts that end at the first frame: the bare window and the launcher,
-    then the launcher without each part in turn, interleaved so that a change
-    of the machine's load falls on all of them alike."""
-    bare, launcher = [], []
+    the launcher with 1,000 mods, then the launcher without each part in
+    turn, interleaved so that a change of the machine's load falls on all of
+    them alike."""
+    bare, launcher, modded = [], [], []
     without = {part: [] for part in LEFT_OUT}
     for _ in range(RUNS):
         bare.append(start_figures([windows_path(MINIMAL_WINDOW)]))
         launcher.append(start_figures([windows_path(port.exe)]))
+        modded.append(start_figures([windows_path(modded_port.exe)]))
         for part in LEFT_OUT:
             without[part].append(start_figures([windows_path(port.exe)], {"ZB_BENCH_LEAVE_OUT": part}))
     bare_ms, launcher_ms = median_of(bare, 0), median_of(launcher, 0)
@@ -94,15 +122,17 @@ def first_frame_table(port):
     print("start to the first presented frame, median of %d starts each:" % RUNS)
     print("  bare Dear ImGui window (baseline)    %9.0f ms" % bare_ms)
     print("  launcher, with its banner            %9.0f ms" % launcher_ms)
-    part_rows(launcher_ms, without, 0, "ms", 1, LEFT_OUT)
-    print("  ratio                                %9.2f   (target: at most 1.1)" % (launcher_ms / bare_ms))
+    part_rows(launcher_ms, without, 0, "ms", 1, LEFT_OUT, launcher)
+    print("  ratio                                %9.2f   (target: at most 1.05)" % (launcher_ms / bare_ms))
     print("  (each start: bare %s; launcher %s)" % (" ".join("%.0f" % r[0] for r in bare),
                                                     " ".join("%.0f" % r[0] for r in launcher)))
+    print("  launcher with 1,000 mods             %9.0f ms   ratio to none %.2f   (target: at most 1.05)"
+          % (median_of(modded, 0), median_of(modded, 0) / launcher_ms))
     print("peak working set at the first frame, same starts:")
     print("  bare Dear ImGui window (baseline)    %9.1f MB" % (bare_peak / 1e6))
     print("  launcher                             %9.1f MB   ratio %.2f" % (launcher_peak / 1e6,
                                                                           launcher_peak / bare_peak))
-    part_rows(launcher_peak, without, 1, "MB", 1e-6, LEFT_OUT)
+    part_rows(launcher_peak, without, 1, "MB", 1e-6, LEFT_OUT, launcher)
     return bare_peak
 
 
@@ -111,7 +141,8 @@ def memory_table(port, bare_peak, bare_drawing, title, env, extra_parts, parts=t
     each part adds to it (one run without it each)."""
     def peak(extra, runs):
         return [start_figures([windows_path(port.exe)], dict(env, **extra)) for _ in range(runs)]
-    with_all = median_of(peak({}, MEMORY_RUNS), 1)
+    runs_with_all = peak({}, MEMORY_RUNS)
+    with_all = median_of(runs_with_all, 1)
     without = {part: peak({"ZB_BENCH_LEAVE_OUT": part}, 1) for part in parts}
     labels = dict(LEFT_OUT)
     for part, (label, change) in extra_parts.items():
@@ -119,19 +150,33 @@ def memory_table(port, bare_peak, bare_drawing, title, env, extra_parts, parts=t
         labels[part] = label
     print("peak working set, %s (median of %d runs; each part: one run without it):" % (title, MEMORY_RUNS))
     print("  launcher                             %9.1f MB" % (with_all / 1e6))
-    part_rows(with_all, without, 1, "MB", 1e-6, labels)
-    print("  ratio to the bare window drawing     %9.2f   (target: at most 1.3)" % (with_all / bare_drawing))
+    part_rows(with_all, without, 1, "MB", 1e-6, labels, runs_with_all)
+    print("  ratio to the bare window drawing     %9.2f   (target: at most 1.2)" % (with_all / bare_drawing))
     print("  ratio to the bare window's 1st frame %9.2f" % (with_all / bare_peak))
 
 
+def progress_table(port):
+    """Peak working set of an install run whose setup writes 256 MB of
+    progress with carriage returns only, against the same run without it
+    (median of MEMORY_RUNS each, interleaved)."""
+    install = {"ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "100"}
+    runs = {"without": [], "with": []}
+    for _ in range(MEMORY_RUNS):
+        runs["without"].append(start_figures([windows_path(port.exe)], install))
+        runs["with"].append(start_figures([windows_path(port.exe)], dict(install, ZB_STANDIN_CR_PROGRESS_MB="256")))
+    without, with_progress = median_of(runs["without"], 1), median_of(runs["with"], 1)
+    print("peak working set of an install run, median of %d runs each:" % MEMORY_RUNS)
+    print("  without progress lines (baseline)    %9.1f MB" % (without / 1e6))
+    print("  with 256 MB of \\r progress          %9.1f MB   ratio %.2f   (target: at most 1.1)"
+          % (with_progress / 1e6, with_progress / without))
+
+
 def image_folder_for_finder(count):
-    """`count` small disc images in a new folder of the Wine user's Downloads,
-    where the finder looks first. Returns the folder (removed by the caller)."""
+    """`count` small disc images in a new folder of their own (the finder is
+    told to search it alone: ZB_BENCH_SEARCH_ONLY). Returns the folder
+    (removed by the caller)."""
     from disc_image import gamecube_image  # noqa: E402
-    from test_finder_road import user_folder  # noqa: E402
-    downloads, _ = user_folder("Downloads")
-    folder = os.path.join(downloads, "zb bench images %d" % os.getpid())
-    os.makedirs(folder)
+    folder = tempfile.mkdtemp(prefix="zb bench images [%d] \u00e4 " % count)
     header = gamecube_image()[0][:0x440]  # the boot header: enough for the finder's marks
     for i in range(count):
         with open(os.path.join(folder, "Zarvel Brimlet %05d.iso" % i), "wb") as f:
@@ -139,13 +184,34 @@ def image_folder_for_finder(count):
     return folder
 
 
+def finder_memory_per_image(port, pad, folders):
+    """Peak working set with the finder open on 10,000 images against 1,000
+    (median of MEMORY_RUNS each, interleaved): what one more listed image keeps."""
+    peaks = {count: [] for count in folders}
+    for _ in range(MEMORY_RUNS):
+        for count, folder in folders.items():
+            peaks[count].append(start_figures([windows_path(port.exe)], {
+                "ZB_TEST_PAD_SCRIPT": pad, "ZB_BENCH_SECONDS": str(FINDER_SECONDS),
+                "ZB_BENCH_SEARCH_ONLY": windows_path(folder)})[1])
+    many, few = max(folders), min(folders)
+    per_image = (statistics.median(peaks[many]) - statistics.median(peaks[few])) / (many - few)
+    print("peak working set, the finder open for %d s, median of %d runs each:" % (FINDER_SECONDS, MEMORY_RUNS))
+    for count in sorted(folders):
+        print("  on %6s images                     %9.1f MB" % (format(count, ","), statistics.median(peaks[count]) / 1e6))
+    print("  each image more                      %9.2f KB   (target: at most 0.5)" % (per_image / 1e3))
+
+
 def start_and_memory(first_frame_only=False):
     port = Port(banner=True)
     port.write("saves/settings.ini", "update_check=0\n")  # no network in a measured start
     port.write_disc("disc.iso")  # an image the disc check lets the install run build from
+    modded_port = Port(banner=True)
+    modded_port.write("saves/settings.ini", "update_check=0\n")
+    modded_port.write_disc("disc.iso")
+    with_mods(modded_port, 1000)
     images = None
     try:
-        bare_peak = first_frame_table(port)
+        bare_peak = first_frame_table(port, modded_port)
         if first_frame_only:
             return
         # The bare window's memory grows too as it keeps drawing (the driver's
@@ -158,25 +224,29 @@ def start_and_memory(first_frame_only=False):
         memory_table(port, bare_peak, bare_drawing, "Play page after an install run with a 2,600-line log", {
             "ZB_LAUNCHER_INSTALL": windows_path(port.path("disc.iso")), "ZB_STANDIN_EXTRA_LINES": "2600"},
             {"log": ("of which the 2,600 lines", {"ZB_STANDIN_EXTRA_LINES": "0"})})
+        progress_table(port)
         # A port folder with no disc image: A at its start opens the finder.
         finder_port = Port(banner=True)
         finder_port.write("saves/settings.ini", "update_check=0\n")
         finder_port.write("finder.pad", "150 a\n154\n")  # A on "Select disc...": the finder opens
         finder_port.write("none.pad", "150\n")  # the same pad, nothing pressed
         try:
-            images = image_folder_for_finder(10000)
+            images = {count: image_folder_for_finder(count) for count in (1000, 10000)}
             finder_run = {"ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("finder.pad")),
-                          "ZB_BENCH_SECONDS": str(FINDER_SECONDS)}
+                          "ZB_BENCH_SECONDS": str(FINDER_SECONDS),
+                          "ZB_BENCH_SEARCH_ONLY": windows_path(images[10000])}
             title = "the finder open on 10,000 images for %d s" % FINDER_SECONDS
             # (Without the controllers no pad opens the finder: no row for them here.)
             memory_table(finder_port, bare_peak, bare_drawing, title, finder_run, {"finder": ("of which the finder", {
                 "ZB_TEST_PAD_SCRIPT": windows_path(finder_port.path("none.pad"))})}, parts=("banner", "cjk_font"))
+            finder_memory_per_image(finder_port, windows_path(finder_port.path("finder.pad")), images)
         finally:
             finder_port.remove()
     finally:
-        if images:
-            shutil.rmtree(images, ignore_errors=True)
+        for folder in (images or {}).values():
+            shutil.rmtree(folder, ignore_errors=True)
         port.remove()
+        modded_port.remove()
 
 
 def cpu_seconds(pid):

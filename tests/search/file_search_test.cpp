@@ -248,10 +248,8 @@ TEST(MergeListed, UsableFirstThenTheNewestThenByPath) {
         return found;
     };
     std::vector<FoundItem> list;
-    merge_listed(&list, {item(L"C:\\b.iso", true, 5), item(L"C:\\new but unusable.iso", false, 99)},
-                 [](const FoundItem& f) -> const FoundItem& { return f; });
-    merge_listed(&list, {item(L"C:\\a.iso", true, 5), item(L"C:\\newest.iso", true, 50)},
-                 [](const FoundItem& f) -> const FoundItem& { return f; });
+    merge_listed(&list, {item(L"C:\\b.iso", true, 5), item(L"C:\\new but unusable.iso", false, 99)});
+    merge_listed(&list, {item(L"C:\\a.iso", true, 5), item(L"C:\\newest.iso", true, 50)});
     std::vector<std::wstring> order;
     for (const FoundItem& found : list)
         order.push_back(found.path);
@@ -274,7 +272,7 @@ TEST(MergeListed, BatchesEndInTheOrderOfOneSort) {
         for (size_t at = 0; at < all.size(); at += batch_size) {
             std::vector<FoundItem> batch(all.begin() + (std::ptrdiff_t)at,
                                          all.begin() + (std::ptrdiff_t)std::min(all.size(), at + batch_size));
-            merge_listed(&list, std::move(batch), [](const FoundItem& item) -> const FoundItem& { return item; });
+            merge_listed(&list, std::move(batch));
         }
         // The rule as the finder states it, written out here: the usable
         // ones first, then the newest, then by path.

@@ -8,6 +8,9 @@
 //   ZB_STANDIN_EXTRA_LINES n ordinary lines after the steps ("line 1".."line n")
 //   ZB_STANDIN_STEP_MS     pause after each step marker
 //   ZB_STANDIN_LINE_MS     pause after each extra line (a log arriving at a steady pace)
+//   ZB_STANDIN_CR_PROGRESS_MB n  after the extra lines, n MB of progress written
+//                          with carriage returns only, as robocopy and 7-Zip do
+//                          (on standard output only, not in setup.log)
 //   ZB_STANDIN_HANG=1      never ends (for Stop)
 //   ZB_STANDIN_FAIL_ISO    a build whose -Iso path holds this text fails at step 4
 //                          with exit code 4, before the game or baserom\ are made
@@ -31,6 +34,22 @@ void say(const std::string& line) {
     DWORD written;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), (DWORD)out.size(), &written, nullptr);
     log_text += out;
+}
+
+// `mb` MB of "\r  37.5% copying ..." in 1 MB writes, then a line's end.
+void write_progress_mb(int mb) {
+    if (mb <= 0)
+        return;
+    std::string block;
+    for (long n = 0; block.size() < (1u << 20); ++n) {
+        char line[96];
+        snprintf(line, sizeof line, "\r  %5.1f%%  copying files/data%05ld.bin", (n % 1000) / 10.0, n);
+        block += line;
+    }
+    DWORD written;
+    for (int i = 0; i < mb; ++i)
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), block.data(), (DWORD)block.size(), &written, nullptr);
+    say("");
 }
 
 std::wstring argument_after(const std::vector<std::wstring>& args, const wchar_t* name) {
@@ -91,6 +110,7 @@ int wmain() {
         if (line_ms > 0)
             Sleep(line_ms);
     }
+    write_progress_mb(env_number(L"ZB_STANDIN_CR_PROGRESS_MB", 0));
     while (env_number(L"ZB_STANDIN_HANG", 0) == 1)
         Sleep(1000);
 
