@@ -4,6 +4,7 @@
 
 #include "disc/disc_check.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "state/disc_choice.h"
 #include "state/launcher_state.h"
 #include "ui/finder.h"
@@ -15,9 +16,17 @@ void disc_image_row(size_t limit) {
     picker_button("Select disc...", FinderKind::disc);
     reading_order_item();
     focus_if_asked(FocusStep::select_disc);
+    std::string shown =
+        g_state.disc_image_path.empty() ? "no disc image selected" : shorten_path(g_state.disc_image_path, limit);
     ImGui::SameLine();
-    ImGui::TextUnformatted(g_state.disc_image_path.empty() ? "no disc image selected"
-                                                           : shorten_path(g_state.disc_image_path, limit).c_str());
+    // Where the buttons before it leave too little room (a failed build's
+    // row), the path goes below them rather than wrapping letter by letter.
+    // (The page's columns end at the text wrap position.)
+    float wrap_at = ImGui::GetCurrentWindow()->DC.TextWrapPos;
+    float room = wrap_at > 0 ? wrap_at - ImGui::GetCursorPosX() : ImGui::GetContentRegionAvail().x;
+    if (ImGui::CalcTextSize(shown.c_str()).x > room)
+        ImGui::NewLine();
+    ImGui::TextUnformatted(shown.c_str());
     disc_check_line(g_state.disc_check, g_state.disc_image_path, true);
 }
 

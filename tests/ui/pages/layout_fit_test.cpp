@@ -54,6 +54,10 @@ const Arrangement arrangements[] = {
      [] { g_state.disc_image_path = L"C:\\Users\\player\\Downloads\\\u30bc\u30eb\u30c0 [USA] (En,Fr).iso"; }},
     {"building", Launcher, Page::play, [] { with_log(Running); }},
     {"failed build", Launcher, Page::play, [] { with_log(Failed); }},
+    {"failed build, a disc chosen", Launcher, Page::play, [] {
+         with_log(Failed);
+         g_state.disc_image_path = L"C:\\Users\\player\\Downloads\\Zarvel Brimlet [USA] \u00e9.iso";
+     }},
     {"ready check", Launcher, Page::play, [] {
          built();
          g_state.baserom_disc_path = L"C:\\Games\\Zarvel Brimlet [PC]\\baserom\\Zarvel Brimlet (USA).iso";
@@ -152,7 +156,15 @@ TEST(LayoutFit, EveryPageFitsTheWindowAtEachSize) {
             EXPECT_LE(page->ContentSize.x, page->Size.x - page->WindowPadding.x * 2 + 1.0f) << "page content width";
             if (size.width == 1280 && a.page == Page::play && a.mode == Launcher)
                 EXPECT_EQ(page->ScrollMax.y, 0.0f) << "the Play page scrolls";
-            if (a.arrange == arrangements[6].arrange)
+            if (std::string(a.name) == "failed build, a disc chosen" && size.width == 1280) {
+                // In the left column three buttons leave too little room
+                // beside them: the path goes below, whole, not wrapped letter
+                // by letter beside them (at 900 the column is the page's width).
+                size_t button = ui.text.find("Select disc... ]");
+                ASSERT_NE(button, std::string::npos);
+                EXPECT_EQ(ui.text.substr(button + 16, 1), "\n") << ui.text.substr(button, 60);
+            }
+            if (a.arrange == arrangements[7].arrange)
                 EXPECT_TRUE(ui.shows("UPDATED")) << "the marker was not seen";
             std::filesystem::remove_all(port);
         }
