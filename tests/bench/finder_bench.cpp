@@ -7,8 +7,8 @@
 // - the worst frame and the 99th percentile of 200 frames when, in one of
 //   them, the finder is closed over 2,000 sparse images or over a crafted
 //   one, Browse folders opens a folder of 10,000 images, baserom\ holds a
-//   crafted image, or an image is chosen, against 200 frames without
-//   (target: at most 1.5 each).
+//   crafted image, or an image is chosen, against the same 200 frames
+//   without it (target: at most 1.5 each).
 // Frames are counted after the first ten of each run. scripts/bench.sh runs
 // it once on all cores and once pinned to two (taskset).
 #include <algorithm>
@@ -247,32 +247,39 @@ int main(int argc, char** argv) {
          [&] { choose_disc_image(utf8_to_utf16((home / "chosen" / "Zarvel Brimlet.iso").string())); }},
     };
     std::printf("the worst frame and the 99th percentile of %d frames after the first ten, native (the case in "
-                "frame %d; medians of %d runs, interleaved with the baseline's)\n", gap_frames - frames_not_counted,
-                at, repeats);
-    std::vector<FrameTimes> without;
-    std::vector<std::vector<FrameTimes>> measured(sizeof(cases) / sizeof(cases[0]));
-    for (int run = 0; run < repeats; ++run) {
-        without.push_back(frame_times(ui, gap_frames, at, nullptr));
-        for (size_t i = 0; i < measured.size(); ++i) {
-            const Case& c = cases[i];
-            if (c.before)
-                c.before();
-            for (int f = 0; f < 5; ++f)  // the finder's first frames are its own
-                ui.frame();
-            measured[i].push_back(frame_times(ui, gap_frames, at, c.during));
-            close_finder();
-            wait_for_file_searches(60);
-            wait_for_disc_checks(60);
-            stop_disc_checks();
-            g_state.disc_check = DiscCheck();
-            g_state.baserom_check = DiscCheck();
-            g_state.disc_image_path.clear();
+                "frame %d; each against the same run without it; medians of %d runs, interleaved)\n",
+                gap_frames - frames_not_counted, at, repeats);
+    // Without it: the same run, the case not done. (A page that shows more
+    // after the case, as one with a chosen image does, costs its later
+    // frames more: the 99th percentile sees that too.)
+    auto run_case = [&](const Case& c, bool with_it) {
+        if (c.before)
+            c.before();
+        for (int f = 0; f < 5; ++f)  // the finder's first frames are its own
+            ui.frame();
+        FrameTimes times = frame_times(ui, gap_frames, at, with_it ? c.during : nullptr);
+        close_finder();
+        wait_for_file_searches(60);
+        wait_for_disc_checks(60);
+        stop_disc_checks();
+        g_state.disc_check = DiscCheck();
+        g_state.baserom_check = DiscCheck();
+        g_state.disc_image_path.clear();
+        return times;
+    };
+    const size_t case_count = sizeof(cases) / sizeof(cases[0]);
+    std::vector<std::vector<FrameTimes>> without(case_count), with_it(case_count);
+    for (int run = 0; run < repeats; ++run)
+        for (size_t i = 0; i < case_count; ++i) {
+            without[i].push_back(run_case(cases[i], false));
+            with_it[i].push_back(run_case(cases[i], true));
         }
+    for (size_t i = 0; i < case_count; ++i) {
+        Figures baseline = median_figures(without[i]);
+        std::printf("  %-44s %8.1f us %8.1f us   (baseline: the same run without it)\n", cases[i].what,
+                    baseline.worst, baseline.p99);
+        print_ratio_row("    with it", median_figures(with_it[i]), baseline);
     }
-    Figures before_after = median_figures(without);
-    print_baseline_row("without any (baseline): worst, p99", before_after);
-    for (size_t i = 0; i < measured.size(); ++i)
-        print_ratio_row(cases[i].what, median_figures(measured[i]), before_after);
     fs::remove_all(home);
     return 0;
 }
