@@ -47,9 +47,10 @@ struct ShownItem {
     bool good = false, is_folder = false, build_failed = false;
 };
 
-// A row's two lines, made when it comes into view.
+// A row's two lines, made when it comes into view, with their sizes.
 struct RowLines {
     std::string name, details;
+    ImVec2 name_size, details_size;
 };
 
 struct Finder {
@@ -205,7 +206,9 @@ const RowLines& row_lines(Finder& f, size_t index) {
     item.build_failed = shown.build_failed;
     item.check = f.labels[shown.check];
     item.advice = f.labels[shown.advice];
-    RowLines lines{visible_text(utf16_to_utf8(file_name_of(item.path))), found_item_details(item)};
+    RowLines lines{visible_text(utf16_to_utf8(file_name_of(item.path))), found_item_details(item), {}, {}};
+    lines.name_size = ImGui::CalcTextSize(lines.name.c_str(), lines.name.c_str() + lines.name.size());
+    lines.details_size = ImGui::CalcTextSize(lines.details.c_str(), lines.details.c_str() + lines.details.size());
     return f.rows.emplace(index, std::move(lines)).first->second;
 }
 
@@ -232,7 +235,8 @@ void note_player_moves(Finder& f) {
 // not fit ends in "..." and shows whole in a tooltip and, for the focused
 // entry, on the line below the list (a pad has no hover).
 bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::string& name,
-           const std::string& details, float width, ImGuiID* id = nullptr) {
+           const std::string& details, float width, ImGuiID* id = nullptr, const ImVec2* name_size = nullptr,
+           const ImVec2* details_size = nullptr) {
     // The two text lines after it end where the next entry starts: 2 lines high in all.
     const float line = ImGui::GetTextLineHeightWithSpacing();
     ImVec2 start = ImGui::GetCursorPos();
@@ -254,9 +258,9 @@ bool entry(int index, const char* mark, const ImVec4& mark_colour, const std::st
         ImGui::SameLine();
         room -= ImGui::GetCursorPosX() - start.x - 4;
     }
-    bool cut = text_in_width(name, room, ImGui::GetStyle().Colors[ImGuiCol_Text], false);
+    bool cut = text_in_width(name, room, ImGui::GetStyle().Colors[ImGuiCol_Text], false, name_size);
     ImGui::SetCursorPos(ImVec2(start.x + 4, start.y + line));
-    cut |= text_in_width(details, width - 8, colours::muted, false);
+    cut |= text_in_width(details, width - 8, colours::muted, false, details_size);
     if (cut && hovered) {
         // Wrapped within the window: a long name or path never runs off it.
         ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(ImGui::GetMainViewport()->Size.x * 0.8f, FLT_MAX));
@@ -347,7 +351,8 @@ void found_list(Finder& f, float width, float height) {
                 mark = failed_mark;
             ImGuiID id = 0;
             const RowLines& lines = row_lines(f, (size_t)i);
-            bool chosen = entry(i, mark, mark_colour(item), lines.name, lines.details, width - 20, &id);
+            bool chosen = entry(i, mark, mark_colour(item), lines.name, lines.details, width - 20, &id,
+                                &lines.name_size, &lines.details_size);
             if (i == 0 && focus_first) {
                 f.first_entry = id;
                 ImGui::SetFocusID(f.first_entry, ImGui::GetCurrentWindow());

@@ -106,13 +106,17 @@ bool cycle_selector(const char* id, int& value, const char* const* items, int co
     return changed;
 }
 
-bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip) {
+bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip, const ImVec2* known_size) {
     ImVec2 at = ImGui::GetCursorScreenPos();
-    ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+    ImVec2 size = known_size ? *known_size : ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
     if (size.x <= room) {
-        ImGui::PushStyleColor(ImGuiCol_Text, colour);
-        ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
-        ImGui::PopStyleColor();
+        // Drawn as TextUnformatted draws it, without measuring it again.
+        ImGui::ItemSize(size, 0.0f);
+        if (ImGui::ItemAdd(ImRect(at, ImVec2(at.x + size.x, at.y + size.y)), 0)) {
+            ImGui::PushStyleColor(ImGuiCol_Text, colour);
+            ImGui::RenderText(at, text.c_str(), text.c_str() + text.size(), false);
+            ImGui::PopStyleColor();
+        }
         return false;
     }
     ImGui::PushStyleColor(ImGuiCol_Text, colour);

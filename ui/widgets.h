@@ -55,7 +55,8 @@ void copy_log_button();
 // One line of text in `colour`, cut with "..." where it would pass `room`
 // pixels from the cursor; the whole text shows in a tooltip then. True when
 // it was cut.
-bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip = true);
+bool text_in_width(const std::string& text, float room, const ImVec4& colour, bool tooltip = true,
+                   const ImVec2* known_size = nullptr);  // the text's size, when the caller keeps it
 
 // The path in UTF-8, cut to `limit` characters as its first 14 characters,
 // "..." and its tail; a character is never cut in two.

@@ -113,8 +113,8 @@ def speed_tables(image, port, digest):
     print("  openssl sha1 (baseline)              %8.3f s" % statistics.median(openssl))
     print("  SHA-1 fed 8 MiB blocks (hashlib)     %8.3f s" % statistics.median(blocks))
     print("  launcher's check (read and hash)     %8.3f s" % statistics.median(ours))
-    print("    of which could be reading alone    %8.3f s   (read ahead, nothing hashed: the check"
-          " overlaps it with the hash)" % statistics.median(reads))
+    print("    of which reading at most           %8.3f s   (the same reads, nothing hashed)"
+          % statistics.median(reads))
     print("  ratio to openssl sha1                %8.2f   (target: at most 1.25)"
           % (statistics.median(ours) / statistics.median(openssl)))
     print("  ratio to SHA-1 fed 8 MiB blocks      %8.2f   (target: at most 1.1)"

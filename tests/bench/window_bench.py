@@ -79,7 +79,7 @@ def noise_of(values):
 def below_noise(added, noise, unit, scale):
     if abs(added) >= noise:
         return ""
-    return "   (below the run's noise of +-%.1f %s)" % (noise * scale, unit)
+    return "   (below the run's noise of +-%.2f %s)" % (noise * scale, unit)
 
 
 def part_rows(with_all, without, index, unit, scale, what, runs_with_all):
