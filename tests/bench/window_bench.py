@@ -426,17 +426,76 @@ def frame_gaps():
         port.remove()
 
 
+def finder_gaps():
+    """The finder's cases in the real window, by a pad: the first found image
+    chosen (A), and the finder closed (B) over 1,000 images, each against the
+    same run with the finder left open (the frames a player sees, where the
+    native rows of finder_bench time the launcher's own code alone)."""
+    from disc_image import gamecube_image  # noqa: E402
+    port = Port()
+    port.write("saves/settings.ini", "update_check=0\n")
+    folder = tempfile.mkdtemp(prefix="zb bench finder [gaps] \u00e4 ")
+    try:
+        import hashlib
+        image = gamecube_image()[0]
+        # To choose from: the image alone among files that are no images (found
+        # at once); to close over: the same with 1,000 images cut short.
+        for name in ("choose", "close"):
+            os.makedirs(os.path.join(folder, name))
+            with open(os.path.join(folder, name, "Zarvel Brimlet.iso"), "wb") as f:
+                f.write(image)
+            for i in range(1000):
+                with open(os.path.join(folder, name, "other %04d.%s" % (i, "txt" if name == "choose" else "iso")),
+                          "wb") as f:
+                    f.write(image[:0x20])  # too short for a disc: listed as not usable
+        # Listed, so that a choice is hashed and kept: the sign it was made.
+        port.write("launcher/discs.txt", "disc K4WM2T 0 %d %s Zarvel Brimlet (USA)\n"
+                   % (len(image), hashlib.sha1(image).hexdigest()))
+        # A on "Select disc..." at frame 60 opens the finder; the case's press at frame 250.
+        scripts = {"open": "60 a\n64\n", "choose": "60 a\n64\n250 a\n254\n", "close": "60 a\n64\n250 b\n254\n"}
+        for name, text in scripts.items():
+            port.write("%s.pad" % name, text)
+
+        chosen = []
+
+        def runner(case):
+            def run(which, pinned):
+                kept = port.path("saves/disc_checks.txt")
+                if os.path.exists(kept):
+                    os.remove(kept)
+                pad = port.path("%s.pad" % ("open" if which == "off" else case))
+                figures = start_figures([windows_path(port.exe)], {
+                    "ZB_TEST_PAD_SCRIPT": windows_path(pad), "ZB_BENCH_SECONDS": "8",
+                    "ZB_BENCH_SEARCH_ONLY": windows_path(os.path.join(folder, case)), "ZB_BENCH_LEAVE_OUT": ""},
+                    True, pinned)[2:4]
+                if case == "choose" and which == "on":
+                    chosen.append((pinned, os.path.exists(kept)))
+                return figures
+            return run
+        gap_table("The finder by a pad, 8 s: the first found image chosen at frame 250",
+                  ("the finder left open", "the image chosen"), runner("choose"), 5)
+        print("  (the image was chosen and checked in %d of %d runs on all cores, %d of %d pinned)" % (
+            sum(c for p, c in chosen if not p), sum(1 for p, c in chosen if not p),
+            sum(c for p, c in chosen if p), sum(1 for p, c in chosen if p)))
+        gap_table("The finder by a pad, 8 s: closed over 1,001 images at frame 250",
+                  ("the finder left open", "the finder closed"), runner("close"), 5)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        port.remove()
+
+
 def main():
-    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps`, `rest` or `minimised` for a part."""
+    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps`, `rest`, `minimised` or `finder_gaps` for a part."""
     part = sys.argv[1] if len(sys.argv) > 1 else "all"
-    if part in ("gaps", "rest", "minimised"):
-        {"gaps": frame_gaps, "rest": resting_cpu, "minimised": idle_cpu}[part]()
+    if part in ("gaps", "rest", "minimised", "finder_gaps"):
+        {"gaps": frame_gaps, "rest": resting_cpu, "minimised": idle_cpu, "finder_gaps": finder_gaps}[part]()
         return
     start_and_memory(part == "first_frame")
     if part == "all":
         idle_cpu()
         resting_cpu()
         frame_gaps()
+        finder_gaps()
 
 
 if __name__ == "__main__":
