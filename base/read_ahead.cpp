@@ -14,7 +14,6 @@ namespace {
 // How far the reader may run ahead of the user, in pieces.
 const uint64_t pieces_ahead = 4;
 
-
 struct Progress {
     std::mutex mutex;
     std::condition_variable changed;
