@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool in_placeholder = (at >= 1 && out.compare(at - 1, 6, "<user>") == 0) ||
                               out.rfind("%userprofile%", at) != std::string::npos &&
                                   out.rfind("%userprofile%", at) + 13 > at;
-        if (starts && ends && !in_placeholder)
+        // A name that is the code of an encoded separator ("%2F" before a
+        // redacted "<user>": "%2Fjane" -> "%2F<user>") is the separator.
+        bool separator_code = at >= 1 && out[at - 1] == '%' &&
+                              (key == "2f" || key == "5c" || key == "20");
+        if (starts && ends && !in_placeholder && !separator_code)
             abort();
     }
     return 0;
