@@ -19,12 +19,13 @@ void disc_image_row(size_t limit) {
     std::string shown =
         g_state.disc_image_path.empty() ? "no disc image selected" : shorten_path(g_state.disc_image_path, limit);
     ImGui::SameLine();
-    // Where the buttons before it leave too little room (a failed build's
-    // row), the path goes below them rather than wrapping letter by letter.
+    // Where the buttons before it leave only a sliver (a failed build's row),
+    // the path goes below them rather than wrapping a few letters a line; with
+    // room for some ten letters it stays beside the button and wraps there.
     // (The page's columns end at the text wrap position.)
     float wrap_at = ImGui::GetCurrentWindow()->DC.TextWrapPos;
     float room = wrap_at > 0 ? wrap_at - ImGui::GetCursorPosX() : ImGui::GetContentRegionAvail().x;
-    if (ImGui::CalcTextSize(shown.c_str()).x > room)
+    if (ImGui::CalcTextSize(shown.c_str()).x > room && room < 10 * ImGui::GetFontSize())
         ImGui::NewLine();
     ImGui::TextUnformatted(shown.c_str());
     disc_check_line(g_state.disc_check, g_state.disc_image_path, true);

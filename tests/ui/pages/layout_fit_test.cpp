@@ -56,6 +56,7 @@ const Arrangement arrangements[] = {
     {"failed build", Launcher, Page::play, [] { with_log(Failed); }},
     {"failed build, a disc chosen", Launcher, Page::play, [] {
          with_log(Failed);
+         write_file_replacing(root_path(L"setup.log"), "== 3/7 Extracting the disc\n");  // "Open setup.log" too
          g_state.disc_image_path = L"C:\\Users\\player\\Downloads\\Zarvel Brimlet [USA] \u00e9.iso";
      }},
     {"ready check", Launcher, Page::play, [] {
