@@ -272,20 +272,7 @@ def minimise(title):
 def idle_cpu():
     """Each process found by its id in its own session: the bare window
     minimised, then the launcher minimised, the same seconds each."""
-    report = tempfile.mktemp(suffix=".report")
-    env = launcher_environment({"ZB_BENCH_REPORT": windows_path(report), "ZB_BENCH_SECONDS": str(SECONDS + 15)})
-    process = subprocess.Popen(["wine", MINIMAL_WINDOW], env=env, start_new_session=True,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        pid = session_process(process.pid, b"minimal_window")
-        time.sleep(2)
-        minimise("Minimal")
-        time.sleep(1)
-        bare = cpu_over(pid, SECONDS)
-    finally:
-        process.wait(timeout=120)
-        if os.path.exists(report):
-            os.remove(report)
+    bare = bare_window_cpu(SECONDS, minimised=True)
     port = Port()
     launcher = VisibleLauncher(port)
     try:
@@ -327,15 +314,19 @@ def session_process(session, needle, avoid=b"exit_code_runner"):
     raise SystemExit("no process with %r in session %d" % (needle, session))
 
 
-def bare_window_cpu(seconds):
-    """CPU seconds of the bare Dear ImGui window drawing for `seconds`."""
+def bare_window_cpu(seconds, minimised=False):
+    """CPU seconds of the bare Dear ImGui window over `seconds`, drawing or
+    minimised."""
     report = tempfile.mktemp(suffix=".report")
-    env = launcher_environment({"ZB_BENCH_REPORT": windows_path(report), "ZB_BENCH_SECONDS": str(seconds + 6)})
+    env = launcher_environment({"ZB_BENCH_REPORT": windows_path(report), "ZB_BENCH_SECONDS": str(seconds + 8)})
     process = subprocess.Popen(["wine", MINIMAL_WINDOW], env=env, start_new_session=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         pid = session_process(process.pid, b"minimal_window")
         time.sleep(2)
+        if minimised:
+            minimise("Minimal")
+            time.sleep(1)
         return cpu_over(pid, seconds)
     finally:
         process.wait(timeout=120)
