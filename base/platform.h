@@ -55,6 +55,9 @@ bool read_file_in_blocks(const std::wstring& path, size_t block,
 // The calling thread gives way to the others (the frames' above all): for
 // long work in the background, such as hashing a disc image.
 void lower_this_threads_priority();
+// Back to the usual priority, where the system lets a thread raise its own
+// (Windows; natively an unprivileged thread keeps the lower one).
+void restore_this_threads_priority();
 // Renames over an existing target in one step.
 bool move_file_replacing(const std::wstring& from, const std::wstring& to);
 bool path_exists(const std::wstring& path);       // a file or a folder

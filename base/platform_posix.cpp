@@ -154,6 +154,8 @@ struct ReadStream {
 // Linux gives each thread a nice value of its own.
 void lower_this_threads_priority() { setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10); }
 
+void restore_this_threads_priority() { setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 0); }
+
 ReadStream* open_read_stream(const std::wstring& path) {
     int descriptor = open(native(path).c_str(), O_RDONLY);
     return descriptor < 0 ? nullptr : new ReadStream{descriptor};

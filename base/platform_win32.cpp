@@ -1,7 +1,7 @@
 // Windows implementation of the platform layer.
 #include "base/platform.h"
 
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 #include "base/paths.h"
 
 #include <windows.h>
@@ -169,6 +169,8 @@ bool file_size_and_time(const std::wstring& path, uint64_t* size, int64_t* modif
 
 void lower_this_threads_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); }
 
+void restore_this_threads_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL); }
+
 // Reads go from the file pointer, moved only when a read does not start where
 // the last one ended: under Wine a read at an offset given with it (OVERLAPPED)
 // costs a server round trip, about 50 us a read, as much as reading 256 KiB.
@@ -270,7 +272,7 @@ bool rename_folder(const std::wstring& from, const std::wstring& to) {
 }
 
 void delete_file_with_retries(const std::wstring& path, int limit_ms) {
-    start_detached_thread([path, limit_ms] {
+    run_in_background([path, limit_ms] {
         for (int waited = 0; waited <= limit_ms; waited += 250) {
             if (DeleteFileW(long_path(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
                 return;

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "base/background_work.h"
 #include "base/give_way.h"
 #include "base/paths.h"
 #include "base/platform.h"
@@ -20,7 +20,7 @@ namespace {
 // One image's hashing, shared between the UI thread and its worker. The
 // worker writes `hashes` and `read_failed` before it sets `done`.
 struct HashJob {
-    std::thread worker;
+    BackgroundTask worker;
     std::atomic<int> permille{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
@@ -40,14 +40,7 @@ struct HashJob {
 
     ~HashJob() {
         cancel = true;
-        join_ended();
-    }
-    // A worker that has set `done` is joined only before the next one starts
-    // (or at the end): under Wine a thread takes milliseconds to wind down,
-    // which a join right away would add to a frame.
-    void join_ended() {
-        if (worker.joinable())
-            worker.join();
+        wait_for_task(worker);
     }
 };
 
@@ -158,13 +151,14 @@ void keep_hashes(const HashJob& j) {
 
 void start_worker(HashJob& j) {
     j.waiting = false;
-    j.join_ended();
-    j.worker = std::thread([&j] {
+    wait_for_task(j.worker);
+    run_task(j.worker, [&j] {
         lower_this_threads_priority();
         hash_image(j);
         if (!j.cancel && !j.read_failed)
             keep_hashes(j);
         j.done = true;
+        restore_this_threads_priority();  // the thread serves other work next
     });
 }
 
@@ -180,7 +174,7 @@ void stop_job(int slot) {
     j.waiting = false;
     j.looking = false;
     j.cancel = true;
-    j.join_ended();
+    wait_for_task(j.worker);
     j.cancel = false;
     j.done = false;
 }
@@ -276,8 +270,8 @@ void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check,
     j.log = log;
     j.looking = true;
     j.done = false;
-    j.join_ended();
-    j.worker = std::thread([&j] {
+    wait_for_task(j.worker);
+    run_task(j.worker, [&j] {
         look_at(j);
         j.done = true;
     });
@@ -357,7 +351,7 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
     HashJob& j = job(slot);
     j.waiting = false;
     j.cancel = true;
-    j.join_ended();  // the look is short, a hash stops at its next piece
+    wait_for_task(j.worker);  // the look is short, a hash stops at its next piece
     if (j.looking)
         take_look(slot, check, 0);
     else

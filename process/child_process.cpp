@@ -116,7 +116,7 @@ void detach_waiter(ChildProcess& child) {
         return;
     // A waiter whose child has ended ends right after: it is waited for, as
     // a thread let go after its end upsets MinGW's pthreads (see
-    // core/detached_thread.h).
+    // base/background_work.h).
     if (child.finished.load())
         child.waiter.join();
     else

@@ -7,7 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 #include "base/text.h"
 #include "disc/disc_check.h"
 #include "disc/disc_container.h"
@@ -222,7 +222,7 @@ std::shared_ptr<FileSearch> start_file_search(FinderKind kind, std::vector<Searc
                                               std::vector<std::wstring> never_searched, SearchLimits limits) {
     std::shared_ptr<FileSearch> search = std::make_shared<FileSearch>();
     searches_running += 1;
-    start_detached_thread([search, kind, roots, never_searched, limits] {
+    run_in_background([search, kind, roots, never_searched, limits] {
         search_files(search.get(), kind, roots, never_searched, limits);
         search->done = true;
         searches_running -= 1;
@@ -239,7 +239,7 @@ bool listing_looks_at(FinderKind kind, const ListedEntry& item) {
 std::shared_ptr<FolderListing> start_folder_listing(FinderKind kind, const std::wstring& folder) {
     std::shared_ptr<FolderListing> listing = std::make_shared<FolderListing>();
     searches_running += 1;
-    start_detached_thread([listing, kind, folder] {
+    run_in_background([listing, kind, folder] {
         std::vector<ListedEntry> all, items;
         list_folder_items(folder, &all);
         for (ListedEntry& item : all)

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "base/addresses.h"
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "base/text.h"
@@ -416,7 +416,7 @@ void start_download() {
     g_state.went_back = false;
     g_state.update_state.store(UpdateState::downloading);
     gate().thread_alive.store(true);
-    start_detached_thread([job] {
+    run_in_background([job] {
         run_download(job);
         gate().thread_alive.store(false);
     });
@@ -557,7 +557,7 @@ void start_going_back() {
     g_state.went_back = true;
     g_state.update_state.store(UpdateState::applying);
     gate().thread_alive.store(true);
-    start_detached_thread([] {
+    run_in_background([] {
         std::string version = kept_version();
         publish_apply(go_back_to_previous(port_places(), log_line), version);
         gate().thread_alive.store(false);

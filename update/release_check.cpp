@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "base/addresses.h"
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 #include "base/paths.h"
 #include "base/platform.h"
 #include "state/launcher_state.h"
@@ -77,7 +77,7 @@ bool fetch_within_limit(std::string* body) {
     // and then never meets one: the worker is watched by the clock instead.
     auto fetch = std::make_shared<Fetch>();
     fetches_alive.fetch_add(1);
-    start_detached_thread([fetch, get] { fetch_latest_release(fetch, get); });
+    run_in_background([fetch, get] { fetch_latest_release(fetch, get); });
     std::unique_lock<std::mutex> lock(fetch->mutex);
     if (!fetch->done_signal.wait_for(lock, std::chrono::seconds(check_limit_seconds), [&] { return fetch->done; })) {
         fetch->abandoned.store(true);
@@ -107,7 +107,7 @@ void start_release_check() {
     }
     g_state.release_check = ReleaseCheck::checking;
     g_state.release_check_done.exchange(false);
-    start_detached_thread(check_for_release);
+    run_in_background(check_for_release);
 }
 
 void check_for_release() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 #include "base/platform.h"
 #include "update/download_failures.h"
 
@@ -334,7 +334,7 @@ HttpsResponse* https_get(const HttpsGet& get, uint32_t* status, std::string* con
     HttpsResponse* response = new HttpsResponse;
     response->exchange = x;
     response->cancel = get.cancel;
-    start_detached_thread([x] { run_request(x); });
+    run_in_background([x] { run_request(x); });
     bool answered;
     {
         Locked hold(x);

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "base/detached_thread.h"
+#include "base/background_work.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" __attribute__((section(".CRT$XLE"), used)) const PIMAGE_TLS_CALLBACK 
 DWORD WINAPI fresh_thread(void* argument) {
     std::string& problem = *static_cast<std::string*>(argument);
     std::atomic<bool> returned{false};
-    start_detached_thread([&returned] {
+    run_in_background([&returned] {
         slow_exit_thread = GetCurrentThreadId();
         returned = true;
     });
@@ -77,10 +77,10 @@ std::string first_problem(int rounds) {
 
 }  // namespace
 
-TEST(DetachedThread, RunsItsWork) {
+TEST(BackgroundWork, RunsItsWork) {
     std::atomic<int> done{0};
     for (int i = 0; i < 20; ++i)
-        start_detached_thread([&done] { done.fetch_add(1); });
+        run_in_background([&done] { done.fetch_add(1); });
     for (int waited = 0; done.load() < 20 && waited < 10000; waited += 10)
         Sleep(10);
     EXPECT_EQ(done.load(), 20);
@@ -90,7 +90,7 @@ TEST(DetachedThread, RunsItsWork) {
 // pthreads keeps as few spare thread records as the launcher does at its
 // start: in a process that has run other tests first, the record handed back
 // twice is not the next one given out, and the fault does not show.
-TEST(DetachedThread, LeavesEveryOtherThreadItsIdentity) {
+TEST(BackgroundWork, LeavesEveryOtherThreadItsIdentity) {
     EXPECT_EXIT(
         {
             std::string problem = first_problem(20);
