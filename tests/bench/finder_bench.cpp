@@ -92,7 +92,9 @@ static FrameTimes frame_times(UiDriver& ui, int frames, int at, const std::funct
         ui.frame();
         if (i >= frames_not_counted)
             times.us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (getenv("SHOWF") && during && i >= at && times.us.back() > 14) std::fprintf(stderr, " f%d:%.0f", i - at, times.us.back());
     }
+    if (getenv("SHOWF") && during) std::fprintf(stderr, "\n");
     return times;
 }
 

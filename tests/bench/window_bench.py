@@ -14,7 +14,8 @@ same run:
 - the worst gap between two presented frames after the first ten, and the
   gaps' 99th percentile, in 3 s with the controllers started (and a
   2000-line gamecontrollerdb.txt) against the same with them off, on all
-  cores and pinned to two.
+  cores and pinned to two; and the same for the finder's cases in the real
+  window, by a pad (finder_gaps: the search, Close, a choice, browsing).
 Run by scripts/bench.sh (Wine, Xvfb and the Windows build ready)."""
 import os
 import shutil
@@ -417,61 +418,103 @@ def frame_gaps():
         port.remove()
 
 
+def wine_downloads():
+    """The Wine user's Downloads, as a Unix folder (the finder's first place)."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    for user in sorted(os.listdir(users)):
+        folder = os.path.join(users, user, "Downloads")
+        if user != "Public" and os.path.isdir(folder):
+            return os.path.realpath(folder)
+    raise SystemExit("no Downloads folder in the Wine prefix")
+
+
+def write_files(folder, names, data):
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
 def finder_gaps():
-    """The finder's cases in the real window, by a pad: the first found image
-    chosen (A), and the finder closed (B) over 1,000 images, each against the
-    same run with the finder left open (the frames a player sees, where the
-    native rows of finder_bench time the launcher's own code alone)."""
+    """The finder's cases in the real window, by a pad, each against the same
+    run without the case's work (the frames a player sees, where the native
+    rows of finder_bench time the launcher's own code alone):
+    - the search: 1,000 images among 99,000 other files in 1,000 folders,
+      against the same 1,000 images alone;
+    - Close over 1,001 images, and the first found image chosen by A,
+      against the finder left open;
+    - Browse folders into a folder of 10,000 images (A on "Browse folders",
+      on Downloads, on that folder), against the same presses but the last."""
     from disc_image import gamecube_image  # noqa: E402
     port = Port()
     port.write("saves/settings.ini", "update_check=0\n")
     folder = tempfile.mkdtemp(prefix="zb bench finder [gaps] \u00e4 ")
+    # The first entry of Downloads ("!" goes before letters and digits).
+    browsed = os.path.join(wine_downloads(), "!zb bench browse [10,000] \u00e4 %d" % os.getpid())
     try:
         import hashlib
         image = gamecube_image()[0]
+        short = image[:0x20]  # too short for a disc: listed as not usable
         # To choose from: the image alone among files that are no images (found
         # at once); to close over: the same with 1,000 images cut short.
         for name in ("choose", "close"):
-            os.makedirs(os.path.join(folder, name))
-            with open(os.path.join(folder, name, "Zarvel Brimlet.iso"), "wb") as f:
-                f.write(image)
-            for i in range(1000):
-                with open(os.path.join(folder, name, "other %04d.%s" % (i, "txt" if name == "choose" else "iso")),
-                          "wb") as f:
-                    f.write(image[:0x20])  # too short for a disc: listed as not usable
+            write_files(os.path.join(folder, name), ["Zarvel Brimlet.iso"], image)
+            write_files(os.path.join(folder, name), ["other %04d.%s" % (i, "txt" if name == "choose" else "iso")
+                                                     for i in range(1000)], short)
+        for i in range(1000):
+            sub = "folder %d/sub %d" % (i // 100, i)
+            write_files(os.path.join(folder, "images alone", sub), ["file %d.iso" % i], short)
+            write_files(os.path.join(folder, "images among files", sub), ["file %d.iso" % i], short)
+            write_files(os.path.join(folder, "images among files", sub), ["file %d.txt" % j for j in range(99)], b"x")
+        os.makedirs(os.path.join(folder, "nothing"))
+        write_files(browsed, ["image %05d.iso" % i for i in range(10000)], image)
         # Listed, so that a choice is hashed and kept: the sign it was made.
         port.write("launcher/discs.txt", "disc K4WM2T 0 %d %s Zarvel Brimlet (USA)\n"
                    % (len(image), hashlib.sha1(image).hexdigest()))
-        # A on "Select disc..." at frame 60 opens the finder; the case's press at frame 250.
-        scripts = {"open": "60 a\n64\n", "choose": "60 a\n64\n250 a\n254\n", "close": "60 a\n64\n250 b\n254\n"}
+        # A on "Select disc..." at frame 60 opens the finder. Browsing: the
+        # search finds nothing usable, so "Browse folders" has the focus; A on
+        # it gives the places (Downloads first), A opens Downloads, A on its
+        # first entry opens the 10,000 images.
+        opened = "60 a\n64\n"
+        scripts = {"open": opened, "choose": opened + "250 a\n254\n", "close": opened + "250 b\n254\n",
+                   "downloads": opened + "150 a\n154\n200 a\n204\n",
+                   "browse": opened + "150 a\n154\n200 a\n204\n250 a\n254\n"}
         for name, text in scripts.items():
             port.write("%s.pad" % name, text)
 
         chosen = []
 
-        def runner(case):
+        def runner(off, on, searched_off, searched_on):
             def run(which, pinned):
                 kept = port.path("saves/disc_checks.txt")
                 if os.path.exists(kept):
                     os.remove(kept)
-                pad = port.path("%s.pad" % ("open" if which == "off" else case))
+                pad = port.path("%s.pad" % (off if which == "off" else on))
+                searched = os.path.join(folder, searched_off if which == "off" else searched_on)
                 figures = start_figures([windows_path(port.exe)], {
                     "ZB_TEST_PAD_SCRIPT": windows_path(pad), "ZB_BENCH_SECONDS": "8",
-                    "ZB_BENCH_SEARCH_ONLY": windows_path(os.path.join(folder, case)), "ZB_BENCH_LEAVE_OUT": ""},
+                    "ZB_BENCH_SEARCH_ONLY": windows_path(searched), "ZB_BENCH_LEAVE_OUT": ""},
                     True, pinned)[2:4]
-                if case == "choose" and which == "on":
+                if on == "choose" and which == "on":
                     chosen.append((pinned, os.path.exists(kept)))
                 return figures
             return run
+        gap_table("The finder's search, 8 s: 1,000 images among 99,000 other files",
+                  ("the 1,000 images alone", "among the other files"),
+                  runner("open", "open", "images alone", "images among files"), 5)
         gap_table("The finder by a pad, 8 s: the first found image chosen at frame 250",
-                  ("the finder left open", "the image chosen"), runner("choose"), 5)
+                  ("the finder left open", "the image chosen"), runner("open", "choose", "choose", "choose"), 5)
         print("  (the image was chosen and checked in %d of %d runs on all cores, %d of %d pinned)" % (
             sum(c for p, c in chosen if not p), sum(1 for p, c in chosen if not p),
             sum(c for p, c in chosen if p), sum(1 for p, c in chosen if p)))
         gap_table("The finder by a pad, 8 s: closed over 1,001 images at frame 250",
-                  ("the finder left open", "the finder closed"), runner("close"), 5)
+                  ("the finder left open", "the finder closed"), runner("open", "close", "close", "close"), 5)
+        gap_table("The finder by a pad, 8 s: Browse folders into 10,000 images at frame 250",
+                  ("Downloads listed", "the 10,000 images listed"),
+                  runner("downloads", "browse", "nothing", "nothing"), 5)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(browsed, ignore_errors=True)
         port.remove()
 
 
