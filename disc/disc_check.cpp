@@ -23,7 +23,10 @@ struct HashJob {
     BackgroundTask worker;
     std::atomic<int> permille{0};
     std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
+    std::atomic<bool> look_ended{false};  // the look's outcome is written
+    std::atomic<bool> done{false};        // the hash has ended
+    bool hash_at_once = false;  // a hash the look asks for follows it on the same worker
+    std::atomic<bool> hash_follows{false};  // ...and it does (written before look_ended)
     bool waiting = false;  // ready, its worker not started yet
     bool looking = false;  // the look's worker runs, or its outcome waits (UI thread only)
     bool hash_needed = false;  // the look's outcome: a hash decides (written before done)
@@ -149,17 +152,20 @@ void keep_hashes(const HashJob& j) {
     write_file_replacing(cache_path(), disc_cache_text(kept));
 }
 
+// The worker's hash, its result kept; `done` once it has ended.
+void hash_and_keep(HashJob& j) {
+    lower_this_threads_priority();
+    hash_image(j);
+    if (!j.cancel && !j.read_failed)
+        keep_hashes(j);
+    j.done = true;
+    restore_this_threads_priority();  // the thread serves other work next
+}
+
 void start_worker(HashJob& j) {
     j.waiting = false;
     wait_for_task(j.worker);
-    run_task(j.worker, [&j] {
-        lower_this_threads_priority();
-        hash_image(j);
-        if (!j.cancel && !j.read_failed)
-            keep_hashes(j);
-        j.done = true;
-        restore_this_threads_priority();  // the thread serves other work next
-    });
+    run_task(j.worker, [&j] { hash_and_keep(j); });
 }
 
 // Starts a waiting job's worker once the first frames are out, or at once.
@@ -176,6 +182,8 @@ void stop_job(int slot) {
     j.cancel = true;
     wait_for_task(j.worker);
     j.cancel = false;
+    j.look_ended = false;
+    j.hash_follows = false;
     j.done = false;
 }
 
@@ -235,17 +243,17 @@ void look_at(HashJob& j) {
 }
 
 // The look has ended: its verdict becomes the slot's, and a hash it asks
-// for waits for its frame.
+// for waits for its frame (unless it already runs, following the look).
 void take_look(int slot, DiscCheck& check, int32_t frame) {
     HashJob& j = job(slot);
     j.looking = false;
-    j.done = false;
+    j.look_ended = false;
     if (j.cancel) {
         mark_cancelled(check);
         return;
     }
     check = j.looked;
-    if (!j.hash_needed)
+    if (!j.hash_needed || j.hash_follows)
         return;
     j.read_failed = false;
     j.permille = 0;
@@ -255,7 +263,8 @@ void take_look(int slot, DiscCheck& check, int32_t frame) {
 
 }  // namespace
 
-void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log) {
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log,
+                      int32_t frame) {
     stop_job(slot);
     check = DiscCheck();
     if (path.empty())
@@ -270,10 +279,21 @@ void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check,
     j.log = log;
     j.looking = true;
     j.done = false;
+    // Past the first frames the hash follows the look on its worker: one
+    // hand-over to a thread, not two.
+    j.hash_at_once = frame >= hash_start_frame;
     wait_for_task(j.worker);
     run_task(j.worker, [&j] {
         look_at(j);
-        j.done = true;
+        bool hash_now = j.hash_needed && j.hash_at_once && !j.cancel;
+        if (hash_now) {
+            j.read_failed = false;
+            j.permille = 0;
+        }
+        j.hash_follows = hash_now;
+        j.look_ended = true;
+        if (hash_now)
+            hash_and_keep(j);
     });
 }
 
@@ -331,7 +351,7 @@ void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_onc
         return;
     HashJob& j = job(slot);
     if (j.looking) {
-        if (j.done)
+        if (j.look_ended)
             take_look(slot, check, at_once ? hash_start_frame : frame);
         return;
     }
@@ -357,6 +377,8 @@ void cancel_slot_check(DiscSlot slot, DiscCheck& check) {
     else
         finish_job(slot, check);
     j.cancel = false;
+    j.look_ended = false;
+    j.hash_follows = false;
     j.done = false;
 }
 

@@ -35,8 +35,10 @@ using DiscLogLine = std::function<void(const std::string&)>;
 // list, a kept result) has ended on a worker: nothing of the image is read on
 // the caller's thread. Then hashing when a list asks for it and no kept
 // result answers it, from frame 10 on (the window's first frames are its
-// slowest).
-void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log);
+// slowest): asked for at `frame` 10 or later, the hash follows the look on
+// the same worker.
+void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check, const DiscLogLine& log,
+                      int32_t frame);
 // Once a frame on the UI thread: the worker's progress and result into
 // `check`; at_once starts a waiting hash whatever the frame.
 void poll_slot_check(DiscSlot slot, DiscCheck& check, int32_t frame, bool at_once = false);

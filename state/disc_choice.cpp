@@ -12,13 +12,14 @@ void log_line(const std::string& line) { append_log_line(g_state.log, line); }
 
 void choose_disc_image(const std::wstring& path) {
     g_state.disc_image_path = path;
-    start_slot_check(chosen_disc_slot, path, g_state.disc_check, log_line);
+    start_slot_check(chosen_disc_slot, path, g_state.disc_check, log_line, g_state.frame_count);
 }
 
 void check_baserom_disc() {
     if (g_state.baserom_check.path == g_state.baserom_disc_path)
         return;
-    start_slot_check(baserom_disc_slot, g_state.baserom_disc_path, g_state.baserom_check, log_line);
+    start_slot_check(baserom_disc_slot, g_state.baserom_disc_path, g_state.baserom_check, log_line,
+                     g_state.frame_count);
 }
 
 void poll_disc_checks() {

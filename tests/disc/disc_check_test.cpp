@@ -395,6 +395,36 @@ TEST_F(ChosenDisc, AHashAskedForInTheFirstFramesStartsOnceTheyAreOut) {
     EXPECT_TRUE(std::filesystem::exists(root / "saves" / "disc_checks.txt"));
 }
 
+// Past the first frames the hash follows the look on its worker, without
+// waiting for the UI thread to take the look's outcome first; a cancel then
+// stops that hash and the image stays chosen, unverified.
+TEST_F(ChosenDisc, AHashAskedForLaterFollowsTheLookAndACancelStillStopsIt) {
+    const std::string image = gamecube_image();
+    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, image.size());
+    std::filesystem::path disc = root / "later [1] \xC3\xA9" / "game.iso";
+    write_image(disc, image, 0);
+    g_state.frame_count = 10;
+    choose_disc_image(utf8_to_utf16(disc.string()));
+    const std::filesystem::path kept = root / "saves" / "disc_checks.txt";
+    for (int wait = 0; wait < 6000 && !std::filesystem::exists(kept); ++wait)  // no poll meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(kept)) << "the hash waited for the UI thread";
+    ASSERT_TRUE(wait_for_disc_checks(60));
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::good_dump) << g_state.disc_check.line;
+
+    std::filesystem::remove(kept);
+    std::filesystem::path whole = root / "whole.iso";
+    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, full_disc_size);
+    write_image(whole, image, full_disc_size);
+    choose_disc_image(utf8_to_utf16(whole.string()));
+    ASSERT_TRUE(wait_for_disc_looks(30));
+    EXPECT_FALSE(slot_hash_waiting(chosen_disc_slot));
+    ASSERT_EQ(g_state.disc_check.status, DiscStatus::checking) << g_state.disc_check.line;
+    cancel_disc_check();
+    EXPECT_EQ(g_state.disc_check.status, DiscStatus::not_verified) << g_state.disc_check.line;
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "a cancelled hash is not kept";
+}
+
 TEST_F(ChosenDisc, WithoutAListNothingIsHashedAndCancelLeavesItUnverified) {
     std::filesystem::path disc = root / "Zarvel.iso";
     write_image(disc, gamecube_image(), full_disc_size);

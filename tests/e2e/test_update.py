@@ -12,8 +12,8 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, find_colour_boxes, run_launcher, \
-    launcher_pids, run_windows_unit_tests, windows_of, windows_path
+from harness import BUILD_WIN, LauncherProcess, Port, PortTestCase, VisibleLauncher, colour_runs, find_colour_boxes, \
+    run_launcher, launcher_pids, run_windows_unit_tests, windows_of, windows_path
 import ssl
 
 from signing import ReleaseKey, keys_file
@@ -547,6 +547,7 @@ class MinimisedWindow(PortTestCase):
 PRIMARY = (235, 184, 61)   # a primary button's fill
 BUTTON = (38, 46, 71)      # an ordinary button's fill
 PAGE_AREA = (240, 280, 1280, 720)  # right of the sidebar, above the footer
+ERROR_TEXT = (242, 115, 102)       # the theme's error colour
 
 
 class UpdateByRealInput(PortTestCase):
@@ -638,8 +639,12 @@ class UpdateByRealInput(PortTestCase):
         download = launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)
         launcher.click(*download)
         self.wait_for(lambda: servers.https.requests.count(path) == 1, "the first download's request")
+        # The failure's line first: a picture taken before the window shows
+        # the download under way still has the button, and a press then
+        # lands on a download that is about to fail.
+        self.wait_for(lambda: colour_runs(self.keep(launcher, "update-failed.png"), ERROR_TEXT, PAGE_AREA,
+                                          tolerance=25, min_run=1), "the failure's line", 30)
         launcher.wait_for_box(PRIMARY, PAGE_AREA, timeout=30)  # DOWNLOAD AND INSTALL again, after the failure
-        self.keep_for_the_eye(launcher, "update-failed.png")
         self.assertFalse(self.port.exists("build/update/update.zip.download"))
         servers.https.routes[path] = Route(package)
         launcher.click(*download)
