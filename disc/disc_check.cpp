@@ -29,8 +29,8 @@ struct HashJob {
     std::atomic<bool> hash_follows{false};  // ...and it does (written before look_ended)
     bool waiting = false;  // ready, its worker not started yet
     bool looking = false;  // the look's worker runs, or its outcome waits (UI thread only)
-    bool hash_needed = false;  // the look's outcome: a hash decides (written before done)
-    DiscCheck looked;          // the look's verdict (written before done)
+    bool hash_needed = false;  // the look's outcome: a hash decides (written before look_ended)
+    DiscCheck looked;          // the look's verdict (written before look_ended)
     DiscLogLine log;
     bool read_failed = false;
     std::wstring path;
