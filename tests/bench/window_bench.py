@@ -435,7 +435,7 @@ def write_files(folder, names, data):
             f.write(data)
 
 
-def finder_gaps():
+def finder_gaps(only=None):
     """The finder's cases in the real window, by a pad, each against the same
     run without the case's work (the frames a player sees, where the native
     rows of finder_bench time the launcher's own code alone):
@@ -444,13 +444,21 @@ def finder_gaps():
     - Close over 1,001 images, and the first found image chosen by A,
       against the finder left open;
     - Browse folders into a folder of 10,000 images (A on "Browse folders",
-      on Downloads, on that folder), against the same presses but the last."""
+      on Downloads, on that folder), against the same presses into a folder
+      of 20 (the same rows in view).
+    `only` (search, choose, close or browse) runs that case alone."""
     from disc_image import gamecube_image  # noqa: E402
     port = Port()
     port.write("saves/settings.ini", "update_check=0\n")
     folder = tempfile.mkdtemp(prefix="zb bench finder [gaps] \u00e4 ")
     # The first entry of Downloads ("!" goes before letters and digits).
-    browsed = os.path.join(wine_downloads(), "!zb bench browse [10,000] \u00e4 %d" % os.getpid())
+    # Browsed: a folder of 10,000 images, or for the baseline one of 20 (the
+    # same rows in view, none of the work of the 9,980 others). The run's
+    # folder carries the name that goes first in Downloads ("!" goes before
+    # letters and digits); the other waits beside it under a later one.
+    first = os.path.join(wine_downloads(), "!zb bench browse [gaps] \u00e4 %d" % os.getpid())
+    browsed = {count: os.path.join(wine_downloads(), "zb bench browse [%d] \u00e4 %d" % (count, os.getpid()))
+               for count in (20, 10000)}
     try:
         import hashlib
         image = gamecube_image()[0]
@@ -467,25 +475,28 @@ def finder_gaps():
             write_files(os.path.join(folder, "images among files", sub), ["file %d.iso" % i], short)
             write_files(os.path.join(folder, "images among files", sub), ["file %d.txt" % j for j in range(99)], b"x")
         os.makedirs(os.path.join(folder, "nothing"))
-        write_files(browsed, ["image %05d.iso" % i for i in range(10000)], image)
+        for count, where in browsed.items():
+            write_files(where, ["image %05d.iso" % i for i in range(count)], image)
         # Listed, so that a choice is hashed and kept: the sign it was made.
         port.write("launcher/discs.txt", "disc K4WM2T 0 %d %s Zarvel Brimlet (USA)\n"
                    % (len(image), hashlib.sha1(image).hexdigest()))
         # A on "Select disc..." at frame 60 opens the finder. Browsing: the
         # search finds nothing usable, so "Browse folders" has the focus; A on
         # it gives the places (Downloads first), A opens Downloads, A on its
-        # first entry opens the 10,000 images.
+        # first entry opens the browsed folder.
         opened = "60 a\n64\n"
         scripts = {"open": opened, "choose": opened + "250 a\n254\n", "close": opened + "250 b\n254\n",
-                   "downloads": opened + "150 a\n154\n200 a\n204\n",
                    "browse": opened + "150 a\n154\n200 a\n204\n250 a\n254\n"}
         for name, text in scripts.items():
             port.write("%s.pad" % name, text)
 
         chosen = []
 
-        def runner(off, on, searched_off, searched_on):
+        def runner(off, on, searched_off, searched_on, browsed_off=None, browsed_on=None):
             def run(which, pinned):
+                count = browsed_off if which == "off" else browsed_on
+                if count:
+                    os.rename(browsed[count], first)
                 kept = port.path("saves/disc_checks.txt")
                 if os.path.exists(kept):
                     os.remove(kept)
@@ -495,34 +506,45 @@ def finder_gaps():
                     "ZB_TEST_PAD_SCRIPT": windows_path(pad), "ZB_BENCH_SECONDS": "8",
                     "ZB_BENCH_SEARCH_ONLY": windows_path(searched), "ZB_BENCH_LEAVE_OUT": ""},
                     True, pinned)[2:4]
+                if count:
+                    os.rename(first, browsed[count])
                 if on == "choose" and which == "on":
                     chosen.append((pinned, os.path.exists(kept)))
                 return figures
             return run
-        gap_table("The finder's search, 8 s: 1,000 images among 99,000 other files",
-                  ("the 1,000 images alone", "among the other files"),
-                  runner("open", "open", "images alone", "images among files"), 5)
-        gap_table("The finder by a pad, 8 s: the first found image chosen at frame 250",
-                  ("the finder left open", "the image chosen"), runner("open", "choose", "choose", "choose"), 5)
-        print("  (the image was chosen and checked in %d of %d runs on all cores, %d of %d pinned)" % (
-            sum(c for p, c in chosen if not p), sum(1 for p, c in chosen if not p),
-            sum(c for p, c in chosen if p), sum(1 for p, c in chosen if p)))
-        gap_table("The finder by a pad, 8 s: closed over 1,001 images at frame 250",
-                  ("the finder left open", "the finder closed"), runner("open", "close", "close", "close"), 5)
-        gap_table("The finder by a pad, 8 s: Browse folders into 10,000 images at frame 250",
-                  ("Downloads listed", "the 10,000 images listed"),
-                  runner("downloads", "browse", "nothing", "nothing"), 5)
+        if only in (None, "search"):
+            gap_table("The finder's search, 8 s: 1,000 images among 99,000 other files",
+                      ("the 1,000 images alone", "among the other files"),
+                      runner("open", "open", "images alone", "images among files"), 5)
+        if only in (None, "choose"):
+            gap_table("The finder by a pad, 8 s: the first found image chosen at frame 250",
+                      ("the finder left open", "the image chosen"), runner("open", "choose", "choose", "choose"), 5)
+            print("  (the image was chosen and checked in %d of %d runs on all cores, %d of %d pinned)" % (
+                sum(c for p, c in chosen if not p), sum(1 for p, c in chosen if not p),
+                sum(c for p, c in chosen if p), sum(1 for p, c in chosen if p)))
+        if only in (None, "close"):
+            gap_table("The finder by a pad, 8 s: closed over 1,001 images at frame 250",
+                      ("the finder left open", "the finder closed"), runner("open", "close", "close", "close"), 5)
+        if only in (None, "browse"):
+            gap_table("The finder by a pad, 8 s: Browse folders into 10,000 images at frame 250",
+                      ("into 20 images", "into 10,000 images"),
+                      runner("browse", "browse", "nothing", "nothing", 20, 10000), 5)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(browsed, ignore_errors=True)
+        for where in list(browsed.values()) + [first]:
+            shutil.rmtree(where, ignore_errors=True)
         port.remove()
 
 
 def main():
-    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps`, `rest`, `minimised` or `finder_gaps` for a part."""
+    """All the figures; `first_frame`, `windows` (start-up and memory), `gaps`, `rest`, `minimised` or
+    `finder_gaps [search|choose|close|browse]` for a part."""
     part = sys.argv[1] if len(sys.argv) > 1 else "all"
-    if part in ("gaps", "rest", "minimised", "finder_gaps"):
-        {"gaps": frame_gaps, "rest": resting_cpu, "minimised": idle_cpu, "finder_gaps": finder_gaps}[part]()
+    if part == "finder_gaps":
+        finder_gaps(sys.argv[2] if len(sys.argv) > 2 else None)
+        return
+    if part in ("gaps", "rest", "minimised"):
+        {"gaps": frame_gaps, "rest": resting_cpu, "minimised": idle_cpu}[part]()
         return
     start_and_memory(part == "first_frame")
     if part == "all":
