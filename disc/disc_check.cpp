@@ -282,7 +282,6 @@ void start_slot_check(DiscSlot slot, const std::wstring& path, DiscCheck& check,
     // Past the first frames the hash follows the look on its worker: one
     // hand-over to a thread, not two.
     j.hash_at_once = frame >= hash_start_frame;
-    wait_for_task(j.worker);
     run_task(j.worker, [&j] {
         look_at(j);
         bool hash_now = j.hash_needed && j.hash_at_once && !j.cancel;

@@ -27,7 +27,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from harness import BUILD_WIN, Port, VisibleLauncher, launcher_environment, windows_path  # noqa: E402
+from harness import BUILD_WIN, Port, VisibleLauncher, launcher_environment, user_folder, windows_path  # noqa: E402
 
 WINDOW_TOOL = os.path.join(BUILD_WIN, "tools", "window_tool.exe")
 START_BENCH = os.path.join(BUILD_WIN, "tools", "start_bench.exe")
@@ -418,16 +418,6 @@ def frame_gaps():
         port.remove()
 
 
-def wine_downloads():
-    """The Wine user's Downloads, as a Unix folder (the finder's first place)."""
-    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
-    for user in sorted(os.listdir(users)):
-        folder = os.path.join(users, user, "Downloads")
-        if user != "Public" and os.path.isdir(folder):
-            return os.path.realpath(folder)
-    raise SystemExit("no Downloads folder in the Wine prefix")
-
-
 def write_files(folder, names, data):
     os.makedirs(folder, exist_ok=True)
     for name in names:
@@ -451,13 +441,13 @@ def finder_gaps(only=None):
     port = Port()
     port.write("saves/settings.ini", "update_check=0\n")
     folder = tempfile.mkdtemp(prefix="zb bench finder [gaps] \u00e4 ")
-    # The first entry of Downloads ("!" goes before letters and digits).
     # Browsed: a folder of 10,000 images, or for the baseline one of 20 (the
     # same rows in view, none of the work of the 9,980 others). The run's
     # folder carries the name that goes first in Downloads ("!" goes before
     # letters and digits); the other waits beside it under a later one.
-    first = os.path.join(wine_downloads(), "!zb bench browse [gaps] \u00e4 %d" % os.getpid())
-    browsed = {count: os.path.join(wine_downloads(), "zb bench browse [%d] \u00e4 %d" % (count, os.getpid()))
+    downloads = user_folder("Downloads")[0]
+    first = os.path.join(downloads, "!zb bench browse [gaps] \u00e4 %d" % os.getpid())
+    browsed = {count: os.path.join(downloads, "zb bench browse [%d] \u00e4 %d" % (count, os.getpid()))
                for count in (20, 10000)}
     try:
         import hashlib

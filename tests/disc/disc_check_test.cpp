@@ -323,6 +323,15 @@ struct ChosenDisc : ::testing::Test {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
+    // An image on the port's list, written to `folder` and chosen at `frame`.
+    void choose_listed_image(const char* folder, int32_t frame) {
+        const std::string image = gamecube_image();
+        std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, image.size());
+        std::filesystem::path disc = root / folder / "game.iso";
+        write_image(disc, image, 0);
+        g_state.frame_count = frame;
+        choose_disc_image(utf8_to_utf16(disc.string()));
+    }
     DiscCheck choose(const std::filesystem::path& path) {
         choose_disc_image(utf8_to_utf16(path.string()));
         EXPECT_TRUE(wait_for_disc_checks(60));
@@ -373,12 +382,7 @@ TEST_F(ChosenDisc, HashedOnceThenKeptUntilTheFileChanges) {
 // baserom\'s image is looked at right after the first frame; its hash waits
 // until the window's first, slowest frames are out.
 TEST_F(ChosenDisc, AHashAskedForInTheFirstFramesStartsOnceTheyAreOut) {
-    const std::string image = gamecube_image();
-    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, image.size());
-    std::filesystem::path disc = root / "baserom \xC3\xA9" / "game.iso";
-    write_image(disc, image, 0);
-    g_state.frame_count = 1;
-    choose_disc_image(utf8_to_utf16(disc.string()));
+    choose_listed_image("baserom \xC3\xA9", 1);
     ASSERT_EQ(g_state.disc_check.status, DiscStatus::checking);
     ASSERT_TRUE(wait_for_disc_looks(30));  // the look is done; the hash is asked for
     poll_disc_checks();
@@ -399,12 +403,7 @@ TEST_F(ChosenDisc, AHashAskedForInTheFirstFramesStartsOnceTheyAreOut) {
 // waiting for the UI thread to take the look's outcome first; a cancel then
 // stops that hash and the image stays chosen, unverified.
 TEST_F(ChosenDisc, AHashAskedForLaterFollowsTheLookAndACancelStillStopsIt) {
-    const std::string image = gamecube_image();
-    std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, image.size());
-    std::filesystem::path disc = root / "later [1] \xC3\xA9" / "game.iso";
-    write_image(disc, image, 0);
-    g_state.frame_count = 10;
-    choose_disc_image(utf8_to_utf16(disc.string()));
+    choose_listed_image("later [1] \xC3\xA9", 10);
     const std::filesystem::path kept = root / "saves" / "disc_checks.txt";
     for (int wait = 0; wait < 6000 && !std::filesystem::exists(kept); ++wait)  // no poll meanwhile
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -413,6 +412,7 @@ TEST_F(ChosenDisc, AHashAskedForLaterFollowsTheLookAndACancelStillStopsIt) {
     EXPECT_EQ(g_state.disc_check.status, DiscStatus::good_dump) << g_state.disc_check.line;
 
     std::filesystem::remove(kept);
+    const std::string image = gamecube_image();
     std::filesystem::path whole = root / "whole.iso";
     std::ofstream(root / "launcher" / "discs.txt", std::ios::binary) << list_for(image, full_disc_size);
     write_image(whole, image, full_disc_size);

@@ -43,6 +43,17 @@ EXIT_CODE_RUNNER = os.path.join(BUILD_WIN, "tools", "exit_code_runner.exe")
 BANNER = os.path.join(BUILD_WIN, "demo", "launcher", "banner.jpg")
 
 
+def user_folder(name):
+    """The Wine user's known folder: its Unix folder (Wine links it to the
+    Unix home's) and its Windows path, as the launcher sees it."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    for user in sorted(os.listdir(users)):
+        folder = os.path.join(users, user, name)
+        if user != "Public" and os.path.isdir(folder):
+            return os.path.realpath(folder), "C:\\users\\%s\\%s" % (user, name)
+    raise AssertionError("no %s folder in the Wine prefix" % name)
+
+
 def windows_path(path):
     """Linux path as Wine sees it through drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

@@ -12,7 +12,7 @@ import uuid
 
 from disc_image import gamecube_image, write_image
 from harness import BUILD_WIN, PortTestCase, centre, colour_runs, find_colour_box, find_colour_boxes, \
-    picture_size, windows_path
+    picture_size, user_folder, windows_path
 from test_controllers import PadScriptLauncher, cycle
 from test_sd_cards import PREFIX, TestDrives
 
@@ -21,17 +21,6 @@ NAME_TEXT = (235, 238, 245)  # a name in the list
 BUTTON = (38, 46, 71)
 MAIN_BUTTON_ENABLED = (235, 184, 61)
 ERROR_BAR = (242, 115, 102)  # a failed build's progress bar
-
-
-def user_folder(name):
-    """The Wine user's known folder: its Unix folder (Wine links it to the
-    Unix home's) and its Windows path, as the launcher sees it."""
-    users = os.path.join(PREFIX, "drive_c", "users")
-    for user in sorted(os.listdir(users)):
-        folder = os.path.join(users, user, name)
-        if user != "Public" and os.path.isdir(folder):
-            return os.path.realpath(folder), "C:\\users\\%s\\%s" % (user, name)
-    raise AssertionError("no %s folder in the Wine prefix" % name)
 
 
 @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")

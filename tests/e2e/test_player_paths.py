@@ -190,7 +190,7 @@ class DiscChoice(PortTestCase):
 
     @unittest.skipUnless(PREFIX, "needs WINEPREFIX (scripts/test.sh sets it)")
     def test_a_cut_short_image_from_the_finder_starts_nothing_until_build_anyway(self):
-        from test_finder_road import user_folder
+        from harness import user_folder
         downloads, _ = user_folder("Downloads")
         folder = os.path.join(downloads, "zb cut short \u00e9t\u00e9 %d" % os.getpid())
         self.addCleanup(shutil.rmtree, folder, True)

@@ -79,7 +79,7 @@ class MoveSavesByPad(PadScriptLauncher, PortTestCase):
         import shutil
         import uuid
         import zipfile
-        from test_finder_road import user_folder
+        from harness import user_folder
 
         downloads, downloads_on_windows = user_folder("Downloads")
         before = set(os.listdir(downloads))
